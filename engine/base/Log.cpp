@@ -1,0 +1,64 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::mutex& sinkMutex() {
+  static std::mutex m;
+  return m;
+}
+LogSink& sinkRef() {
+  static LogSink s;
+  return s;
+}
+
+std::string vformat(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::vector<char> buf(static_cast<size_t>(n) + 1);
+  std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+  return std::string(buf.data(), static_cast<size_t>(n));
+}
+}  // namespace
+
+void logf(LogLevel level, const char* tag, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string text = vformat(fmt, ap);
+  va_end(ap);
+  LogSink sink;
+  {
+    std::lock_guard<std::mutex> lock(sinkMutex());
+    sink = sinkRef();
+  }
+  if (sink) {
+    sink(level, tag ? tag : "", text);
+    return;
+  }
+  std::fprintf(stderr, "%s: %s\n", tag ? tag : "", text.c_str());
+}
+
+LogSink setLogSink(LogSink sink) {
+  std::lock_guard<std::mutex> lock(sinkMutex());
+  LogSink old = sinkRef();
+  sinkRef() = std::move(sink);
+  return old;
+}
+
+std::string formatString(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = vformat(fmt, ap);
+  va_end(ap);
+  return s;
+}
+
+}  // namespace engine
