@@ -1,0 +1,195 @@
+#pragma once
+// The scene-graph node: geometry, colour, children, running state, actions, schedules, drawing.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+
+class Node : public Ref {
+ public:
+  static constexpr int kNoTag = -1;
+
+  // Autoreleased, or null when init() fails.
+  static Node* create();
+  Node();
+  ~Node() override;
+  virtual bool init() { return true; }
+
+  // Geometry. Position is in the parent's space; the anchor is a fraction of the content size.
+  void setPosition(const Vec2& p);
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  void setPositionX(float x) { setPosition(Vec2(x, position.y)); }
+  void setPositionY(float y) { setPosition(Vec2(position.x, y)); }
+  const Vec2& getPosition() const { return position; }
+  float getPositionX() const { return position.x; }
+  float getPositionY() const { return position.y; }
+  virtual void setAnchor(const Vec2& a);
+  const Vec2& getAnchor() const { return anchor; }
+  Vec2 getAnchorInPoints() const { return {anchor.x * size.width, anchor.y * size.height}; }
+  virtual void setContentSize(const Size& s);
+  const Size& getContentSize() const { return size; }
+  void setScale(float s) { setScale(s, s); }
+  void setScale(float sx, float sy);
+  void setScaleX(float sx) { setScale(sx, scaleY); }
+  void setScaleY(float sy) { setScale(scaleX, sy); }
+  // The x scale; meaningful as "the" scale when both are equal.
+  float getScale() const { return scaleX; }
+  float getScaleX() const { return scaleX; }
+  float getScaleY() const { return scaleY; }
+  // Degrees, clockwise.
+  void setRotation(float degrees);
+  float getRotation() const { return rotation; }
+  // When set (layers and scenes set it), the anchor does not offset the position.
+  void setIgnoreAnchorForPosition(bool ignore);
+  bool isIgnoreAnchorForPosition() const { return ignoreAnchor; }
+  virtual void setVisible(bool v) { visible = v; }
+  bool isVisible() const { return visible; }
+
+  // Colour and opacity. Displayed values include the parents' when cascading is on.
+  virtual void setOpacity(uint8_t o);
+  uint8_t getOpacity() const { return opacity; }
+  uint8_t getDisplayedOpacity() const { return displayedOpacity; }
+  virtual void setColor(const Color3B& c);
+  const Color3B& getColor() const { return color; }
+  const Color3B& getDisplayedColor() const { return displayedColor; }
+  void setCascadeOpacity(bool on);
+  bool isCascadeOpacity() const { return cascadeOpacity; }
+  void setCascadeColor(bool on);
+  bool isCascadeColor() const { return cascadeColor; }
+  // Recomputes displayed values from the parent's displayed ones, down the tree.
+  virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+  virtual void updateDisplayedColor(const Color3B& parentColor);
+
+  // Identity.
+  void setTag(int t) { tag = t; }
+  int getTag() const { return tag; }
+  void setName(const std::string& n) { name = n; }
+  const std::string& getName() const { return name; }
+  // Retained while set.
+  void setUserObject(Ref* obj);
+  Ref* getUserObject() const { return userObject; }
+  void setUserData(void* p) { userData = p; }
+  void* getUserData() const { return userData; }
+
+  // Children: sorted by z order, then by insertion. addChild keeps the child's own z and tag
+  // unless given; a child added to a running tree enters the stage at once.
+  void addChild(Node* child);
+  void addChild(Node* child, int z);
+  void addChild(Node* child, int z, int tag);
+  void setLocalZOrder(int z);
+  int getLocalZOrder() const { return zOrder; }
+  // cleanup stops the child's actions, schedules and listeners, recursively.
+  void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeAllChildren(bool cleanup = true);
+  void removeFromParent(bool cleanup = true);
+  Node* getChildByTag(int tag) const;
+  template <class T>
+  T* getChildByTag(int tag) const {
+    return dynamic_cast<T*>(getChildByTag(tag));
+  }
+  // In drawing order; null when out of range.
+  Node* getChildAt(size_t index) const;
+  const std::vector<Node*>& getChildren();
+  size_t getChildrenCount() const { return children.size(); }
+  Node* getParent() const { return parent; }
+  // The scene this node is in, or null.
+  Scene* getScene() const;
+
+  // Running state: entering and leaving the stage, recursively.
+  virtual void onEnter();
+  virtual void onExit();
+  bool isRunning() const { return running; }
+  // Stops actions, schedules and listeners of this node and its subtree.
+  virtual void cleanup();
+
+  // Transforms.
+  const AffineTransform& getNodeToParentTransform() const;
+  AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+  // Node space has its origin at the bottom-left of the content; the AR forms at the anchor.
+  Vec2 convertToNodeSpace(const Vec2& world) const;
+  Vec2 convertToWorldSpace(const Vec2& local) const;
+  Vec2 convertToNodeSpaceAR(const Vec2& world) const;
+  Vec2 convertToWorldSpaceAR(const Vec2& local) const;
+  // The upright box around the transformed content, in the parent's space.
+  Rect getBoundingBox() const;
+
+  // Actions (the node's action manager entry points). runAction returns the action.
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  Action* getActionByTag(int tag) const;
+  size_t getNumberOfRunningActions() const;
+
+  // Schedules. update() runs every frame after scheduleUpdate(), in registration order.
+  void scheduleUpdate();
+  void unscheduleUpdate();
+  virtual void update(float dt) { (void)dt; }
+  // repeat counts extra runs after the first (kRepeatForever for no end).
+  static constexpr unsigned kRepeatForever = 0xffffffffu;
+  void schedule(const std::string& key, std::function<void(float)> fn, float interval = 0,
+                unsigned repeat = kRepeatForever, float delay = 0);
+  void scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay);
+  void unschedule(const std::string& key);
+  bool isScheduled(const std::string& key) const;
+  void unscheduleAll();
+
+  // Pausing one node (not its children): its actions, schedules and listeners.
+  virtual void pause();
+  virtual void resume();
+  bool isPaused() const { return paused; }
+
+  // Drawing: visit() sorts children, draws those with z < 0, itself, then the rest.
+  virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty);
+  virtual void draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    (void)renderer;
+    (void)nodeToWorld;
+  }
+
+ protected:
+  void sortChildren();
+  void markTransformDirty();
+  // The content transform to world, cached during visit.
+  const AffineTransform& getCachedWorldTransform() const { return worldTransform; }
+
+  Vec2 position;
+  Vec2 anchor;
+  Size size;
+  float scaleX = 1, scaleY = 1;
+  float rotation = 0;
+  bool ignoreAnchor = false;
+  bool visible = true;
+  uint8_t opacity = 255, displayedOpacity = 255;
+  Color3B color, displayedColor;
+  bool cascadeOpacity = false, cascadeColor = false;
+  int tag = kNoTag;
+  std::string name;
+  Ref* userObject = nullptr;
+  void* userData = nullptr;
+  int zOrder = 0;
+  uint64_t arrival = 0;  // insertion order among siblings
+  std::vector<Node*> children;
+  bool childrenDirty = false;
+  Node* parent = nullptr;
+  bool running = false;
+  bool paused = false;
+  mutable AffineTransform localTransform;
+  mutable bool localDirty = true;
+  AffineTransform worldTransform;
+};
+
+}  // namespace engine
