@@ -112,6 +112,8 @@ class Node : public Ref {
   bool isRunning() const { return running; }
   // Stops actions, schedules and listeners of this node and its subtree.
   virtual void cleanup();
+  // True when this is, or is inside, the other node.
+  bool isDescendantOf(const Node* other) const;
 
   // Transforms.
   const AffineTransform& getNodeToParentTransform() const;
@@ -190,6 +192,13 @@ class Node : public Ref {
   mutable AffineTransform localTransform;
   mutable bool localDirty = true;
   AffineTransform worldTransform;
+  bool worldDirty = true;  // the cached world transform needs recomputing at the next visit
+
+ private:
+  friend class EventDispatcher;
+  void insertChild(Node* child);
+  void detachChild(size_t index, bool cleanup);
+  int listenerCount = 0;  // listeners the dispatcher holds for this node
 };
 
 }  // namespace engine

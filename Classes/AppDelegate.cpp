@@ -1,0 +1,64 @@
+#include "AppDelegate.h"
+
+#include "Hover/HoverOpenScene.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "engine/audio/Audio.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/files/FileSystem.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+AppDelegate* current = nullptr;
+}
+
+AppDelegate::AppDelegate() { current = this; }
+
+AppDelegate::~AppDelegate() {
+  if (current == this) current = nullptr;
+}
+
+AppDelegate* AppDelegate::instance() { return current; }
+
+void AppDelegate::applicationDidLaunch() {
+  Stage& stage = Stage::instance();
+  // The host has made the view (titled kTitle) before it launches the app.
+  stage.setDesignResolution(Size(320, 480));
+  stage.setContentScale(2.0f);
+
+  FileSystem& files = FileSystem::instance();
+  files.addSearchPath("publish");
+  std::vector<std::string> order = files.getResolutionOrder();
+  order.push_back("resources-iphonehd");
+  files.setResolutionOrder(order);
+
+  stage.setStatsShown(false);
+  stage.setFrameInterval(1.0 / 60);
+  stage.runWithScene(HoverOpenScene::createScene());
+
+  Settings& settings = Settings::instance();
+  Audio::instance().setEffectsVolume(settings.getBool("soundOn", true) ? 0.4f : 0.0f);
+  Audio::instance().setMusicVolume(settings.getBool("musicOn", true) ? 1.0f : 0.0f);
+  settings.setBool("sU:0", true);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  Stage::instance().stopLoop();
+  Audio::instance().pauseMusic();
+  Audio::instance().pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  Stage::instance().startLoop();
+  QMHelper* helper = QMHelper::getInstance();
+  if (helper->getIsPopToRate()) {
+    // Synchronous: the listener grants its reward before the flag is cleared.
+    EventDispatcher::instance().dispatchCustom(CustomEvents::kRateBack, nullptr);
+    helper->setIsPopToRate(false);
+  }
+  Audio::instance().resumeMusic();
+  Audio::instance().resumeAllEffects();
+}

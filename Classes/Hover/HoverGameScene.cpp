@@ -1,0 +1,405 @@
+#include "Hover/HoverGameScene.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+#include "Hover/HoverArt.h"
+#include "Hover/HoverBackdrop.h"
+#include "Hover/HoverShare.h"
+#include "Hover/ResultPanel.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "Shared/ShakeAction.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scenefile/AnimationManager.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/Button.h"
+
+using namespace engine;
+
+namespace {
+
+// The camera's top never binds: the flyer may climb as long as it likes.
+constexpr float kOpenTop = std::numeric_limits<float>::max();
+
+void runTimeline(Node* root, const char* name) {
+  if (auto* anim = dynamic_cast<AnimationManager*>(root->getUserObject())) anim->runTimeline(name);
+}
+
+}  // namespace
+
+Scene* HoverGameScene::createScene() {
+  Scene* scene = Scene::create();
+  if (HoverGameScene* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+HoverGameScene* HoverGameScene::create() {
+  HoverGameScene* layer = new (std::nothrow) HoverGameScene();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+HoverGameScene* HoverGameScene::create(const std::string&) {
+  HoverGameScene* layer = new (std::nothrow) HoverGameScene();
+  if (layer && layer->Layer::init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool HoverGameScene::init() {
+  if (!Layer::init()) return false;
+  initData();
+  return true;
+}
+
+void HoverGameScene::initData() {
+  const Vec2 c = HoverArt::center();
+  const float top = HoverArt::topY();
+
+  addChild(HoverBackdrop::create(), 0);
+
+  world = Node::create();
+  addChild(world, 1);
+  targetVelocity = Vec2(0, 0);
+
+  flyer = HoverArt::sceneFile("hover_flyer.ccbi", LoaderLibrary::createDefault(), nullptr);
+  rotor = flyer->getChildByTag(44);
+  if (!rotor) {
+    ELOG_ERROR("hover", "hover_flyer.ccbi has no rotor (tag 44)");
+    rotor = Node::create();
+    flyer->addChild(rotor, 0, 44);
+  }
+  runTimeline(flyer, "stop");
+  flyer->setPosition(c.x, 185);
+  world->addChild(flyer, 1);
+
+  runCamera(0);
+
+  scoreLabel = Label::create("0", "ws.ttf", 40);
+  scoreLabel->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
+  scoreLabel->setTextColor(Color4B(255, 255, 255, 255));
+  scoreLabel->setAnchor(Vec2(0.5f, 0.5f));
+  scoreLabel->setPosition(c.x, top - 60);
+  addChild(scoreLabel, 5);
+  shownScore = "0";
+
+  floor = HoverArt::sprite("hover_floor.png");
+  const Size floorSize = floor->getContentSize();
+  floor->setPosition(c.x, floorSize.height / 2);
+  world->addChild(floor, 0);
+  Sprite* building = HoverArt::sprite("hover_building.png");
+  building->setPosition(c.x, floorSize.height + building->getContentSize().height / 2);
+  floor->addChild(building, 1);
+
+  setTouchMode(TouchMode::OneByOne);
+  setTouchEnabled(true);
+  scheduleUpdate();
+
+  Sprite* ready = HoverArt::sprite("hover_getready.png");
+  ready->setPosition(c.x, top + 100);
+  addChild(ready, 5);
+  scoreLabel->setOpacity(0);
+  Label* label = scoreLabel;
+  ready->runAction(Sequence::create(
+      {EaseIn::create(MoveTo::create(0.6f, Vec2(c.x, top - 50)), 1.4f), Delay::create(0.7f),
+       EaseOut::create(MoveTo::create(0.6f, Vec2(c.x, top + 100)), 1.4f),
+       Targeted::create(label, FadeIn::create(0.3f))}));
+
+  Sprite* guide = HoverArt::sprite("hover_guide.png");
+  guide->setPosition(-100, c.y);
+  addChild(guide, 5);
+  guide->runAction(Sequence::create({EaseIn::create(MoveTo::create(0.6f, c), 2),
+                                     Delay::create(0.7f),
+                                     EaseOut::create(MoveTo::create(0.6f, Vec2(HoverArt::rightX() + 100, c.y)), 2)}));
+}
+
+void HoverGameScene::runCamera(float bottom) {
+  world->stopActionByTag(kCameraTag);
+  Action* follow = Follow::create(flyer, Rect(0, bottom, HoverArt::rightX(), kOpenTop));
+  follow->setTag(kCameraTag);
+  world->runAction(follow);
+}
+
+void HoverGameScene::onEnter() {
+  Layer::onEnter();
+  Bridge::instance().send(Messages::kHideBanner);
+}
+
+void HoverGameScene::onExit() {
+  Layer::onExit();
+  // The crash stops every effect; leaving any other way must not leave the rotor looping.
+  if (bladeLoop != Audio::NoEffect) {
+    Audio::instance().stopEffect(bladeLoop);
+    bladeLoop = Audio::NoEffect;
+  }
+}
+
+bool HoverGameScene::onTouchBegan(Touch*) {
+  if (!started) {
+    runTimeline(flyer, "Default Timeline");
+    bladeLoop = Audio::instance().playEffect("bladeloop.mp3", true);
+    started = true;
+    targetVelocity = QMHelper::random01() > 0.5 ? Vec2(-300, 120) : Vec2(300, 120);
+  } else {
+    targetVelocity = Vec2(-targetVelocity.x, targetVelocity.y);
+    velocity.x = 0;
+    Audio::instance().playEffect("jump.mp3");
+  }
+  return false;
+}
+
+void HoverGameScene::onTouchMoved(Touch*) {}
+void HoverGameScene::onTouchEnded(Touch*) {}
+
+void HoverGameScene::update(float dt) {
+  const Vec2 c = HoverArt::center();
+  const float right = HoverArt::rightX();
+
+  const Vec2 p = flyer->getPosition();
+  velocity = velocity + (targetVelocity - velocity) * (3 * dt);
+  Vec2 n = p + velocity * dt;
+  if (n.x < 0) n.x = right;
+  if (n.x > right) n.x = 0;
+  const float tilt = velocity.x < 0 ? -20.0f : (velocity.x > 0 ? 20.0f : 0.0f);
+  if (!crashed) {
+    const float rotation = flyer->getRotation();
+    flyer->setRotation(rotation + (tilt - rotation) * dt * 5);
+    flyer->setPosition(n);
+  }
+
+  const double floorTop =
+      static_cast<double>(floor->getPositionY()) + floor->getContentSize().height / 2.0;
+  if (hit && !crashed && static_cast<double>(flyer->getPositionY()) <= floorTop) {
+    flyer->stopAllActions();
+    flyer->setPosition(flyer->getPositionX(), static_cast<float>(floorTop));
+    flyer->setRotation(180);
+    Audio::instance().stopAllEffects();
+    bladeLoop = Audio::NoEffect;
+    crashed = true;
+    Audio::instance().playEffect("crash.mp3");
+    world->runAction(ShakeAction::create(0.1f, 4));
+    world->runAction(
+        Sequence::create({Delay::create(0.4f), Call::create([this] { showGameOver(); })}));
+  }
+
+  if (hammers.size() < kRows) {
+    HoverHammer* row = HoverHammer::create(120, QMHelper::random(40, 200));
+    const float y = hammers.empty() ? c.y + 150 : hammers.back()->getPositionY() + kRowSpacing;
+    row->setPosition(0, y);
+    world->addChild(row, 0);
+    hammers.push_back(row);
+  }
+
+  const float flyerY = flyer->getPositionY();
+  const float cullBelow = flyerY - c.y - 20;
+  bool cull = false;
+  for (const RefPtr<HoverHammer>& row : hammers) {
+    if (row->collideWithPos(flyer->getPosition()) && !hit) {
+      hit = true;
+      gameWillOver();
+    }
+    if (row->getPositionY() < flyerY && !row->getHasPassed()) {
+      row->setHasPassed(true);
+      ++score;
+    }
+    if (row->getPositionY() < cullBelow) cull = true;
+  }
+  if (cull) {
+    auto gone = [cullBelow](const RefPtr<HoverHammer>& row) {
+      if (row->getPositionY() >= cullBelow) return false;
+      row->removeFromParent();
+      return true;
+    };
+    hammers.erase(std::remove_if(hammers.begin(), hammers.end(), gone), hammers.end());
+  }
+
+  if (clouds.size() < kClouds) {
+    Sprite* cloud = HoverArt::sprite("hover_cloud.png");
+    const float base = clouds.empty() ? c.y : clouds.back()->getPositionY();
+    const float y = base + QMHelper::random(70, 130);
+    const float x = QMHelper::random(0, 360);
+    cloud->setPosition(x, y);
+    world->addChild(cloud, -1);
+    clouds.push_back(cloud);
+  }
+  const float cloudCull = flyer->getPositionY() - c.y - 20;
+  clouds.erase(std::remove_if(clouds.begin(), clouds.end(),
+                              [cloudCull](const RefPtr<Node>& cloud) {
+                                if (cloud->getPositionY() >= cloudCull) return false;
+                                cloud->removeFromParent();
+                                return true;
+                              }),
+               clouds.end());
+
+  std::string text = formatString("%d", score);
+  if (text != shownScore) {
+    scoreLabel->setString(text);
+    shownScore = std::move(text);
+  }
+}
+
+void HoverGameScene::gameWillOver() {
+  const Vec2 c = HoverArt::center();
+  const float top = HoverArt::topY();
+
+  ColorLayer* flash = ColorLayer::create(Color4B(255, 255, 255, 190));
+  addChild(flash, 9);
+  flash->runAction(FadeOut::create(0.1f));
+
+  Audio::instance().playEffect("hit.mp3");
+
+  velocity = Vec2(0, 0);
+  targetVelocity = Vec2(0, -900);
+
+  const Vec2 f(c.x, flyer->getPositionY() - top);
+  const double t = std::max(0.1, (static_cast<double>(flyer->getPositionY()) - f.y) / 900.0 - 0.2);
+
+  flyer->runAction(RepeatForever::create(RotateBy::create(0.1f, 100)));
+
+  const float floorH = floor->getContentSize().height;
+  if (floor->getPositionY() + floorH / 2 + 100 < f.y) {
+    runCamera(f.y - floorH / 2);
+    floor->setPosition(f);
+  }
+
+  const Vec2 rotorWorld = rotor->getParent()->convertToWorldSpace(rotor->getPosition());
+  RefPtr<Node> keep(rotor);
+  rotor->removeFromParent(false);
+  world->addChild(rotor, 3);
+  rotor->setRotation(QMHelper::random(0, 360));
+  rotor->setPosition(world->convertToNodeSpace(rotorWorld));
+  const float floorY = floor->getPositionY();
+  const float landX = QMHelper::random(0, 360);
+  const float landY = QMHelper::random(floorY, floorY + 30);
+  const double flight = t + QMHelper::random01() * 0.3;
+  rotor->runAction(JumpTo::create(static_cast<float>(flight), Vec2(landX, landY), 80, 1));
+}
+
+void HoverGameScene::showGameOver() {
+  ResultPanel panel(this, score);
+  panel.build([this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); },
+              [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); },
+              [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); },
+              [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
+  resultPanel = panel.getPanel();
+}
+
+void HoverGameScene::replayButtonTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+}
+
+std::string HoverGameScene::shareText() const { return HoverShare::text(score); }
+
+void HoverGameScene::shareButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
+}
+
+void HoverGameScene::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+
+void HoverGameScene::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+
+// Pause menu. Freezing pauses each child's children and their children, then the child, then
+// the layer; the dimmer and menu are added afterwards and stay responsive.
+void HoverGameScene::freezeTree(bool pausing) {
+  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
+  for (Node* child : getChildren()) {
+    for (Node* grandchild : child->getChildren()) {
+      apply(grandchild);
+      for (Node* deeper : grandchild->getChildren()) apply(deeper);
+    }
+    apply(child);
+  }
+  apply(this);
+}
+
+void HoverGameScene::pauseButtonTapped(Ref*, ButtonEvent) {
+  if (pauseLayer) return;  // already open
+  const Vec2 c = HoverArt::center();
+  Settings& settings = Settings::instance();
+
+  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
+  Audio::instance().pauseMusic();
+  TouchListener* swallow = TouchListener::create();
+  swallow->setSwallow(true);
+  swallow->onBegan = [](Touch*) {
+    ELOG("hover", "touch menu");
+    return true;
+  };
+  freezeTree(true);
+  EventDispatcher::instance().addListener(swallow, pauseLayer);
+  pauseLayer->setPosition(0, 0);
+  addChild(pauseLayer, 90);
+
+  pauseMenu = HoverArt::sceneFile("cr_pause_menu.ccbi", LoaderLibrary::shared(), this);
+  pauseMenu->setPosition(c);
+  addChild(pauseMenu, 91);
+
+  auto bind = [this](int tag, void (HoverGameScene::*handler)(Ref*, ButtonEvent)) -> Button* {
+    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
+    if (!button) {
+      ELOG_ERROR("hover", "cr_pause_menu.ccbi has no button %d", tag);
+      return nullptr;
+    }
+    button->addHandler(ButtonEvent::UpInside,
+                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+    return button;
+  };
+  bind(2, &HoverGameScene::backToHomeTapped);
+  bind(3, &HoverGameScene::continueButtonTapped);
+  Button* music = bind(0, &HoverGameScene::musicButtonTapped);
+  Button* sound = bind(1, &HoverGameScene::soundButtonTapped);
+  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
+  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+}
+
+void HoverGameScene::continueButtonTapped(Ref*, ButtonEvent) {
+  if (!pauseLayer) return;  // not open
+  Audio::instance().resumeMusic();
+  pauseLayer->removeFromParent();
+  pauseLayer = nullptr;
+  if (pauseMenu) {
+    // Its own button is running this handler: keep the menu alive to the end of the frame.
+    pauseMenu->retain();
+    pauseMenu->autorelease();
+    pauseMenu->removeFromParent();
+  }
+  pauseMenu = nullptr;
+  freezeTree(false);
+}
+
+void HoverGameScene::soundButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("soundOn", true);
+  settings.setBool("soundOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setEffectsVolume(on ? 0.4f : 0.0f);
+}
+
+void HoverGameScene::musicButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("musicOn", true);
+  settings.setBool("musicOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+}
+
+void HoverGameScene::backToHomeTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+  Bridge::instance().send(Messages::kShowFullScreenAds);
+}

@@ -1,0 +1,161 @@
+#include "Hover/ResultPanel.h"
+
+#include "Hover/HoverArt.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+ResultPanel::ResultPanel(Node* owner, int score) : owner(owner), score(score) {}
+
+void ResultPanel::sendShowBanner() { Bridge::instance().send(Messages::kShowBanner); }
+
+ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z) {
+  dimmer = ColorLayer::create(Color4B(color.r, color.g, color.b, 0));
+  TouchListener* swallow = TouchListener::create();
+  swallow->setSwallow(true);
+  swallow->onBegan = [](Touch*) {
+    ELOG("hover", "touch menu");
+    return true;
+  };
+  EventDispatcher::instance().addListener(swallow, dimmer);
+  owner->addChild(dimmer, z);
+  dimmer->runAction(FadeTo::create(0.4f, opacity));
+  return dimmer;
+}
+
+Node* ResultPanel::loadPanel(const std::string& file, int z) {
+  RefPtr<Node> root = HoverArt::sceneFile(file, LoaderLibrary::shared(), owner);
+  if (root->getChildrenCount() == 0) {
+    ELOG_ERROR("hover", "result panel %s is empty; no panel shown", file.c_str());
+    return nullptr;
+  }
+  panel = root.get();
+  const Vec2 c = HoverArt::center();
+  panel->setAnchor(Vec2(0.5f, 0.5f));
+  panel->setPosition(c.x, HoverArt::topY() * 1.5f);
+  owner->addChild(panel, z);
+  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, c)));
+  return panel;
+}
+
+Label* ResultPanel::restyleLabel(int tag, const std::string& font, float size,
+                                 const Color4B& color) {
+  if (!panel) return nullptr;
+  auto* old = dynamic_cast<Label*>(panel->getChildByTag(tag));
+  if (!old) {
+    ELOG_ERROR("hover", "result panel has no label %d", tag);
+    return nullptr;
+  }
+  Label* label = QMHelper::changeLabelWithFont(old, font, size);
+  if (label) label->setTextColor(color);
+  if (tag == 2) scoreLabel = label;
+  if (tag == 3) bestLabel = label;
+  return label;
+}
+
+void ResultPanel::removeChild(int tag) {
+  if (panel) panel->removeChildByTag(tag);
+}
+
+void ResultPanel::showNumber(Label* label, int value) {
+  if (label) label->setString(formatString("%d", value));
+}
+
+int ResultPanel::readBest(const std::string& key) {
+  best = Settings::instance().getInt(key, 0);
+  return best;
+}
+
+bool ResultPanel::settleBest(const std::string& key, int badgeTag) {
+  Node* badge = (panel && badgeTag != -1) ? panel->getChildByTag(badgeTag) : nullptr;
+  newBest = best < score;
+  if (newBest) {
+    Settings::instance().setInt(key, score);
+    best = score;
+    report[MessageParams::kBest] = formatString("%d", score);
+    if (badge) {
+      badge->setScale(2.0f);
+      badge->setOpacity(0);
+      badge->runAction(Sequence::create(
+          {Delay::create(1.6f), Spawn::create({FadeIn::create(0.4f),
+                                               EaseIn::create(ScaleTo::create(0.4f, 1.0f), 2)})}));
+    }
+  } else if (badge) {
+    badge->setVisible(false);
+  }
+  return newBest;
+}
+
+void ResultPanel::reportScore() { Bridge::instance().send(Messages::kReportScore, report); }
+
+void ResultPanel::sendAdsLater(float delay) {
+  owner->runAction(Sequence::create(
+      {Delay::create(delay), Call::create([] { Bridge::instance().send(Messages::kShowFullScreenAds); })}));
+}
+
+Button* ResultPanel::bindButton(int tag, Handler handler, int z) {
+  auto* button = panel ? dynamic_cast<Button*>(panel->getChildByTag(tag)) : nullptr;
+  if (!button) {
+    if (panel) ELOG_ERROR("hover", "result panel has no button %d", tag);
+    return nullptr;
+  }
+  if (z != kKeepZ) button->setLocalZOrder(z);
+  button->addHandler(ButtonEvent::UpInside, std::move(handler));
+  return button;
+}
+
+void ResultPanel::hideOnAndroid(int tag) {
+  if (!panel || Device::platform() != Platform::Android) return;
+  if (Node* node = panel->getChildByTag(tag)) node->setVisible(false);
+}
+
+void ResultPanel::fadeInLater(int tag, float delay, float duration) {
+  Node* node = panel ? panel->getChildByTag(tag) : nullptr;
+  if (!node) return;
+  node->setOpacity(0);
+  node->runAction(Sequence::create({Delay::create(delay), FadeIn::create(duration)}));
+}
+
+void ResultPanel::popInChildren(float stagger, float duration) {
+  if (!panel) return;
+  const std::vector<Node*> children = panel->getChildren();
+  for (size_t i = 0; i < children.size(); ++i) {
+    children[i]->setScale(0);
+    children[i]->runAction(Sequence::create(
+        {Delay::create(static_cast<float>(i) * stagger),
+         EaseBackOut::create(ScaleTo::create(duration, 1.0f))}));
+  }
+}
+
+void ResultPanel::build(Handler replay, Handler share, Handler rank, Handler rate) {
+  sendShowBanner();
+  addDimmer();
+  loadPanel();
+  restyleLabel(2);
+  restyleLabel(3);
+  removeChild(4);
+  showNumber(scoreLabel, score);
+  readBest();
+  settleBest();
+  reportScore();
+  sendAdsLater();
+  showNumber(bestLabel, best);
+  bindButton(6, std::move(replay));
+  bindButton(7, std::move(share), 1);
+  bindButton(8, std::move(rank), 1);
+  bindButton(9, std::move(rate), 1);
+  hideOnAndroid(8);
+  fadeInLater(7, 0.5f);
+  fadeInLater(8, 0.7f);
+  fadeInLater(9, 0.9f);
+  fadeInLater(6, 1.5f);
+  popInChildren();
+}

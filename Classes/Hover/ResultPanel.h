@@ -1,0 +1,85 @@
+#pragma once
+// The end-of-run panel on "endNode.ccbi" over a dimmed, touch-swallowing layer. Built in
+// numbered steps so that every game showing this panel takes the steps it shares and replaces
+// the ones it does differently; build() runs them all in the Hover game's order.
+//
+//   1 sendShowBanner      "showBanner"
+//   2 addDimmer           colour layer, fades in, swallows touches
+//   3 loadPanel           the scene file, moved in from above
+//   4, 5 restyleLabel     score and best labels in "ws.ttf"
+//   6 removeChild         the node tagged 4
+//   7 showNumber          the score
+//   8 readBest            b = "bKey"
+//   9, 10 settleBest      a new best is stored and its badge pops in; otherwise the badge hides
+//   11 reportScore        "reportScore" with {"best"} on a new best
+//   12 sendAdsLater       "showFullScreenAds" a second later
+//   13 showNumber         the best
+//   14 bindButton         replay 6, share 7, leaderboard 8, rate 9
+//   15 hideOnAndroid      the leaderboard button
+//   16 fadeInLater        buttons one after the other
+//   17 popInChildren      every child pops in, staggered
+#include <map>
+#include <string>
+
+#include "engine/base/Color.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+
+class ResultPanel {
+ public:
+  using Handler = engine::Button::Handler;
+  using Params = std::map<std::string, std::string>;
+
+  // The panel goes into owner (the play layer); score is the run's.
+  ResultPanel(engine::Node* owner, int score);
+
+  void sendShowBanner();
+  engine::ColorLayer* addDimmer(const engine::Color3B& color = engine::Color3B(29, 17, 40),
+                                uint8_t opacity = 150, int z = 100);
+  // Null (logged) when the file gives no tree; later steps then do nothing.
+  engine::Node* loadPanel(const std::string& file = "endNode.ccbi", int z = 101);
+  // The panel's label with the tag replaced by a label in the font; null when there is none.
+  engine::Label* restyleLabel(int tag, const std::string& font = "ws.ttf", float size = 30,
+                              const engine::Color4B& color = engine::Color4B(140, 191, 94, 255));
+  void removeChild(int tag);
+  static void showNumber(engine::Label* label, int value);
+  int readBest(const std::string& key = "bKey");
+  // Stores a new best (strictly above the stored one) under the key and notes it for
+  // "reportScore"; the badge pops in after 1.6 s, or hides when there is no new best. A badge
+  // tag of -1 leaves every badge alone.
+  bool settleBest(const std::string& key = "bKey", int badgeTag = 1189);
+  void reportScore();
+  void sendAdsLater(float delay = 1.0f);
+  // The button with the tag bound to the handler for a touch that ends inside it; z sets its
+  // local z order unless it is kKeepZ. Null when there is none.
+  static constexpr int kKeepZ = -1000000;
+  engine::Button* bindButton(int tag, Handler handler, int z = kKeepZ);
+  void hideOnAndroid(int tag);
+  void fadeInLater(int tag, float delay, float duration = 0.2f);
+  void popInChildren(float stagger = 0.15f, float duration = 0.3f);
+
+  // Every step, in order.
+  void build(Handler replay, Handler share, Handler rank, Handler rate);
+
+  engine::Node* getPanel() const { return panel; }
+  engine::ColorLayer* getDimmer() const { return dimmer; }
+  engine::Label* getScoreLabel() const { return scoreLabel; }
+  engine::Label* getBestLabel() const { return bestLabel; }
+  int getScore() const { return score; }
+  int getBest() const { return best; }
+  bool isNewBest() const { return newBest; }
+  const Params& getReportParams() const { return report; }
+
+ private:
+  engine::Node* owner;
+  int score;
+  int best = 0;
+  bool newBest = false;
+  Params report;
+  engine::Node* panel = nullptr;
+  engine::ColorLayer* dimmer = nullptr;
+  engine::Label* scoreLabel = nullptr;
+  engine::Label* bestLabel = nullptr;
+};

@@ -1,0 +1,14 @@
+// Marks where a sprite covers: (u_color_red, 0, u_color_blue) out of 255, with the texture's
+// alpha.
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform float u_color_red;
+uniform float u_color_blue;
+void main() {
+  float a = texture2D(u_texture, v_texCoord).a;
+  gl_FragColor = vec4(u_color_red / 255.0, 0.0, u_color_blue / 255.0, a);
+}

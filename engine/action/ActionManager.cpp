@@ -1,0 +1,166 @@
+#include "engine/action/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/action/Action.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ActionManager& ActionManager::instance() {
+  static ActionManager m;
+  return m;
+}
+
+ActionManager::Entry* ActionManager::find(const Node* target) const {
+  auto it = byTarget.find(target);
+  return it == byTarget.end() ? nullptr : it->second;
+}
+
+void ActionManager::addAction(Action* action, Node* target) {
+  if (!action || !target) return;
+  Entry* e = find(target);
+  if (!e || e->dead) {
+    if (e) {
+      // Removed earlier in this pass and added again: revive it.
+      e->dead = false;
+    } else {
+      e = new Entry();
+      e->target = target;
+      target->retain();
+      entries.push_back(e);
+      byTarget[target] = e;
+    }
+  }
+  action->retain();
+  e->actions.push_back(action);
+  action->startWithTarget(target);
+}
+
+void ActionManager::removeAt(Entry* e, size_t i) {
+  Action* a = e->actions[i];
+  if (!a) return;
+  e->actions[i] = nullptr;
+  dirty = true;
+  if (a->getTarget()) a->stop();
+  graveyard.push_back(a);
+  if (!locked) compact();
+}
+
+void ActionManager::removeAction(Action* action) {
+  if (!action) return;
+  Entry* e = find(action->getOriginalTarget());
+  if (!e) return;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (e->actions[i] == action) {
+      removeAt(e, i);
+      return;
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+  Entry* e = find(target);
+  if (!e) return;
+  ++locked;  // stop() may run more code; keep the entry until we are done
+  for (size_t i = 0; i < e->actions.size(); ++i) removeAt(e, i);
+  e->dead = true;
+  dirty = true;
+  --locked;
+  if (!locked) compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+  Entry* e = find(target);
+  if (!e) return;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (e->actions[i] && e->actions[i]->getTag() == tag) {
+      removeAt(e, i);
+      return;
+    }
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+  Entry* e = find(target);
+  if (!e) return;
+  ++locked;
+  for (size_t i = 0; i < e->actions.size(); ++i)
+    if (e->actions[i] && e->actions[i]->getTag() == tag) removeAt(e, i);
+  --locked;
+  if (!locked) compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+  Entry* e = find(target);
+  if (!e) return nullptr;
+  for (Action* a : e->actions)
+    if (a && a->getTag() == tag) return a;
+  return nullptr;
+}
+
+size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
+  Entry* e = find(target);
+  if (!e) return 0;
+  return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+}
+
+void ActionManager::removeAllActions() {
+  ++locked;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    Entry* e = entries[k];
+    for (size_t i = 0; i < e->actions.size(); ++i) removeAt(e, i);
+    e->dead = true;
+  }
+  dirty = true;
+  --locked;
+  if (!locked) compact();
+}
+
+void ActionManager::update(float dt) {
+  ++locked;
+  // Entries added during the pass wait for the next frame.
+  size_t n = entries.size();
+  for (size_t k = 0; k < n; ++k) {
+    Entry* e = entries[k];
+    if (e->dead || !e->target->isRunning() || e->target->isPaused()) continue;
+    size_t count = e->actions.size();
+    for (size_t i = 0; i < count; ++i) {
+      Action* a = e->actions[i];
+      if (!a) continue;
+      a->step(dt);
+      // The step may have stopped it, or everything on the node.
+      if (e->actions[i] == a && a->isDone()) removeAt(e, i);
+      if (e->dead) break;
+    }
+  }
+  --locked;
+  if (!locked && dirty) compact();
+}
+
+void ActionManager::unlock() {
+  --locked;
+  if (!locked && dirty) compact();
+}
+
+void ActionManager::compact() {
+  if (locked) return;
+  dirty = false;
+  // Releasing may destroy nodes whose destructors come back here; work on local lists.
+  std::vector<Action*> dead;
+  dead.swap(graveyard);
+  std::vector<Entry*> gone;
+  for (Entry* e : entries) {
+    e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+    if (e->actions.empty()) e->dead = true;
+  }
+  auto keep = std::stable_partition(entries.begin(), entries.end(), [](Entry* e) { return !e->dead; });
+  gone.assign(keep, entries.end());
+  entries.erase(keep, entries.end());
+  for (Entry* e : gone) byTarget.erase(e->target);
+  for (Action* a : dead) a->release();
+  for (Entry* e : gone) {
+    e->target->release();
+    delete e;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/action/JumpBy.h"
+
+#include "engine/scene/Node.h"
+#include <cmath>
+
+namespace engine {
+
+JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
+  auto* a = new JumpBy();
+  a->initWithDuration(d);
+  a->delta = delta;
+  a->height = height;
+  a->jumps = jumps > 0 ? jumps : 1;
+  a->autorelease();
+  return a;
+}
+
+void JumpBy::startWithTarget(Node* t) {
+  IntervalAction::startWithTarget(t);
+  start = previous = t->getPosition();
+}
+
+void JumpBy::update(float t) {
+  if (!target) return;
+  start += target->getPosition() - previous;
+  Vec2 p;
+  if (t == 1) {
+    p = start + delta;
+  } else {
+    float hop = std::fmod(t * jumps, 1.0f);
+    float y = height * 4 * hop * (1 - hop) + delta.y * t;
+    p = start + Vec2(delta.x * t, y);
+  }
+  target->setPosition(p);
+  previous = p;
+}
+
+JumpBy* JumpBy::clone() const { return create(duration, delta, height, jumps); }
+JumpBy* JumpBy::reverse() const { return create(duration, -delta, height, jumps); }
+
+}  // namespace engine

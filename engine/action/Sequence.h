@@ -1,0 +1,31 @@
+#pragma once
+// Runs actions one after the other; its length is the sum of theirs.
+#include <initializer_list>
+#include <vector>
+
+#include "engine/action/IntervalAction.h"
+
+namespace engine {
+
+class Sequence : public IntervalAction {
+ public:
+  // Null entries are skipped; null when none is left.
+  static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+  static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+  ~Sequence() override;
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+  void stop() override;
+  Sequence* clone() const override;
+  Sequence* reverse() const override;
+  const std::vector<FiniteTimeAction*>& getActions() const { return actions; }
+
+ protected:
+  bool initWithActions(const std::vector<FiniteTimeAction*>& list);
+  std::vector<FiniteTimeAction*> actions;  // retained
+  std::vector<double> ends;  // each one's end time
+  size_t current = 0;        // the first not finished
+  bool currentStarted = false;
+};
+
+}  // namespace engine

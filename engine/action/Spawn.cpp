@@ -1,0 +1,90 @@
+#include "engine/action/Spawn.h"
+
+#include <algorithm>
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+double slack(double duration) { return std::max(1e-6, duration * 1e-6); }
+}  // namespace
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> list) {
+  return create(std::vector<FiniteTimeAction*>(list));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& list) {
+  auto* s = new Spawn();
+  if (!s->initWithActions(list)) {
+    delete s;
+    ELOG_WARN("action", "Spawn: no actions");
+    return nullptr;
+  }
+  s->autorelease();
+  return s;
+}
+
+bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& list) {
+  float longest = 0;
+  for (FiniteTimeAction* a : list) {
+    if (!a) continue;
+    a->retain();
+    actions.push_back(a);
+    longest = std::max(longest, a->getDuration());
+  }
+  finished.assign(actions.size(), 0);
+  initWithDuration(longest);
+  return !actions.empty();
+}
+
+Spawn::~Spawn() {
+  for (FiniteTimeAction* a : actions) a->release();
+}
+
+void Spawn::startWithTarget(Node* t) {
+  IntervalAction::startWithTarget(t);
+  finished.assign(actions.size(), 0);
+  for (FiniteTimeAction* a : actions) {
+    if (!target) return;
+    a->startWithTarget(target);
+  }
+}
+
+void Spawn::update(float t) {
+  double now = t >= 1 ? duration : static_cast<double>(t) * duration;
+  for (size_t i = 0; i < actions.size() && target; ++i) {
+    if (finished[i]) continue;
+    FiniteTimeAction* a = actions[i];
+    double d = a->getDuration();
+    if (t >= 1 || d <= 0 || now + slack(d) >= d) {
+      finished[i] = 1;
+      a->update(1);
+      a->stop();
+    } else {
+      a->update(static_cast<float>(now / d));
+    }
+  }
+}
+
+void Spawn::stop() {
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (!finished[i]) {
+      finished[i] = 1;
+      actions[i]->stop();
+    }
+  IntervalAction::stop();
+}
+
+Spawn* Spawn::clone() const {
+  std::vector<FiniteTimeAction*> copies;
+  for (FiniteTimeAction* a : actions) copies.push_back(a->clone());
+  return create(copies);
+}
+
+Spawn* Spawn::reverse() const {
+  std::vector<FiniteTimeAction*> copies;
+  for (FiniteTimeAction* a : actions) copies.push_back(a->reverse());
+  return create(copies);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Background music and sound effects. One backend serves the process at a time, chosen by the
+// host: sdl (SDL2_mixer, a real device or SDL's dummy driver), recorder (keeps every call, for
+// tests) or null (silent; the default until a host picks one).
+//
+// Files are names looked up through FileSystem. A missing file, an empty name and an unknown
+// effect id are logged and ignored; nothing here throws or aborts.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Audio {
+ public:
+  // Effect id returned when nothing was started (missing file, no free channel).
+  static constexpr unsigned NoEffect = 0;
+
+  virtual ~Audio() = default;
+
+  // The backend in use; a null backend until setInstance is called.
+  static Audio& instance();
+  // Replaces the backend (the old one is destroyed, stopping its sounds). Null restores the null
+  // backend.
+  static void setInstance(std::unique_ptr<Audio> backend);
+
+  // Starts a music file, replacing the current music; loop repeats it until stopped.
+  virtual void playMusic(const std::string& file, bool loop) = 0;
+  virtual void stopMusic() = 0;
+  // Pause keeps the position; resume continues from it. Both do nothing without music.
+  virtual void pauseMusic() = 0;
+  virtual void resumeMusic() = 0;
+  // 0..1, clamped; applies to the music playing now and to later music.
+  virtual void setMusicVolume(float volume) = 0;
+  virtual float getMusicVolume() const = 0;
+
+  // Starts an effect and returns its id, unique for the life of the process (never reused, never
+  // NoEffect for an effect that started). pitch 1 is the recorded speed (2 an octave up), pan -1
+  // left .. 1 right, gain 0..1 on top of the effects volume.
+  virtual unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                              float pan = 0.0f, float gain = 1.0f) = 0;
+  // By id. An id that was never handed out is logged; one whose effect has ended is ignored.
+  virtual void stopEffect(unsigned id) = 0;
+  virtual void pauseEffect(unsigned id) = 0;
+  virtual void resumeEffect(unsigned id) = 0;
+  virtual void stopAllEffects() = 0;
+  virtual void pauseAllEffects() = 0;
+  virtual void resumeAllEffects() = 0;
+  // 0..1, clamped; applies to the effects playing now and to later ones.
+  virtual void setEffectsVolume(float volume) = 0;
+  virtual float getEffectsVolume() const = 0;
+  // Decodes a file ahead of its first playEffect.
+  virtual void preloadEffect(const std::string& file) = 0;
+
+ protected:
+  // The next effect id from one process-wide counter, so ids stay unique across backends.
+  static unsigned nextEffectId();
+  // The last id handed out so far (NoEffect before the first).
+  static unsigned lastEffectId();
+  static float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+};
+
+}  // namespace engine

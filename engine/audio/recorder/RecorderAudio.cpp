@@ -1,0 +1,212 @@
+#include "engine/audio/recorder/RecorderAudio.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+
+namespace engine {
+
+const char* AudioCall::opName(Op op) {
+  switch (op) {
+    case Op::PlayMusic: return "playMusic";
+    case Op::StopMusic: return "stopMusic";
+    case Op::PauseMusic: return "pauseMusic";
+    case Op::ResumeMusic: return "resumeMusic";
+    case Op::SetMusicVolume: return "setMusicVolume";
+    case Op::PlayEffect: return "playEffect";
+    case Op::StopEffect: return "stopEffect";
+    case Op::PauseEffect: return "pauseEffect";
+    case Op::ResumeEffect: return "resumeEffect";
+    case Op::StopAllEffects: return "stopAllEffects";
+    case Op::PauseAllEffects: return "pauseAllEffects";
+    case Op::ResumeAllEffects: return "resumeAllEffects";
+    case Op::SetEffectsVolume: return "setEffectsVolume";
+    case Op::PreloadEffect: return "preloadEffect";
+  }
+  return "?";
+}
+
+std::string AudioCall::describe() const {
+  switch (op) {
+    case Op::PlayMusic:
+      return formatString("playMusic(%s, loop=%d)", file.c_str(), loop ? 1 : 0);
+    case Op::PlayEffect:
+      return formatString("playEffect(%s, loop=%d, pitch=%g, pan=%g, gain=%g) -> %u",
+                          file.c_str(), loop ? 1 : 0, pitch, pan, gain, id);
+    case Op::PreloadEffect:
+      return formatString("preloadEffect(%s)", file.c_str());
+    case Op::StopEffect:
+    case Op::PauseEffect:
+    case Op::ResumeEffect:
+      return formatString("%s(%u)", opName(op), id);
+    case Op::SetMusicVolume:
+    case Op::SetEffectsVolume:
+      return formatString("%s(%g)", opName(op), volume);
+    default:
+      return formatString("%s()", opName(op));
+  }
+}
+
+bool RecorderAudio::fileMissing(const std::string& file, const char* what) const {
+  if (file.empty()) {
+    ELOG_WARN("audio", "%s: no file name given", what);
+    return true;
+  }
+  if (checkFiles && FileSystem::instance().fullPathFor(file).empty()) {
+    ELOG_WARN("audio", "%s: file not found: %s", what, file.c_str());
+    return true;
+  }
+  return false;
+}
+
+RecorderAudio::Effect* RecorderAudio::find(unsigned id, const char* what) {
+  auto it = effects.find(id);
+  if (it == effects.end()) {
+    ELOG_WARN("audio", "%s: unknown effect id %u", what, id);
+    return nullptr;
+  }
+  return &it->second;
+}
+
+void RecorderAudio::playMusic(const std::string& file, bool loop) {
+  AudioCall c(AudioCall::Op::PlayMusic);
+  c.file = file;
+  c.loop = loop;
+  log.push_back(c);
+  if (fileMissing(file, "playMusic")) return;
+  music = MusicState::Playing;
+  musicFile = file;
+  musicLoop = loop;
+}
+
+void RecorderAudio::stopMusic() {
+  log.push_back(AudioCall(AudioCall::Op::StopMusic));
+  music = MusicState::None;
+  musicFile.clear();
+  musicLoop = false;
+}
+
+void RecorderAudio::pauseMusic() {
+  log.push_back(AudioCall(AudioCall::Op::PauseMusic));
+  if (music == MusicState::Playing) music = MusicState::Paused;
+}
+
+void RecorderAudio::resumeMusic() {
+  log.push_back(AudioCall(AudioCall::Op::ResumeMusic));
+  if (music == MusicState::Paused) music = MusicState::Playing;
+}
+
+void RecorderAudio::setMusicVolume(float volume) {
+  AudioCall c(AudioCall::Op::SetMusicVolume);
+  c.volume = volume;
+  log.push_back(c);
+  musicVolume = clampUnit(volume);
+}
+
+unsigned RecorderAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                   float gain) {
+  AudioCall c(AudioCall::Op::PlayEffect);
+  c.file = file;
+  c.loop = loop;
+  c.pitch = pitch;
+  c.pan = pan;
+  c.gain = gain;
+  if (fileMissing(file, "playEffect")) {
+    log.push_back(c);
+    return NoEffect;
+  }
+  c.id = nextEffectId();
+  log.push_back(c);
+  effects.emplace(c.id, Effect{c, EffectState::Playing});
+  return c.id;
+}
+
+void RecorderAudio::stopEffect(unsigned id) {
+  AudioCall c(AudioCall::Op::StopEffect);
+  c.id = id;
+  log.push_back(c);
+  if (id == NoEffect) return;
+  if (Effect* e = find(id, "stopEffect")) e->state = EffectState::Stopped;
+}
+
+void RecorderAudio::pauseEffect(unsigned id) {
+  AudioCall c(AudioCall::Op::PauseEffect);
+  c.id = id;
+  log.push_back(c);
+  if (id == NoEffect) return;
+  Effect* e = find(id, "pauseEffect");
+  if (e && e->state == EffectState::Playing) e->state = EffectState::Paused;
+}
+
+void RecorderAudio::resumeEffect(unsigned id) {
+  AudioCall c(AudioCall::Op::ResumeEffect);
+  c.id = id;
+  log.push_back(c);
+  if (id == NoEffect) return;
+  Effect* e = find(id, "resumeEffect");
+  if (e && e->state == EffectState::Paused) e->state = EffectState::Playing;
+}
+
+void RecorderAudio::stopAllEffects() {
+  log.push_back(AudioCall(AudioCall::Op::StopAllEffects));
+  for (auto& [id, e] : effects) e.state = EffectState::Stopped;
+}
+
+void RecorderAudio::pauseAllEffects() {
+  log.push_back(AudioCall(AudioCall::Op::PauseAllEffects));
+  for (auto& [id, e] : effects)
+    if (e.state == EffectState::Playing) e.state = EffectState::Paused;
+}
+
+void RecorderAudio::resumeAllEffects() {
+  log.push_back(AudioCall(AudioCall::Op::ResumeAllEffects));
+  for (auto& [id, e] : effects)
+    if (e.state == EffectState::Paused) e.state = EffectState::Playing;
+}
+
+void RecorderAudio::setEffectsVolume(float volume) {
+  AudioCall c(AudioCall::Op::SetEffectsVolume);
+  c.volume = volume;
+  log.push_back(c);
+  effectsVolume = clampUnit(volume);
+}
+
+void RecorderAudio::preloadEffect(const std::string& file) {
+  AudioCall c(AudioCall::Op::PreloadEffect);
+  c.file = file;
+  log.push_back(c);
+  if (fileMissing(file, "preloadEffect")) return;
+  preloads.push_back(file);
+}
+
+std::vector<AudioCall> RecorderAudio::callsOf(AudioCall::Op op) const {
+  std::vector<AudioCall> out;
+  for (const AudioCall& c : log)
+    if (c.op == op) out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> RecorderAudio::effectFiles() const {
+  std::vector<std::string> out;
+  for (const AudioCall& c : log)
+    if (c.op == AudioCall::Op::PlayEffect) out.push_back(c.file);
+  return out;
+}
+
+RecorderAudio::EffectState RecorderAudio::effectState(unsigned id) const {
+  auto it = effects.find(id);
+  return it == effects.end() ? EffectState::Unknown : it->second.state;
+}
+
+const AudioCall* RecorderAudio::effectCall(unsigned id) const {
+  auto it = effects.find(id);
+  return it == effects.end() ? nullptr : &it->second.start;
+}
+
+std::vector<unsigned> RecorderAudio::playingEffects() const {
+  std::vector<unsigned> out;
+  for (const auto& [id, e] : effects)
+    if (e.state == EffectState::Playing) out.push_back(id);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,237 @@
+#include "engine/event/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+EventDispatcher& EventDispatcher::instance() {
+  static EventDispatcher d;
+  return d;
+}
+
+void EventDispatcher::registerListener(EventListener* l) {
+  l->registered = true;
+  l->order = nextOrder++;
+  l->retain();
+  listeners.push_back(l);
+}
+
+void EventDispatcher::addListener(EventListener* l, Node* owner) {
+  if (!l || l->registered) return;
+  if (!owner) {
+    ELOG_WARN("event", "addListener: no owner node; use a fixed priority instead");
+    return;
+  }
+  l->owner = owner;
+  l->fixedPriority = 0;
+  ++owner->listenerCount;
+  registerListener(l);
+}
+
+void EventDispatcher::addListener(EventListener* l, int fixedPriority) {
+  if (!l || l->registered) return;
+  l->owner = nullptr;
+  l->fixedPriority = fixedPriority;
+  registerListener(l);
+}
+
+void EventDispatcher::removeListener(EventListener* l) {
+  if (!l || !l->registered) return;
+  l->registered = false;
+  if (l->owner) --l->owner->listenerCount;
+  l->owner = nullptr;
+  if (l->getKind() == EventListener::Kind::Touch) static_cast<TouchListener*>(l)->claimed.clear();
+  needsSweep = true;
+  sweep();
+}
+
+void EventDispatcher::removeListenersFor(Node* owner) {
+  if (!owner) return;
+  for (size_t i = 0; i < listeners.size(); ++i)
+    if (listeners[i]->registered && listeners[i]->owner == owner) {
+      EventListener* l = listeners[i];
+      l->registered = false;
+      --owner->listenerCount;
+      l->owner = nullptr;
+      if (l->getKind() == EventListener::Kind::Touch) static_cast<TouchListener*>(l)->claimed.clear();
+      needsSweep = true;
+    }
+  sweep();
+}
+
+void EventDispatcher::removeAllListeners() {
+  for (EventListener* l : listeners)
+    if (l->registered) {
+      l->registered = false;
+      if (l->owner) --l->owner->listenerCount;
+      l->owner = nullptr;
+    }
+  needsSweep = true;
+  sweep();
+  touches.clear();
+}
+
+bool EventDispatcher::hasListenersFor(const Node* owner) const {
+  return owner && owner->listenerCount > 0;
+}
+
+void EventDispatcher::sweep() {
+  if (dispatching > 0 || !needsSweep) return;
+  needsSweep = false;
+  std::vector<EventListener*> gone;
+  auto keep = std::stable_partition(listeners.begin(), listeners.end(),
+                                    [](EventListener* l) { return l->registered; });
+  gone.assign(keep, listeners.end());
+  listeners.erase(keep, listeners.end());
+  for (EventListener* l : gone) l->release();
+}
+
+namespace {
+
+// Drawing order of every node that owns listeners: larger is drawn later (on top).
+void rankOwners(const Node* n, int& next, std::unordered_map<const Node*, int>& ranks,
+                const std::unordered_map<const Node*, int>& wanted) {
+  const auto& kids = const_cast<Node*>(n)->getChildren();
+  size_t i = 0;
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) rankOwners(kids[i], next, ranks, wanted);
+  int r = next++;
+  if (wanted.count(n)) ranks[n] = r;
+  for (; i < kids.size(); ++i) rankOwners(kids[i], next, ranks, wanted);
+}
+
+}  // namespace
+
+void EventDispatcher::ordered(Node* root, EventListener::Kind kind, std::vector<EventListener*>& out) {
+  out.clear();
+  std::vector<EventListener*> before, graph, after;
+  std::unordered_map<const Node*, int> wanted, ranks;
+  for (EventListener* l : listeners) {
+    if (!l->registered || l->kind != kind) continue;
+    if (l->owner) {
+      graph.push_back(l);
+      wanted[l->owner] = 0;
+    } else if (l->fixedPriority < 0) {
+      before.push_back(l);
+    } else {
+      after.push_back(l);
+    }
+  }
+  auto byPriority = [](EventListener* a, EventListener* b) {
+    return a->fixedPriority != b->fixedPriority ? a->fixedPriority < b->fixedPriority : a->order < b->order;
+  };
+  std::sort(before.begin(), before.end(), byPriority);
+  std::sort(after.begin(), after.end(), byPriority);
+  if (root && !graph.empty()) {
+    int next = 0;
+    rankOwners(root, next, ranks, wanted);
+    // Owners outside the tree are not running; they are skipped when asked anyway.
+    graph.erase(std::remove_if(graph.begin(), graph.end(), [&](EventListener* l) { return !ranks.count(l->owner); }),
+                graph.end());
+    std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
+      int ra = ranks[a->owner], rb = ranks[b->owner];
+      // Several listeners on one node: the later one is asked first, as if drawn on top.
+      return ra != rb ? ra > rb : a->order > b->order;
+    });
+  }
+  out.insert(out.end(), before.begin(), before.end());
+  out.insert(out.end(), graph.begin(), graph.end());
+  out.insert(out.end(), after.begin(), after.end());
+}
+
+void EventDispatcher::dispatchCustom(const std::string& name, void* data) {
+  // Without a tree, node listeners keep their registration order.
+  std::vector<EventListener*> list;
+  ordered(nullptr, EventListener::Kind::Custom, list);
+
+  CustomEvent event(name, data);
+  ++dispatching;
+  for (EventListener* l : list) {
+    auto* c = static_cast<CustomListener*>(l);
+    if (!c->isActive() || c->getEventName() != name || !c->onEvent) continue;
+    c->onEvent(event);
+    if (event.isStopped()) break;
+  }
+  --dispatching;
+  sweep();
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, Node* root) {
+  Touch touch;
+  if (phase == TouchPhase::Began) {
+    if (touches.count(id)) {
+      ELOG_WARN("event", "touch %d began twice; the first is cancelled", id);
+      dispatchTouch(TouchPhase::Cancelled, id, touches[id].getLocation(), root);
+    }
+    touch = Touch(id, at);
+    touches[id] = touch;
+  } else {
+    auto it = touches.find(id);
+    if (it == touches.end()) return;  // never began, or cancelled meanwhile
+    it->second.moveTo(at);
+    touch = it->second;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches.erase(it);
+  }
+
+  ++dispatching;
+  std::vector<EventListener*> list;
+  ordered(root, EventListener::Kind::Touch, list);
+  bool swallowed = false;
+  for (EventListener* el : list) {
+    auto* l = static_cast<TouchListener*>(el);
+    if (phase == TouchPhase::Began) {
+      if (!l->isActive() || !l->onBegan) continue;
+      if (l->onBegan(&touch) && l->registered) {
+        l->claimed.push_back(id);
+        if (l->swallow) {
+          swallowed = true;
+          break;
+        }
+      }
+      continue;
+    }
+    if (!l->claims(id)) continue;
+    if (l->isActive()) {
+      if (phase == TouchPhase::Moved && l->onMoved) l->onMoved(&touch);
+      if (phase == TouchPhase::Ended && l->onEnded) l->onEnded(&touch);
+      if (phase == TouchPhase::Cancelled && l->onCancelled) l->onCancelled(&touch);
+    }
+    if (l->swallow) {
+      swallowed = true;
+      break;
+    }
+  }
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    for (EventListener* el : listeners) {
+      if (el->kind != EventListener::Kind::Touch) continue;
+      auto& c = static_cast<TouchListener*>(el)->claimed;
+      c.erase(std::remove(c.begin(), c.end(), id), c.end());
+    }
+  }
+  if (!swallowed) {
+    ordered(root, EventListener::Kind::MultiTouch, list);
+    std::vector<Touch*> set{&touch};
+    for (EventListener* el : list) {
+      auto* m = static_cast<MultiTouchListener*>(el);
+      if (!m->isActive()) continue;
+      const MultiTouchListener::Handler* h = phase == TouchPhase::Began   ? &m->onBegan
+                                            : phase == TouchPhase::Moved ? &m->onMoved
+                                            : phase == TouchPhase::Ended ? &m->onEnded
+                                                                         : &m->onCancelled;
+      if (*h) (*h)(set);
+    }
+  }
+  --dispatching;
+  sweep();
+}
+
+void EventDispatcher::cancelAllTouches(Node* root) {
+  std::vector<std::pair<int, Vec2>> open;
+  for (auto& kv : touches) open.emplace_back(kv.first, kv.second.getLocation());
+  for (auto& o : open) dispatchTouch(TouchPhase::Cancelled, o.first, o.second, root);
+}
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// One-by-one touches: a listener claims a touch by returning true from onBegan and then gets its
+// moves and its end. A swallowing listener keeps claimed touches from the listeners after it.
+#include <functional>
+#include <vector>
+
+#include "engine/event/EventListener.h"
+#include "engine/event/Touch.h"
+
+namespace engine {
+
+class TouchListener : public EventListener {
+ public:
+  // Autoreleased.
+  static TouchListener* create();
+  TouchListener() : EventListener(Kind::Touch) {}
+  std::function<bool(Touch*)> onBegan;
+  std::function<void(Touch*)> onMoved;
+  std::function<void(Touch*)> onEnded;
+  std::function<void(Touch*)> onCancelled;
+  void setSwallow(bool on) { swallow = on; }
+  bool isSwallow() const { return swallow; }
+  bool claims(int touchId) const;
+
+ private:
+  friend class EventDispatcher;
+  bool swallow = false;
+  std::vector<int> claimed;
+};
+
+}  // namespace engine

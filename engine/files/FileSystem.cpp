@@ -1,0 +1,320 @@
+#include "engine/files/FileSystem.h"
+
+#include <plist/plist.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "files";
+
+std::string withSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string currentDir() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) return withSlash(buf);
+  return "./";
+}
+
+// mkdir -p; true when the folder is there afterwards.
+bool makeDirs(const std::string& dir) {
+  std::string path;
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = dir.find('/', pos + 1);
+    path = dir.substr(0, pos);
+    if (path.empty()) continue;
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
+constexpr int64_t kPlistEpoch = 978307200;
+
+std::string isoDate(int64_t unixSeconds) {
+  time_t t = static_cast<time_t>(unixSeconds);
+  tm utc;
+  gmtime_r(&t, &utc);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return buf;
+}
+
+Value fromPlist(plist_t node, int depth) {
+  if (!node || depth > 64) return Value();
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      return Value(b != 0);
+    }
+    case PLIST_UINT: {
+      // Stored as 64 bits; negative integers come back in two's complement.
+      uint64_t u = 0;
+      plist_get_uint_val(node, &u);
+      return Value(static_cast<int64_t>(u));
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      return Value(d);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+      uint64_t len = 0;
+      const char* p = plist_get_string_ptr(node, &len);
+      return Value(p ? std::string(p, static_cast<size_t>(len)) : std::string());
+    }
+    case PLIST_DATA: {
+      uint64_t len = 0;
+      const char* p = plist_get_data_ptr(node, &len);
+      return Value(p ? std::string(p, static_cast<size_t>(len)) : std::string());
+    }
+    case PLIST_DATE: {
+      int32_t sec = 0, usec = 0;
+      plist_get_date_val(node, &sec, &usec);
+      return Value(isoDate(kPlistEpoch + sec));
+    }
+    case PLIST_UID: {
+      uint64_t u = 0;
+      plist_get_uid_val(node, &u);
+      return Value(static_cast<int64_t>(u));
+    }
+    case PLIST_ARRAY: {
+      ValueVector out;
+      uint32_t n = plist_array_get_size(node);
+      out.reserve(n);
+      for (uint32_t i = 0; i < n; ++i)
+        out.push_back(fromPlist(plist_array_get_item(node, i), depth + 1));
+      return Value(std::move(out));
+    }
+    case PLIST_DICT: {
+      ValueMap out;
+      plist_dict_iter it = nullptr;
+      plist_dict_new_iter(node, &it);
+      for (;;) {
+        char* key = nullptr;
+        plist_t val = nullptr;
+        plist_dict_next_item(node, it, &key, &val);
+        if (!key) break;
+        out[key] = fromPlist(val, depth + 1);
+        std::free(key);
+      }
+      std::free(it);
+      return Value(std::move(out));
+    }
+    default:
+      return Value();
+  }
+}
+}  // namespace
+
+FileSystem& FileSystem::instance() {
+  static FileSystem fs;
+  return fs;
+}
+
+void FileSystem::addSearchPath(const std::string& path) {
+  std::lock_guard<std::mutex> g(lock);
+  std::string p = withSlash(path);
+  for (auto& s : searchPaths)
+    if (s == p) return;
+  searchPaths.push_back(p);
+}
+
+void FileSystem::setSearchPaths(const std::vector<std::string>& paths) {
+  std::lock_guard<std::mutex> g(lock);
+  searchPaths.clear();
+  for (auto& path : paths) {
+    std::string p = withSlash(path);
+    bool known = false;
+    for (auto& s : searchPaths) known = known || s == p;
+    if (!known) searchPaths.push_back(p);
+  }
+}
+
+std::vector<std::string> FileSystem::getSearchPaths() const {
+  std::lock_guard<std::mutex> g(lock);
+  return searchPaths;
+}
+
+void FileSystem::setResolutionOrder(const std::vector<std::string>& folders) {
+  std::lock_guard<std::mutex> g(lock);
+  resolutionOrder.clear();
+  for (auto& f : folders)
+    if (!f.empty()) resolutionOrder.push_back(withSlash(f));
+}
+
+std::vector<std::string> FileSystem::getResolutionOrder() const {
+  std::lock_guard<std::mutex> g(lock);
+  return resolutionOrder;
+}
+
+void FileSystem::setRootDir(const std::string& dir) {
+  std::lock_guard<std::mutex> g(lock);
+  root = withSlash(dir);
+}
+
+std::string FileSystem::getRootDir() const {
+  std::lock_guard<std::mutex> g(lock);
+  return root;
+}
+
+std::string FileSystem::resolveDir(const std::string& path) const {
+  if (!path.empty() && path[0] == '/') return path;
+  return root + path;
+}
+
+std::string FileSystem::fullPathFor(const std::string& name) const {
+  if (name.empty()) return "";
+  if (name[0] == '/') return name;
+  std::lock_guard<std::mutex> g(lock);
+  // With no search path at all, names are taken from the root folder.
+  std::vector<std::string> paths = searchPaths;
+  if (paths.empty()) paths.push_back("");
+  for (auto& sp : paths) {
+    std::string dir = resolveDir(sp);
+    for (auto& res : resolutionOrder) {
+      std::string candidate = dir + res + name;
+      if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = dir + name;
+    if (isRegularFile(candidate)) return candidate;
+  }
+  return "";
+}
+
+bool FileSystem::exists(const std::string& name) const {
+  std::string path = fullPathFor(name);
+  return !path.empty() && isRegularFile(path);
+}
+
+bool FileSystem::readBytes(const std::string& name, std::string& out) const {
+  out.clear();
+  std::string path = fullPathFor(name);
+  if (path.empty()) {
+    ELOG_WARN(kTag, "file not found: %s", name.c_str());
+    return false;
+  }
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    ELOG_WARN(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  if (!ok) {
+    ELOG_WARN(kTag, "cannot read %s", path.c_str());
+    out.clear();
+  }
+  return ok;
+}
+
+std::string FileSystem::readText(const std::string& name) const {
+  std::string out;
+  readBytes(name, out);
+  return out;
+}
+
+std::string FileSystem::writableDir() const {
+  std::lock_guard<std::mutex> g(lock);
+  return writable.empty() ? currentDir() : writable;
+}
+
+void FileSystem::setWritableDir(const std::string& dir) {
+  std::string d = withSlash(dir);
+  if (!d.empty() && !makeDirs(d))
+    ELOG_ERROR(kTag, "cannot create the writable folder %s", d.c_str());
+  std::lock_guard<std::mutex> g(lock);
+  writable = d;
+}
+
+Value FileSystem::readPlist(const std::string& name) const {
+  std::string bytes;
+  std::string path = fullPathFor(name);
+  if (path.empty()) {
+    ELOG_ERROR(kTag, "plist %s: file not found", name.c_str());
+    return Value();
+  }
+  if (!readBytes(name, bytes)) {
+    ELOG_ERROR(kTag, "plist %s: cannot read the file", path.c_str());
+    return Value();
+  }
+  return readPlistData(bytes, path);
+}
+
+Value FileSystem::readPlistData(const std::string& bytes, const std::string& source) {
+  if (bytes.empty()) {
+    ELOG_ERROR(kTag, "plist %s: empty", source.c_str());
+    return Value();
+  }
+  if (bytes.size() > UINT32_MAX) {
+    ELOG_ERROR(kTag, "plist %s: too large", source.c_str());
+    return Value();
+  }
+  bool binary = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
+  plist_t root = nullptr;
+  if (binary) {
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  } else {
+    if (bytes.find("<plist") == std::string::npos) {
+      ELOG_ERROR(kTag, "plist %s: neither a binary plist nor an XML plist", source.c_str());
+      return Value();
+    }
+    plist_from_xml(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+  }
+  if (!root) {
+    ELOG_ERROR(kTag, "plist %s: %s", source.c_str(),
+               binary ? "broken binary plist (truncated or bad offsets)"
+                      : "malformed XML plist (bad or unclosed element)");
+    return Value();
+  }
+  Value v = fromPlist(root, 0);
+  plist_free(root);
+  return v;
+}
+
+Vec2 FileSystem::pointFromString(const std::string& text) {
+  float x = 0, y = 0;
+  char close = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), " { %f , %f %c %n", &x, &y, &close, &used) >= 3 && close == '}' &&
+      text.find_first_not_of(" \t\r\n", static_cast<size_t>(used)) == std::string::npos) {
+    return Vec2(x, y);
+  }
+  ELOG_WARN(kTag, "not a point: \"%s\"", text.c_str());
+  return Vec2::ZERO;
+}
+
+void FileSystem::reset() {
+  std::lock_guard<std::mutex> g(lock);
+  root.clear();
+  searchPaths.clear();
+  resolutionOrder.clear();
+}
+
+}  // namespace engine

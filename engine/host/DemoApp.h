@@ -1,0 +1,19 @@
+#pragma once
+// The engine demo: one scene using every node kind, run by arcade until the games are there.
+// A tap sends the bridge message "demoTap" with the point; the button sends "demoButton".
+#include "engine/host/App.h"
+
+namespace engine {
+
+class Scene;
+
+class DemoApp : public App {
+ public:
+  void applicationDidLaunch() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+  // The demo scene (autoreleased); its images are made in code.
+  static Scene* createScene();
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// A host owns the GL surface and the window events. Backends: egl (headless, off screen) and
+// sdl (a window). The runner (HostRunner) feeds its frames and events to the Stage.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Window events, in surface pixels with the origin at the top left (as windows report them).
+struct HostEvents {
+  enum class Touch { Down, Move, Up };
+  std::function<void(Touch phase, int id, float px, float py)> touch;
+  std::function<void()> background;
+  std::function<void()> foreground;
+  std::function<void(int w, int h)> resized;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Makes a GLES 2 context current with a frame buffer of w x h pixels (with stencil).
+  // False (logged) when no context can be made.
+  virtual bool open(int w, int h, const std::string& title) = 0;
+  virtual void close() = 0;
+  // The frame buffer the frame is drawn into and read back from, and its size.
+  virtual uint32_t framebuffer() const = 0;
+  virtual int pixelsWide() const = 0;
+  virtual int pixelsHigh() const = 0;
+  // Hands pending window events to the sink; false once the user asked to quit.
+  virtual bool pollEvents(const HostEvents& sink) = 0;
+  // Shows the frame (a swap in a window; a finish off screen).
+  virtual void present() = 0;
+  virtual bool isHeadless() const = 0;
+
+  // Headless EGL, or a window (null when the backend cannot start).
+  static std::unique_ptr<Host> createHeadless();
+  static std::unique_ptr<Host> createWindowed();
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/host/HostRunner.h"
+
+#include <GLES2/gl2.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/device/Device.h"
+#include "engine/files/FileSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+namespace engine {
+
+namespace {
+
+void makeDirs(const std::string& path) {
+  std::string acc;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!acc.empty()) mkdir(acc.c_str(), 0755);
+    }
+    if (i < path.size()) acc += path[i];
+  }
+}
+
+}  // namespace
+
+int HostRunner::run(App& app) {
+  if (!opts.lang.empty()) Device::setLanguage(opts.lang);
+  if (!opts.platform.empty())
+    Device::setPlatform(opts.platform == "ios" ? Platform::IOS : Platform::Android);
+
+  bool headless = opts.headless || (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"));
+  InputScript script;
+  if (!opts.inputFile.empty() && !script.load(opts.inputFile)) return 1;
+  if (headless && opts.frames < 0) {
+    opts.frames = std::max(script.lastFrame(), 1);
+    ELOG("host", "headless without --frames: running %d frame(s)", opts.frames);
+  }
+  // A given clock advances with the frames' time, so runs repeat exactly.
+  if (opts.hasClock) {
+    clockStart = opts.clockMs / 1000.0;
+    Device::setClock([this] { return clockStart + simTime; });
+  }
+
+  makeDirs(opts.outDir);
+  std::string dataDir = opts.dataDir.empty() ? opts.outDir + "/data" : opts.dataDir;
+  makeDirs(dataDir);
+  FileSystem::instance().setWritableDir(dataDir + "/");
+  Settings::instance().open(dataDir);
+
+  if (!headless) {
+    host = Host::createWindowed();
+    if (!host->open(opts.width, opts.height, "arcade")) {
+      ELOG_WARN("host", "no window: running headless");
+      host.reset();
+      headless = true;
+      if (opts.frames < 0) opts.frames = std::max(script.lastFrame(), 1);
+    }
+  }
+  if (!host) {
+    host = Host::createHeadless();
+    if (!host->open(opts.width, opts.height, "arcade")) {
+      ELOG_ERROR("host", "cannot open a %dx%d GL surface", opts.width, opts.height);
+      return 1;
+    }
+  }
+
+  ELOG("host", "%s %dx%d on %s", headless ? "headless" : "window", host->pixelsWide(),
+       host->pixelsHigh(), (const char*)glGetString(GL_RENDERER));
+  Renderer* renderer = Renderer::create();
+  renderer->setFrameTarget(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());
+  Stage& stage = Stage::instance();
+  stage.setViewSize(Size((float)host->pixelsWide(), (float)host->pixelsHigh()));
+  stage.setDesignResolution(Size(kDesignWidth, kDesignHeight));
+  stage.setContentScale(kContentScale);
+  TextureCache::instance().setContentScale(kContentScale);
+  if (opts.stats) stage.setStatsShown(true);
+  stage.setDrawHook([this, &stage](Scene* scene, float black) {
+    Renderer* r = Renderer::instance();
+    r->beginFrame(Rect(stage.getVisibleOrigin(), stage.getVisibleSize()));
+    r->clear(Color4F(0, 0, 0, 1));
+    if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
+    if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, (uint8_t)std::lround(black * 255)));
+    if (stage.isStatsShown()) stats.draw(r, r->getDrawCalls());
+    r->endFrame();
+  });
+
+  HostEvents events;
+  events.touch = [&stage](HostEvents::Touch phase, int id, float px, float py) {
+    TouchPhase p = phase == HostEvents::Touch::Down
+                       ? TouchPhase::Began
+                       : (phase == HostEvents::Touch::Move ? TouchPhase::Moved : TouchPhase::Ended);
+    stage.injectTouch(p, id, stage.pixelToDesign(Vec2(px, py)));
+  };
+  events.background = [&app] { app.applicationDidEnterBackground(); };
+  events.foreground = [&app] { app.applicationWillEnterForeground(); };
+  events.resized = [&stage, renderer, this](int w, int h) {
+    renderer->setFrameTarget(host->framebuffer(), w, h);
+    stage.setViewSize(Size((float)w, (float)h));
+  };
+
+  if (hostHooks.beforeLaunch) hostHooks.beforeLaunch(opts);
+  app.applicationDidLaunch();
+  if (hostHooks.afterLaunch) hostHooks.afterLaunch(opts);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (int frame = 1; opts.frames < 0 || frame <= opts.frames; ++frame) {
+    if (!host->pollEvents(events)) break;
+    std::vector<InputEvent> now = script.eventsAt(frame);
+    for (const InputEvent& e : now)
+      if (e.kind != InputEvent::Kind::Shot) apply(e, app);
+    float dt = 1.0f / 60;
+    if (!headless) {
+      auto t = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(t - last).count());
+      last = t;
+    }
+    simTime += dt;
+    stage.step(dt);
+    stats.frame(dt);
+    for (const InputEvent& e : now)
+      if (e.kind == InputEvent::Kind::Shot) shot(e.text);
+    host->present();
+  }
+
+  if (hostHooks.shutdown) hostHooks.shutdown();
+  stage.reset();
+  AutoreleasePool::instance().drain();
+  TextureCache::instance().removeAll();
+  Renderer::destroy();
+  host->close();
+  Settings::instance().close();
+  if (opts.hasClock) Device::setClock(nullptr);
+  return 0;
+}
+
+void HostRunner::apply(const InputEvent& e, App& app) {
+  Stage& stage = Stage::instance();
+  switch (e.kind) {
+    case InputEvent::Kind::Down: stage.injectTouch(TouchPhase::Began, e.id, e.point); break;
+    case InputEvent::Kind::Move: stage.injectTouch(TouchPhase::Moved, e.id, e.point); break;
+    case InputEvent::Kind::Up: stage.injectTouch(TouchPhase::Ended, e.id, e.point); break;
+    case InputEvent::Kind::Tap:
+      stage.injectTouch(TouchPhase::Began, 0, e.point);
+      stage.injectTouch(TouchPhase::Ended, 0, e.point);
+      break;
+    case InputEvent::Kind::Background: app.applicationDidEnterBackground(); break;
+    case InputEvent::Kind::Foreground: app.applicationWillEnterForeground(); break;
+    case InputEvent::Kind::Reply:
+      if (hostHooks.reply)
+        hostHooks.reply(e.text);
+      else
+        ELOG_WARN("host", "line %d: reply with no bridge to take it", e.line);
+      break;
+    case InputEvent::Kind::Shot: break;
+  }
+}
+
+void HostRunner::shot(const std::string& name) {
+  Renderer* r = Renderer::instance();
+  int w = r->getFramePixelsWide(), h = r->getFramePixelsHigh();
+  std::vector<uint8_t> px = Image::flipRows(r->readFrame(), w, h);
+  // The frame is opaque; keep the file so too.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  std::string path = opts.outDir + "/" + name;
+  if (Image::save(path, px.data(), w, h)) ELOG("host", "screenshot %s", path.c_str());
+}
+
+}  // namespace engine

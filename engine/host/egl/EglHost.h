@@ -1,0 +1,35 @@
+#pragma once
+// Headless host: an EGL context (Mesa's surfaceless platform when available) drawing into a
+// framebuffer object of the requested size.
+#include <EGL/egl.h>
+
+#include "engine/host/Host.h"
+
+namespace engine {
+
+class EglHost : public Host {
+ public:
+  ~EglHost() override;
+  bool open(int w, int h, const std::string& title) override;
+  void close() override;
+  uint32_t framebuffer() const override { return fbo; }
+  int pixelsWide() const override { return width; }
+  int pixelsHigh() const override { return height; }
+  bool pollEvents(const HostEvents&) override { return true; }
+  void present() override;
+  bool isHeadless() const override { return true; }
+  // Makes this host's context current again (after another context was used).
+  void makeCurrent();
+  // Resizes the off-screen frame buffer.
+  bool resize(int w, int h);
+
+ private:
+  bool makeFramebuffer(int w, int h);
+  void dropFramebuffer();
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  uint32_t fbo = 0, colorTex = 0, stencilRb = 0;
+  int width = 0, height = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/host/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+SdlHost::~SdlHost() { close(); }
+
+bool SdlHost::open(int w, int h, const std::string& title) {
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ELOG_ERROR("host", "sdl: cannot start video: %s", SDL_GetError());
+    return false;
+  }
+  videoInited = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  if (!window) {
+    ELOG_ERROR("host", "sdl: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+    close();
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    ELOG_ERROR("host", "sdl: cannot create a GLES 2 context: %s", SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, (SDL_GLContext)context);
+  SDL_GL_SetSwapInterval(1);
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  return true;
+}
+
+void SdlHost::close() {
+  if (context) SDL_GL_DeleteContext((SDL_GLContext)context);
+  context = nullptr;
+  if (window) SDL_DestroyWindow(window);
+  window = nullptr;
+  if (videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoInited = false;
+}
+
+bool SdlHost::pollEvents(const HostEvents& sink) {
+  SDL_Event e;
+  bool alive = true;
+  // Window coordinates to drawable pixels (they differ on high-density screens).
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window, &ww, &wh);
+  float sx = ww > 0 ? (float)width / ww : 1, sy = wh > 0 ? (float)height / wh : 1;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: alive = false; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && sink.touch) {
+          mouseDown = true;
+          sink.touch(HostEvents::Touch::Down, 0, e.button.x * sx, e.button.y * sy);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (mouseDown && sink.touch)
+          sink.touch(HostEvents::Touch::Move, 0, e.motion.x * sx, e.motion.y * sy);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown && sink.touch) {
+          mouseDown = false;
+          sink.touch(HostEvents::Touch::Up, 0, e.button.x * sx, e.button.y * sy);
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_b && sink.background) sink.background();
+        if (e.key.keysym.sym == SDLK_f && sink.foreground) sink.foreground();
+        if (e.key.keysym.sym == SDLK_ESCAPE) alive = false;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GL_GetDrawableSize(window, &width, &height);
+          if (sink.resized) sink.resized(width, height);
+        }
+        break;
+      default: break;
+    }
+  }
+  return alive;
+}
+
+void SdlHost::present() { SDL_GL_SwapWindow(window); }
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// GLSL ES programs. Attribute locations are fixed: 0 a_position, 1 a_color, 2 a_texCoord.
+// Standard uniforms, set by the renderer when the program has them: u_projection (mat4, world
+// points to clip space), u_texture (sampler2D, unit 0). Other uniforms are set per program.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Program : public Ref {
+ public:
+  enum Attrib : uint32_t { kPosition = 0, kColor = 1, kTexCoord = 2 };
+
+  // The built-ins.
+  static constexpr const char* kPositionTextureColor = "PositionTextureColor";
+  static constexpr const char* kPositionColor = "PositionColor";
+  // Discards fragments whose alpha is not above u_alphaValue (clipping stencils).
+  static constexpr const char* kPositionTextureColorAlphaTest = "PositionTextureColorAlphaTest";
+  // Colour times the alpha of an A8 texture (glyph atlases).
+  static constexpr const char* kText = "Text";
+
+  // Compiles and links; the GL ES precision line is added to a fragment source without one.
+  // Null (logged with the shader's log) on failure. Autoreleased.
+  static Program* createWithSource(const std::string& vertex, const std::string& fragment,
+                                   const std::string& label = "custom");
+  // Sources read through the file search; missing files are logged by name.
+  static Program* createWithFiles(const std::string& vertexFile, const std::string& fragmentFile);
+  // A built-in by name (kept for the context's life), or null.
+  static Program* builtin(const std::string& name);
+  // Drops the built-ins (the context is going away).
+  static void releaseBuiltins();
+
+  ~Program() override;
+
+  uint32_t getName() const { return name; }
+  const std::string& getLabel() const { return label; }
+  // -1 when the program has no such uniform.
+  int uniformLocation(const std::string& uniform) const;
+  bool usesProjection() const { return projectionLoc >= 0; }
+  bool usesTexture() const { return samplerLoc >= 0; }
+
+  // Values kept with the program and applied when it draws. Setting one flushes any pending
+  // batch drawn with this program, so nodes sharing a program may use their own values.
+  void setUniform(const std::string& uniform, float v);
+  void setUniform(const std::string& uniform, float x, float y);
+  void setUniform(const std::string& uniform, float x, float y, float z, float w);
+
+  // Renderer side.
+  void use(const float* projection);
+
+ private:
+  Program() = default;
+  struct UniformValue {
+    int location = -1;
+    int count = 0;
+    float v[4] = {0, 0, 0, 0};
+  };
+  void setUniformValues(const std::string& uniform, int count, const float* v);
+  uint32_t name = 0;
+  std::string label;
+  int projectionLoc = -1, samplerLoc = -1;
+  std::map<std::string, UniformValue> uniforms;
+};
+
+}  // namespace engine

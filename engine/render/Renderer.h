@@ -1,0 +1,140 @@
+#pragma once
+// The GLES 2 renderer. Nodes submit quads and triangles in visit order; consecutive
+// submissions sharing texture, program and blend go out in one draw call. Clipping uses the
+// stencil buffer; render targets are framebuffers pushed and popped around drawing.
+//
+// World coordinates are points; the projection maps the visible rectangle (or a render
+// target's rectangle) onto the viewport in pixels.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Math.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Program.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+// One vertex: position in world points, premultiplied colour, texture coordinate.
+struct Vertex {
+  float x = 0, y = 0;
+  Color4B color;
+  float u = 0, v = 0;
+};
+
+// Four vertices: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+  Vertex bl, br, tl, tr;
+};
+
+class RenderTarget;
+
+class Renderer {
+ public:
+  // Null until a host (or a test stage) has made a GL context current and created it.
+  static Renderer* instance();
+  // Creates the renderer for the current context; destroy() before the context goes.
+  static Renderer* create();
+  static void destroy();
+
+  // Frames. beginFrame binds the frame buffer (setFrameTarget), sets the viewport and the
+  // projection for the world rectangle, and resets the per-frame counters.
+  void setFrameTarget(uint32_t framebuffer, int pixelsWide, int pixelsHigh);
+  int getFramePixelsWide() const { return frameW; }
+  int getFramePixelsHigh() const { return frameH; }
+  void beginFrame(const Rect& world);
+  void clear(const Color4F& color);
+  // Flushes everything pending.
+  void endFrame();
+  void flush();
+
+  // Submissions. A null texture draws untextured (position-colour unless a program is given);
+  // a null program picks the standard one for the texture.
+  void drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program = nullptr,
+                 const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  void drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                     size_t indexCount, Texture* texture, Program* program = nullptr,
+                     const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  // Helpers: a solid upright or transformed rectangle in node space.
+  void drawSolidRect(const Rect& rect, const AffineTransform& toWorld, const Color4B& color);
+  // Overlays the whole current target (the fade's black).
+  void drawFullScreen(const Color4B& color);
+
+  // Clipping. beginClipStencil: what is drawn until beginClipContent marks the stencil (with
+  // the alpha test when alphaThreshold < 1); then content is drawn only inside the mark (or
+  // outside when inverted) until endClip. Clips nest.
+  void beginClipStencil(bool inverted, float alphaThreshold);
+  void beginClipContent();
+  void endClip();
+  int getClipDepth() const { return clipDepth; }
+
+  // Render targets: drawing goes into the target until popped. world is the rectangle in
+  // points mapped onto the target.
+  void pushRenderTarget(RenderTarget* target, const Rect& world);
+  void popRenderTarget();
+
+  // Pixels of the current target (the frame buffer outside render targets), RGBA8, rows
+  // bottom-up, origin bottom-left in pixels. Flushes first.
+  std::vector<uint8_t> readPixels(int x, int y, int w, int h);
+  // One pixel of the last frame drawn, in frame pixels from the bottom-left.
+  Color4B readPixel(int x, int y);
+  // The whole last frame, rows bottom-up.
+  std::vector<uint8_t> readFrame();
+
+  // Counters of the current (or last finished) frame.
+  unsigned getDrawCalls() const { return drawCalls; }
+  unsigned getLastFrameDrawCalls() const { return lastDrawCalls; }
+  size_t getVerticesDrawn() const { return verticesDrawn; }
+
+  // The projection in use (column-major 4x4).
+  const float* getProjection() const { return projection; }
+  const Rect& getWorldRect() const { return world; }
+
+  // Drawn over every program during stencil marking; restored afterwards.
+  Program* getProgramOverride() const { return programOverride; }
+
+  // Program side: a batch drawn with p is about to change uniforms.
+  void flushIfUsing(Program* p);
+
+  ~Renderer();
+
+ private:
+  Renderer();
+  void submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
+              Texture* texture, Program* program, const BlendFunc& blend);
+  void setProjectionFor(const Rect& world);
+  void applyStencilContent();
+  struct TargetState {
+    uint32_t framebuffer;
+    int w, h;
+    Rect world;
+  };
+
+  uint32_t frameFbo = 0;
+  int frameW = 0, frameH = 0;
+  std::vector<TargetState> targets;  // pushed render targets; back() is current
+  std::vector<std::pair<TargetState, int>> savedTargets;  // what each push replaced, clip depth
+  Rect world;
+  float projection[16] = {};
+
+  // The pending batch.
+  std::vector<Vertex> vertices;
+  std::vector<uint16_t> indices;
+  Texture* batchTexture = nullptr;
+  Program* batchProgram = nullptr;
+  BlendFunc batchBlend;
+  uint32_t vbo = 0, ibo = 0;
+  uint32_t whiteTexture = 0;
+  Program* programOverride = nullptr;
+  Program* currentProgram = nullptr;
+  int clipDepth = 0;
+  std::vector<bool> clipInverted;
+
+  unsigned drawCalls = 0, lastDrawCalls = 0;
+  size_t verticesDrawn = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/scene/Menu.h"
+
+#include <algorithm>
+
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/Touch.h"
+
+namespace engine {
+
+Menu* Menu::create() { return createWithItems({}); }
+
+Menu* Menu::create(std::initializer_list<MenuItemImage*> items) {
+  return createWithItems(std::vector<MenuItemImage*>(items));
+}
+
+Menu* Menu::createWithItems(const std::vector<MenuItemImage*>& items) {
+  auto* m = new Menu();
+  for (MenuItemImage* item : items)
+    if (item) m->addChild(item);
+  m->autorelease();
+  return m;
+}
+
+Menu::Menu() = default;
+Menu::~Menu() = default;
+
+void Menu::onEnter() {
+  Node::onEnter();
+  if (listener) return;
+  listener = TouchListener::create();
+  listener->setSwallow(true);
+  listener->onBegan = [this](Touch* t) { return began(t); };
+  listener->onMoved = [this](Touch* t) { moved(t); };
+  listener->onEnded = [this](Touch* t) { ended(t); };
+  listener->onCancelled = [this](Touch* t) { cancelled(t); };
+  EventDispatcher::instance().addListener(listener.get(), this);
+}
+
+void Menu::onExit() {
+  if (listener) {
+    EventDispatcher::instance().removeListener(listener.get());
+    listener = nullptr;
+  }
+  if (selectedItem) selectedItem->unselect();
+  selectedItem = nullptr;
+  Node::onExit();
+}
+
+MenuItemImage* Menu::itemAt(const Vec2& world) const {
+  // Topmost first: children are kept in drawing order.
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    auto* item = dynamic_cast<MenuItemImage*>(*it);
+    if (!item || !item->isVisible() || !item->isEnabled()) continue;
+    Vec2 p = item->convertToNodeSpace(world);
+    const Size& s = item->getContentSize();
+    if (Rect(0, 0, s.width, s.height).containsPoint(p)) return item;
+  }
+  return nullptr;
+}
+
+bool Menu::began(Touch* t) {
+  if (!enabled || selectedItem) return false;
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  MenuItemImage* item = itemAt(t->getLocation());
+  if (!item) return false;
+  selectedItem = item;
+  item->select();
+  return true;
+}
+
+void Menu::moved(Touch* t) {
+  MenuItemImage* item = itemAt(t->getLocation());
+  if (item == selectedItem) return;
+  if (selectedItem) selectedItem->unselect();
+  selectedItem = item;
+  if (item) item->select();
+}
+
+void Menu::ended(Touch* t) {
+  MenuItemImage* item = itemAt(t->getLocation());
+  MenuItemImage* was = selectedItem;
+  selectedItem = nullptr;
+  if (!was) return;
+  RefPtr<Menu> keep(this);  // the callback may remove the menu
+  RefPtr<MenuItemImage> keepItem(was);
+  was->unselect();
+  if (item == was) was->activate();
+}
+
+void Menu::cancelled(Touch* t) {
+  (void)t;
+  if (selectedItem) selectedItem->unselect();
+  selectedItem = nullptr;
+}
+
+void Menu::alignItemsVertically(float padding) {
+  float total = 0;
+  size_t n = 0;
+  for (Node* c : getChildren()) {
+    total += c->getContentSize().height * c->getScaleY();
+    ++n;
+  }
+  if (n == 0) return;
+  total += padding * (n - 1);
+  float y = total / 2;
+  for (Node* c : getChildren()) {
+    float h = c->getContentSize().height * c->getScaleY();
+    c->setPosition(0, y - h / 2);
+    y -= h + padding;
+  }
+}
+
+void Menu::alignItemsHorizontally(float padding) {
+  float total = 0;
+  size_t n = 0;
+  for (Node* c : getChildren()) {
+    total += c->getContentSize().width * c->getScaleX();
+    ++n;
+  }
+  if (n == 0) return;
+  total += padding * (n - 1);
+  float x = -total / 2;
+  for (Node* c : getChildren()) {
+    float w = c->getContentSize().width * c->getScaleX();
+    c->setPosition(x + w / 2, 0);
+    x += w + padding;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A group of menu items that takes touches one by one, by scene-graph priority, and swallows
+// the touches it claims: an item shows its selected image while pressed and is activated when
+// the touch is released on it.
+#include <initializer_list>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class TouchListener;
+class Touch;
+
+class Menu : public Node {
+ public:
+  // Items are added as children at their own positions (menu space). Autoreleased.
+  static Menu* create();
+  static Menu* create(std::initializer_list<MenuItemImage*> items);
+  static Menu* createWithItems(const std::vector<MenuItemImage*>& items);
+  Menu();
+  ~Menu() override;
+
+  void addItem(MenuItemImage* item) { addChild(item); }
+  // A disabled menu claims no touches.
+  void setEnabled(bool on) { enabled = on; }
+  bool isEnabled() const { return enabled; }
+
+  // Lays the items out in a column (top to bottom) or a row (left to right) centred on the
+  // menu's origin, with padding points between them.
+  void alignItemsVertically(float padding = 5);
+  void alignItemsHorizontally(float padding = 5);
+
+  // The enabled, visible item under a point in world space, or null.
+  MenuItemImage* itemAt(const Vec2& world) const;
+  MenuItemImage* getSelectedItem() const { return selectedItem; }
+
+  void onEnter() override;
+  void onExit() override;
+
+ private:
+  bool began(Touch* t);
+  void moved(Touch* t);
+  void ended(Touch* t);
+  void cancelled(Touch* t);
+
+  bool enabled = true;
+  MenuItemImage* selectedItem = nullptr;  // a child while set
+  RefPtr<TouchListener> listener;
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/scene/ProgressTo.h"
+
+#include "engine/scene/ProgressTimer.h"
+
+namespace engine {
+
+ProgressTo* ProgressTo::create(float duration, float percent) {
+  auto* a = new ProgressTo();
+  a->initWithDuration(duration);
+  a->to = percent;
+  a->autorelease();
+  return a;
+}
+
+void ProgressTo::startWithTarget(Node* target) {
+  IntervalAction::startWithTarget(target);
+  if (auto* p = dynamic_cast<ProgressTimer*>(target)) from = p->getPercentage();
+}
+
+void ProgressTo::update(float t) {
+  if (auto* p = dynamic_cast<ProgressTimer*>(getTarget())) p->setPercentage(from + (to - from) * t);
+}
+
+ProgressTo* ProgressTo::clone() const { return create(getDuration(), to); }
+
+ProgressTo* ProgressTo::reverse() const { return create(getDuration(), 0); }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Sprite* Sprite::create() {
+  auto* s = new Sprite();
+  s->anchor = Vec2::ANCHOR_MIDDLE;
+  s->autorelease();
+  return s;
+}
+
+Sprite* Sprite::create(const std::string& file) {
+  Texture* t = TextureCache::instance().addImage(file);
+  if (!t) return nullptr;
+  return createWithTexture(t);
+}
+
+Sprite* Sprite::createWithTexture(Texture* t, const Rect& r) {
+  Sprite* s = create();
+  s->setTexture(t);
+  if (r.size.width > 0 && r.size.height > 0) s->setTextureRect(r);
+  return s;
+}
+
+bool Sprite::setTexture(const std::string& file) {
+  Texture* t = TextureCache::instance().addImage(file);
+  if (!t) return false;
+  setTexture(t);
+  return true;
+}
+
+void Sprite::setTexture(Texture* t) {
+  texture = t;
+  if (t) {
+    Size s = t->getContentSize();
+    setTextureRect(Rect(0, 0, s.width, s.height));
+  }
+}
+
+void Sprite::setTextureRect(const Rect& r) {
+  rect = r;
+  setContentSize(r.size);
+}
+
+Color4B Sprite::premultipliedColor() const {
+  unsigned a = displayedOpacity;
+  return {(uint8_t)(displayedColor.r * a / 255), (uint8_t)(displayedColor.g * a / 255),
+          (uint8_t)(displayedColor.b * a / 255), (uint8_t)a};
+}
+
+Quad Sprite::makeQuad(const AffineTransform& m) const {
+  Quad q;
+  float w = size.width, h = size.height;
+  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  if (texture) {
+    float s = texture->getContentScale();
+    float tw = (float)texture->getPixelsWide(), th = (float)texture->getPixelsHigh();
+    u0 = rect.getMinX() * s / tw;
+    u1 = rect.getMaxX() * s / tw;
+    // Texture rows are stored bottom-up; the rect is measured from the image's top.
+    v1 = 1 - rect.getMinY() * s / th;
+    v0 = 1 - rect.getMaxY() * s / th;
+  }
+  if (flippedX) std::swap(u0, u1);
+  if (flippedY) std::swap(v0, v1);
+  Color4B c = premultipliedColor();
+  auto set = [&](Vertex& v, float x, float y, float u, float vv) {
+    Vec2 p = m.apply({x, y});
+    v.x = p.x;
+    v.y = p.y;
+    v.color = c;
+    v.u = u;
+    v.v = vv;
+  };
+  set(q.bl, 0, 0, u0, v0);
+  set(q.br, w, 0, u1, v0);
+  set(q.tl, 0, h, u0, v1);
+  set(q.tr, w, h, u1, v1);
+  return q;
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& m) {
+  if (!texture || size.width <= 0 || size.height <= 0) return;
+  Quad q = makeQuad(m);
+  renderer->drawQuads(&q, 1, texture.get(), program.get(), blend);
+}
+
+}  // namespace engine

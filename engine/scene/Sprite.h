@@ -1,0 +1,57 @@
+#pragma once
+// A textured quad. The content size is the texture rectangle in points; colour and opacity
+// tint it; a negative scale mirrors it.
+#include <string>
+
+#include "engine/render/BlendFunc.h"
+#include "engine/render/Program.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Sprite : public Node {
+ public:
+  // Autoreleased; null (logged) when the file cannot be loaded.
+  static Sprite* create(const std::string& file);
+  // No texture yet: draws nothing until one is set.
+  static Sprite* create();
+  // rect in points, origin at the image's top left; the whole texture when rect is empty.
+  static Sprite* createWithTexture(Texture* texture, const Rect& rect = Rect::ZERO);
+
+  // Loads a file through the texture cache; false (logged) when it cannot. Keeps the old
+  // texture then.
+  bool setTexture(const std::string& file);
+  void setTexture(Texture* texture);
+  Texture* getTexture() const { return texture.get(); }
+  // The part of the texture shown, in points from the image's top left; resizes the node.
+  void setTextureRect(const Rect& rect);
+  const Rect& getTextureRect() const { return rect; }
+  void setFlippedX(bool f) { flippedX = f; }
+  void setFlippedY(bool f) { flippedY = f; }
+  bool isFlippedX() const { return flippedX; }
+  bool isFlippedY() const { return flippedY; }
+
+  // Null restores the standard program.
+  void setProgram(Program* p) { program = p; }
+  Program* getProgram() const { return program.get(); }
+  void setBlendFunc(const BlendFunc& b) { blend = b; }
+  const BlendFunc& getBlendFunc() const { return blend; }
+
+  void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+  // The quad in world space with the current colour (for nodes drawing sprites themselves).
+  Quad makeQuad(const AffineTransform& nodeToWorld) const;
+  // Premultiplied displayed colour.
+  Color4B premultipliedColor() const;
+
+ protected:
+  RefPtr<Texture> texture;
+  Rect rect;
+  bool flippedX = false, flippedY = false;
+  RefPtr<Program> program;
+  BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+};
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+#include "engine/scenefile/AnimationManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scenefile/TimelineEndAction.h"
+#include "engine/scenefile/TrackAction.h"
+
+namespace engine {
+
+namespace {
+// Each manager tags its actions with its own number, so two managers sharing a node (a node
+// read from another file is animated by both) never stop each other's tracks.
+int nextActionTag = 0x5CE00000;
+
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+}  // namespace
+
+AnimationManager* AnimationManager::create(Node* root, std::vector<Timeline> timelines,
+                                           const std::vector<Node*>& nodes) {
+  auto* m = new AnimationManager();
+  m->autorelease();
+  m->root = root;
+  m->timelines = std::move(timelines);
+  m->actionTag = nextActionTag++;
+  for (Node* n : nodes) m->nodes.emplace_back(n);
+  for (const Timeline& t : m->timelines) {
+    for (const Track& tr : t.tracks) {
+      bool known = std::any_of(m->bases.begin(), m->bases.end(), [&](const Base& b) {
+        return b.node == tr.node && b.property == tr.property;
+      });
+      Node* n = tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node] : nullptr;
+      if (!known && n) m->bases.push_back({tr.node, tr.property, readValue(n, tr.property)});
+    }
+  }
+  return m;
+}
+
+AnimationManager::~AnimationManager() = default;
+
+void AnimationManager::setBaseValue(int node, TrackProperty property, const TrackValue& value) {
+  for (Base& b : bases) {
+    if (b.node == node && b.property == property) {
+      b.value = value;
+      return;
+    }
+  }
+}
+
+const Timeline* AnimationManager::find(const std::string& name) const {
+  for (const Timeline& t : timelines)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+float AnimationManager::getTimelineDuration(const std::string& name) const {
+  const Timeline* t = find(name);
+  return t ? t->duration : -1;
+}
+
+std::vector<std::string> AnimationManager::getTimelineNames() const {
+  std::vector<std::string> out;
+  for (const Timeline& t : timelines) out.push_back(t.name);
+  return out;
+}
+
+void AnimationManager::setSpeed(float s) {
+  if (!(s > 0) || !std::isfinite(s)) {
+    ELOG_WARN("scenefile", "setSpeed: %g is not a speed (kept %g)", s, speed);
+    return;
+  }
+  speed = s;
+}
+
+void AnimationManager::stopAll() {
+  for (const WeakRef<Node>& w : nodes)
+    if (Node* n = w.get()) n->stopAllActionsByTag(actionTag);
+  if (Node* r = root.get()) r->stopAllActionsByTag(actionTag);
+}
+
+bool AnimationManager::runTimeline(const std::string& name) {
+  const Timeline* t = find(name);
+  if (!t) {
+    ELOG_WARN("scenefile", "runTimeline: no timeline named \"%s\"", name.c_str());
+    return false;
+  }
+  // Keep this manager alive through the stops below (they may release the last action
+  // holding the root).
+  RefPtr<AnimationManager> self(this);
+  stopAll();
+  running = t->name;
+  for (const Base& b : bases) {
+    bool animated = std::any_of(t->tracks.begin(), t->tracks.end(), [&](const Track& tr) {
+      return tr.node == b.node && tr.property == b.property;
+    });
+    if (animated) continue;
+    if (b.property == TrackProperty::Texture && b.value.file.empty()) continue;
+    if (Node* n = nodes[b.node].get()) applyValue(n, b.property, b.value);
+  }
+  float seconds = t->duration / speed;
+  for (const Track& tr : t->tracks) {
+    Node* n = tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
+    if (!n) continue;  // removed from the tree since the read
+    if (t->duration <= 0) {
+      applyValue(n, tr.property, tr.valueAt(0));
+      continue;
+    }
+    applyValue(n, tr.property, tr.valueAt(0));
+    TrackAction* a = TrackAction::create(seconds, t->duration, tr);
+    a->setTag(actionTag);
+    n->runAction(a);
+  }
+  if (!t->next.empty()) {
+    if (Node* r = root.get()) {
+      WeakRef<AnimationManager> weak(this);
+      std::string next = t->next;
+      TimelineEndAction* end = TimelineEndAction::create(seconds, [weak, next]() {
+        if (AnimationManager* m = weak.get()) m->onTimelineEnd(next);
+      });
+      end->setTag(actionTag);
+      r->runAction(end);
+    }
+  }
+  return true;
+}
+
+void AnimationManager::onTimelineEnd(const std::string& next) { runTimeline(next); }
+
+void AnimationManager::applyValue(Node* node, TrackProperty property, const TrackValue& v) {
+  switch (property) {
+    case TrackProperty::Position:
+      node->setPosition(v.v[0], v.v[1]);
+      break;
+    case TrackProperty::Scale:
+      node->setScale(v.v[0], v.v[1]);
+      break;
+    case TrackProperty::Rotation:
+      node->setRotation(v.v[0]);
+      break;
+    case TrackProperty::Opacity:
+      node->setOpacity(toByte(v.v[0]));
+      break;
+    case TrackProperty::Color:
+      node->setColor(Color3B(toByte(v.v[0]), toByte(v.v[1]), toByte(v.v[2])));
+      break;
+    case TrackProperty::Visible:
+      node->setVisible(v.flag);
+      break;
+    case TrackProperty::Texture:
+      if (auto* s = dynamic_cast<Sprite*>(node)) {
+        if (!v.file.empty()) s->setTexture(v.file);
+      } else {
+        ELOG_WARN("scenefile", "a texture track runs on a node that is not a sprite");
+      }
+      break;
+  }
+}
+
+TrackValue AnimationManager::readValue(Node* node, TrackProperty property) {
+  TrackValue v;
+  switch (property) {
+    case TrackProperty::Position:
+      v.v[0] = node->getPositionX();
+      v.v[1] = node->getPositionY();
+      break;
+    case TrackProperty::Scale:
+      v.v[0] = node->getScaleX();
+      v.v[1] = node->getScaleY();
+      break;
+    case TrackProperty::Rotation:
+      v.v[0] = node->getRotation();
+      break;
+    case TrackProperty::Opacity:
+      v.v[0] = node->getOpacity();
+      break;
+    case TrackProperty::Color:
+      v.v[0] = node->getColor().r;
+      v.v[1] = node->getColor().g;
+      v.v[2] = node->getColor().b;
+      break;
+    case TrackProperty::Visible:
+      v.flag = node->isVisible();
+      break;
+    case TrackProperty::Texture:
+      break;
+  }
+  return v;
+}
+
+}  // namespace engine

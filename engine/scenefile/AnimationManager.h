@@ -1,0 +1,68 @@
+#pragma once
+// The timelines of one read scene file, kept as the root's user object. Tracks run as actions
+// on their own nodes, so they stop and pause with those nodes; the chaining to the next
+// timeline runs as an action on the root.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scenefile/Timeline.h"
+
+namespace engine {
+
+class AnimationManager : public Ref {
+ public:
+  // Autoreleased. nodes[i] is the node with the file's i-th id.
+  static AnimationManager* create(Node* root, std::vector<Timeline> timelines,
+                                  const std::vector<Node*>& nodes);
+  ~AnimationManager() override;
+
+  // Starts a timeline, replacing the one running. False (logged) when there is none of that name.
+  bool runTimeline(const std::string& name);
+  // The timeline last started (by a call, a chain or play on load); "" before any.
+  const std::string& getRunningTimelineName() const { return running; }
+  // Seconds at speed 1; -1 for an unknown name.
+  float getTimelineDuration(const std::string& name) const;
+  bool hasTimeline(const std::string& name) const { return find(name) != nullptr; }
+  std::vector<std::string> getTimelineNames() const;
+  // Playback speed (above 0), taken up by the next start of a timeline, chains included.
+  void setSpeed(float s);
+  float getSpeed() const { return speed; }
+  // Stops every track and the chain; nodes keep their current values.
+  void stopAll();
+
+  // Replaces the file's value of a property, which timelines that leave it alone go back to.
+  void setBaseValue(int node, TrackProperty property, const TrackValue& value);
+
+  Node* getRootNode() const { return root.get(); }
+  // The tag of this manager's actions on its nodes.
+  int getActionTag() const { return actionTag; }
+
+  // Sets one animated property of a node.
+  static void applyValue(Node* node, TrackProperty property, const TrackValue& value);
+  // Reads it back (texture: "" as nodes do not keep their file).
+  static TrackValue readValue(Node* node, TrackProperty property);
+
+ private:
+  AnimationManager() = default;
+  const Timeline* find(const std::string& name) const;
+  void onTimelineEnd(const std::string& next);
+
+  WeakRef<Node> root;
+  std::vector<Timeline> timelines;
+  std::vector<WeakRef<Node>> nodes;
+  // The file's values of every property some timeline animates.
+  struct Base {
+    int node;
+    TrackProperty property;
+    TrackValue value;
+  };
+  std::vector<Base> bases;
+  std::string running;
+  float speed = 1;
+  int actionTag = 0;
+};
+
+}  // namespace engine

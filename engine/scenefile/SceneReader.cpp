@@ -1,0 +1,343 @@
+#include "engine/scenefile/SceneReader.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scenefile/SceneDocument.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#if __has_include("engine/scene/ColorLayer.h")
+#include "engine/scene/ColorLayer.h"
+#define SCENEFILE_HAS_COLOR_LAYER 1
+#endif
+#if __has_include("engine/stage/Stage.h")
+#include "engine/stage/Stage.h"
+#define SCENEFILE_HAS_STAGE 1
+#endif
+
+namespace engine {
+
+namespace {
+
+// A file may include others; this bounds a chain that never ends in a cycle check's blind spot.
+constexpr size_t kMaxIncludeDepth = 16;
+
+template <class T>
+bool isA(Node* n) {
+  return dynamic_cast<T*>(n) != nullptr;
+}
+
+bool nodeIsKind(Node* n, NodeKind k) {
+  switch (k) {
+    case NodeKind::Node: return true;
+    case NodeKind::Layer: return isA<Layer>(n);
+#ifdef SCENEFILE_HAS_COLOR_LAYER
+    case NodeKind::ColorLayer: return isA<ColorLayer>(n);
+#else
+    case NodeKind::ColorLayer: return isA<Layer>(n);
+#endif
+    case NodeKind::Sprite: return isA<Sprite>(n);
+    case NodeKind::Label: return isA<Label>(n);
+    case NodeKind::Button: return isA<Button>(n);
+    case NodeKind::Menu: return isA<Menu>(n);
+    case NodeKind::MenuItem: return isA<MenuItemImage>(n);
+    case NodeKind::Particles: return isA<ParticleSystem>(n);
+    case NodeKind::NineSlice: return isA<NineSlice>(n);
+    case NodeKind::ScrollView: return isA<ScrollView>(n);
+    case NodeKind::File: return false;
+  }
+  return false;
+}
+
+TextHAlign hAlignOf(const std::string& s) {
+  return s == "center" ? TextHAlign::Center : s == "right" ? TextHAlign::Right : TextHAlign::Left;
+}
+
+TextVAlign vAlignOf(const std::string& s) {
+  return s == "center" ? TextVAlign::Center : s == "bottom" ? TextVAlign::Bottom : TextVAlign::Top;
+}
+
+}  // namespace
+
+struct SceneReader::Build {
+  SceneReader* reader;
+  const SceneDocument& doc;
+  std::string file;
+  std::vector<std::string>& stack;
+  std::vector<Node*> nodes;  // by id index
+  std::vector<std::pair<int, std::string>> textures;  // sprite files of nodes with an id
+  std::string error;
+
+  Node* failAt(const NodeDesc& d, const std::string& what) {
+    if (error.empty()) error = d.path + ": " + what;
+    return nullptr;
+  }
+
+  Node* make(const NodeDesc& d, const Size& parentSize) {
+    if (!d.className.empty()) {
+      NodeLoader* loader = reader->library->getLoader(d.className);
+      if (!loader)
+        return failAt(d, "class \"" + d.className + "\" is not registered in this loader library");
+      Node* n = loader->createNode();
+      if (!n) return failAt(d, "the loader of class \"" + d.className + "\" made no node");
+      if (!nodeIsKind(n, d.kind))
+        return failAt(d, "the loader of class \"" + d.className + "\" did not make a " +
+                             nodeKindName(d.kind));
+      return n;
+    }
+    switch (d.kind) {
+      case NodeKind::Node:
+        return Node::create();
+      case NodeKind::Layer:
+        return Layer::create();
+      case NodeKind::ColorLayer: {
+#ifdef SCENEFILE_HAS_COLOR_LAYER
+        Color3B c = d.color.value_or(Color3B::WHITE);
+        ColorLayer* l = ColorLayer::create(Color4B(c, static_cast<uint8_t>(d.opacity.value_or(255))));
+        return l;
+#else
+        return Layer::create();
+#endif
+      }
+      case NodeKind::Sprite: {
+        Sprite* s = nullptr;
+        if (d.file && !d.file->empty()) s = Sprite::create(*d.file);
+        if (!s) {
+          if (d.file) ELOG_WARN("scenefile", "%s: %s: picture \"%s\" is missing", file.c_str(), d.path.c_str(), d.file->c_str());
+          s = Sprite::create();
+        }
+        return s;
+      }
+      case NodeKind::Label:
+        return Label::create(d.text.value_or(""), d.font.value_or(""), d.fontSize.value_or(12),
+                             d.dimensions.value_or(Size()), hAlignOf(d.hAlign.value_or("left")),
+                             vAlignOf(d.vAlign.value_or("top")));
+      case NodeKind::Button: {
+        Button* b = Button::create(d.normal.value_or(""), d.title.value_or(""),
+                                   d.font.value_or(""), d.fontSize.value_or(12));
+        if (d.highlighted && !d.highlighted->empty())
+          b->setBackgroundFileForState(*d.highlighted, ButtonState::Highlighted);
+        if (d.disabled && !d.disabled->empty())
+          b->setBackgroundFileForState(*d.disabled, ButtonState::Disabled);
+        return b;
+      }
+      case NodeKind::Menu:
+        return Menu::create();
+      case NodeKind::MenuItem: {
+        MenuItemImage* item = MenuItemImage::create(d.normal.value_or(""), d.selected.value_or(""),
+                                                    d.disabled.value_or(""));
+        if (!item) {
+          ELOG_WARN("scenefile", "%s: %s: menu item picture \"%s\" is missing", file.c_str(),
+                    d.path.c_str(), d.normal.value_or("").c_str());
+          item = new MenuItemImage();
+          item->autorelease();
+        }
+        return item;
+      }
+      case NodeKind::Particles: {
+        ParticleSystem* p = d.file ? ParticleSystem::create(*d.file) : nullptr;
+        if (!p) {
+          ELOG_WARN("scenefile", "%s: %s: particle file \"%s\" is missing", file.c_str(),
+                    d.path.c_str(), d.file.value_or("").c_str());
+          ParticleConfig none;
+          none.emissionRate = 0;
+          p = ParticleSystem::createWithConfig(none);
+        }
+        return p;
+      }
+      case NodeKind::NineSlice: {
+        NineSlice* n = d.file ? NineSlice::create(*d.file) : nullptr;
+        if (!n) {
+          // No picture, no nine-slice: a plain node keeps the tree's shape.
+          ELOG_WARN("scenefile", "%s: %s: nine-slice picture \"%s\" is missing", file.c_str(),
+                    d.path.c_str(), d.file.value_or("").c_str());
+          return Node::create();
+        }
+        return n;
+      }
+      case NodeKind::ScrollView:
+        return ScrollView::create(d.viewSize.value_or(Size()));
+      case NodeKind::File: {
+        std::string nestedError;
+        Node* n = reader->read(*d.file, nullptr, parentSize, stack, nestedError);
+        if (!n) return failAt(d, nestedError);
+        return n;
+      }
+    }
+    return nullptr;
+  }
+
+  void applyKind(const NodeDesc& d, Node* n) {
+    if (auto* label = dynamic_cast<Label*>(n)) {
+      if (d.textColor) label->setTextColor(*d.textColor);
+    }
+    if (auto* b = dynamic_cast<Button*>(n)) {
+      if (d.titleColor) b->setTitleColor(*d.titleColor);
+      if (d.zoomOnTouchDown) b->setZoomOnTouchDown(*d.zoomOnTouchDown);
+      if (d.enabled) b->setEnabled(*d.enabled);
+      if (d.preferredSize) b->setPreferredSize(*d.preferredSize);
+    }
+    if (auto* item = dynamic_cast<MenuItemImage*>(n)) {
+      if (d.enabled) item->setEnabled(*d.enabled);
+    }
+    if (auto* nine = dynamic_cast<NineSlice*>(n)) {
+      if (d.insets) nine->setInsets(d.insets->left, d.insets->top, d.insets->right, d.insets->bottom);
+      if (d.preferredSize) nine->setPreferredSize(*d.preferredSize);
+    }
+    if (auto* view = dynamic_cast<ScrollView*>(n)) {
+      if (d.direction) {
+        view->setDirection(*d.direction == "horizontal" ? ScrollDirection::Horizontal
+                           : *d.direction == "both"     ? ScrollDirection::Both
+                                                        : ScrollDirection::Vertical);
+      }
+      if (d.bounce) view->setBounceable(*d.bounce);
+      if (d.containerSize) view->getContainer()->setContentSize(*d.containerSize);
+    }
+  }
+
+  Node* build(const NodeDesc& d, const Size& parentSize) {
+    Node* n = make(d, parentSize);
+    if (!n) return nullptr;
+    applyKind(d, n);
+    if (d.contentSize) {
+      Size s = *d.contentSize;
+      if (d.contentSizeRelative) s = Size(s.width * parentSize.width, s.height * parentSize.height);
+      if (auto* view = dynamic_cast<ScrollView*>(n))
+        view->setViewSize(s);
+      else
+        n->setContentSize(s);
+    }
+    if (d.anchor) n->setAnchor(*d.anchor);
+    if (d.ignoreAnchor) n->setIgnoreAnchorForPosition(*d.ignoreAnchor);
+    if (d.position) {
+      Vec2 p = *d.position;
+      if (d.positionRelative) p = Vec2(p.x * parentSize.width, p.y * parentSize.height);
+      n->setPosition(p);
+    }
+    if (d.scale) n->setScale(d.scale->x, d.scale->y);
+    if (d.rotation) n->setRotation(*d.rotation);
+    if (d.visible) n->setVisible(*d.visible);
+    if (d.tag) n->setTag(*d.tag);
+    if (d.z) n->setLocalZOrder(*d.z);
+    if (d.name) n->setName(*d.name);
+
+    Node* into = n;
+    Size inner = n->getContentSize();
+    if (auto* view = dynamic_cast<ScrollView*>(n)) {
+      into = view->getContainer();
+      inner = into->getContentSize();
+    }
+    for (const auto& child : d.children) {
+      Node* c = build(*child, inner);
+      if (!c) return nullptr;
+      into->addChild(c);
+    }
+    // Colour and cascading last, so the children take them up.
+    if (d.cascadeColor) n->setCascadeColor(*d.cascadeColor);
+    if (d.cascadeOpacity) n->setCascadeOpacity(*d.cascadeOpacity);
+    if (d.color) n->setColor(*d.color);
+    if (d.opacity) n->setOpacity(static_cast<uint8_t>(*d.opacity));
+    if (d.idIndex >= 0) {
+      nodes[d.idIndex] = n;
+      if (d.kind == NodeKind::Sprite && d.file) textures.emplace_back(d.idIndex, *d.file);
+    }
+    return n;
+  }
+};
+
+SceneReader* SceneReader::create(LoaderLibrary* library) {
+  auto* r = new SceneReader(library);
+  r->autorelease();
+  return r;
+}
+
+SceneReader::SceneReader(LoaderLibrary* lib) : library(lib ? lib : LoaderLibrary::shared()) {}
+
+SceneReader::~SceneReader() = default;
+
+Size SceneReader::defaultParentSize() {
+#ifdef SCENEFILE_HAS_STAGE
+  Size s = Stage::instance().getVisibleSize();
+  if (s.width > 0 && s.height > 0) return s;
+#endif
+  return Size(320, 480);
+}
+
+Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner) {
+  return readNodeGraph(file, owner, defaultParentSize());
+}
+
+Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner, const Size& parentSize) {
+  (void)owner;
+  std::vector<std::string> stack;
+  lastManager = nullptr;
+  lastError.clear();
+  Node* n = read(file, nullptr, parentSize, stack, lastError);
+  if (!n) ELOG_ERROR("scenefile", "%s", lastError.c_str());
+  return n;
+}
+
+Node* SceneReader::readNodeGraphFromText(const std::string& text, const std::string& name,
+                                         Ref* owner, const Size& parentSize) {
+  (void)owner;
+  std::vector<std::string> stack;
+  lastManager = nullptr;
+  lastError.clear();
+  Node* n = read(name, &text, parentSize, stack, lastError);
+  if (!n) ELOG_ERROR("scenefile", "%s", lastError.c_str());
+  return n;
+}
+
+Node* SceneReader::read(const std::string& file, const std::string* text, const Size& parentSize,
+                        std::vector<std::string>& stack, std::string& error) {
+  if (std::find(stack.begin(), stack.end(), file) != stack.end() || stack.size() >= kMaxIncludeDepth) {
+    error = file + ": includes itself (through \"" + (stack.empty() ? file : stack.back()) + "\")";
+    return nullptr;
+  }
+  std::string bytes;
+  if (!text) {
+    if (file.empty() || !FileSystem::instance().readBytes(file, bytes)) {
+      error = "scene file \"" + file + "\" is missing";
+      return nullptr;
+    }
+    text = &bytes;
+  }
+  std::string why;
+  std::unique_ptr<SceneDocument> doc = SceneDocument::parse(*text, why, file);
+  if (!doc) {
+    error = file + ": " + why;
+    return nullptr;
+  }
+  if (doc->root->kind == NodeKind::File) {
+    error = file + ": root: the root cannot be a \"file\" node";
+    return nullptr;
+  }
+  stack.push_back(file);
+  Build b{this, *doc, file, stack, std::vector<Node*>(doc->ids.size(), nullptr), {}, {}};
+  Node* root = b.build(*doc->root, parentSize);
+  stack.pop_back();
+  if (!root) {
+    error = file + ": " + b.error;
+    return nullptr;
+  }
+  AnimationManager* manager = AnimationManager::create(root, doc->timelines, b.nodes);
+  for (const auto& t : b.textures) {
+    TrackValue v;
+    v.file = t.second;
+    manager->setBaseValue(t.first, TrackProperty::Texture, v);
+  }
+  root->setUserObject(manager);
+  if (stack.empty()) lastManager = manager;
+  if (!doc->playOnLoad.empty()) manager->runTimeline(doc->playOnLoad);
+  return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Reads a scene file (docs/scene-files.md) into a node tree. The root's user object is the
+// file's AnimationManager. A missing or malformed file is logged with its name and what is
+// wrong, and gives no tree.
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/scenefile/AnimationManager.h"
+#include "engine/scenefile/LoaderLibrary.h"
+
+namespace engine {
+
+class SceneDocument;
+struct NodeDesc;
+
+class SceneReader : public Ref {
+ public:
+  // A null library reads with the shared one. Autoreleased.
+  static SceneReader* create(LoaderLibrary* library = nullptr);
+  explicit SceneReader(LoaderLibrary* library = nullptr);
+  ~SceneReader() override;
+
+  // The root (autoreleased), or null. The owner takes no part in the read. Relative positions
+  // and sizes of the root refer to parentSize, by default the stage's visible size.
+  Node* readNodeGraph(const std::string& file, Ref* owner = nullptr);
+  Node* readNodeGraph(const std::string& file, Ref* owner, const Size& parentSize);
+  // The same from text already in memory; name is used in log lines and as the file's name.
+  Node* readNodeGraphFromText(const std::string& text, const std::string& name, Ref* owner,
+                              const Size& parentSize);
+
+  LoaderLibrary* getLoaderLibrary() const { return library.get(); }
+  // The manager of the last tree read, or null.
+  AnimationManager* getAnimationManager() const { return lastManager.get(); }
+  // What went wrong in the last read ("" after a good one).
+  const std::string& getLastError() const { return lastError; }
+
+  // The stage's visible size (320 x 480 without a stage).
+  static Size defaultParentSize();
+
+ private:
+  struct Build;
+  Node* read(const std::string& file, const std::string* text, const Size& parentSize,
+             std::vector<std::string>& stack, std::string& error);
+
+  RefPtr<LoaderLibrary> library;
+  RefPtr<AnimationManager> lastManager;
+  std::string lastError;
+};
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "engine/store/Settings.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "settings";
+const char* kFileName = "settings.db";
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+}  // namespace
+
+Settings& Settings::instance() {
+  static Settings* s = new Settings();  // lives until the process ends
+  return *s;
+}
+
+Settings::~Settings() { closeDb(); }
+
+void Settings::open(const std::string& dir) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  closeDb();
+  std::string folder = dir.empty() ? FileSystem::instance().writableDir() : dir;
+  if (folder.back() != '/') folder += '/';
+  ::mkdir(folder.c_str(), 0755);
+  std::string target = folder + kFileName;
+  std::string reason;
+  if (openFile(target, reason)) return;
+  if (fileExists(target)) {
+    ELOG_ERROR(kTag, "cannot use %s (%s); moving it aside and starting afresh", target.c_str(),
+               reason.c_str());
+    moveAside(target);
+    if (openFile(target, reason)) return;
+  }
+  ELOG_ERROR(kTag, "cannot create %s (%s); settings kept in memory for this run", target.c_str(),
+             reason.c_str());
+  if (!openFile(":memory:", reason)) ELOG_ERROR(kTag, "no settings store: %s", reason.c_str());
+}
+
+bool Settings::openFile(const std::string& target, std::string& reason) {
+  int rc =
+      sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  auto fail = [&](const char* what) {
+    reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    closeDb();
+    return false;
+  };
+  if (rc != SQLITE_OK) return fail("open");
+  sqlite3_busy_timeout(db, 2000);
+  // A file that is not a database fails here; a damaged one fails the check.
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
+    return fail("check");
+  bool healthy = true;
+  std::string problem;
+  while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(check, 0);
+    std::string line = t ? reinterpret_cast<const char*>(t) : "";
+    if (line != "ok") {
+      healthy = false;
+      if (problem.empty()) problem = line;
+    }
+  }
+  sqlite3_finalize(check);
+  if (rc != SQLITE_DONE) return fail("check");
+  if (!healthy) {
+    reason = "damaged: " + problem;
+    closeDb();
+    return false;
+  }
+  char* err = nullptr;
+  if (sqlite3_exec(db,
+                   "PRAGMA synchronous=FULL;"
+                   "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)",
+                   nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    reason = "schema: " + msg;
+    closeDb();
+    return false;
+  }
+  if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key=?1", -1, &getStmt, nullptr) !=
+          SQLITE_OK ||
+      sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1,
+                         &setStmt, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key=?1", -1, &delStmt, nullptr) !=
+          SQLITE_OK)
+    return fail("prepare");
+  file = target == ":memory:" ? "" : target;
+  return true;
+}
+
+void Settings::closeDb() {
+  sqlite3_finalize(getStmt);
+  sqlite3_finalize(setStmt);
+  sqlite3_finalize(delStmt);
+  getStmt = setStmt = delStmt = nullptr;
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+  file.clear();
+}
+
+void Settings::moveAside(const std::string& target) {
+  std::string aside;
+  for (int n = 1;; ++n) {
+    aside = target + ".broken-" + std::to_string(n);
+    if (!fileExists(aside)) break;
+  }
+  if (std::rename(target.c_str(), aside.c_str()) != 0) {
+    ELOG_ERROR(kTag, "cannot move %s aside: %s", target.c_str(), std::strerror(errno));
+    return;
+  }
+  ELOG_ERROR(kTag, "moved %s to %s", target.c_str(), aside.c_str());
+  // A journal left beside the broken file belongs to it.
+  std::string journal = target + "-journal";
+  if (fileExists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
+}
+
+void Settings::close() {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  closeDb();
+}
+
+bool Settings::isOpen() const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  return db != nullptr;
+}
+
+std::string Settings::path() const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  return file;
+}
+
+void Settings::ensureOpen() {
+  if (!db) open(FileSystem::instance().writableDir());
+}
+
+Value Settings::load(const std::string& key) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  ensureOpen();
+  if (!getStmt) return Value();
+  sqlite3_reset(getStmt);
+  sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  Value out;
+  int rc = sqlite3_step(getStmt);
+  if (rc == SQLITE_ROW) {
+    switch (sqlite3_column_type(getStmt, 0)) {
+      case SQLITE_INTEGER:
+        out = Value(static_cast<int64_t>(sqlite3_column_int64(getStmt, 0)));
+        break;
+      case SQLITE_FLOAT:
+        out = Value(sqlite3_column_double(getStmt, 0));
+        break;
+      case SQLITE_NULL:
+        break;
+      default: {
+        const void* p = sqlite3_column_blob(getStmt, 0);
+        int n = sqlite3_column_bytes(getStmt, 0);
+        out = Value(p ? std::string(static_cast<const char*>(p), static_cast<size_t>(n))
+                      : std::string());
+      }
+    }
+  } else if (rc != SQLITE_DONE) {
+    ELOG_ERROR(kTag, "cannot read \"%s\" from %s: %s", key.c_str(), file.c_str(),
+               sqlite3_errmsg(db));
+  }
+  sqlite3_reset(getStmt);
+  sqlite3_clear_bindings(getStmt);
+  return out;
+}
+
+template <class Bind>
+void Settings::store(const std::string& key, Bind bind) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  ensureOpen();
+  if (!setStmt) return;
+  sqlite3_reset(setStmt);
+  sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  bind(setStmt);
+  if (sqlite3_step(setStmt) != SQLITE_DONE)
+    ELOG_ERROR(kTag, "cannot write \"%s\" to %s: %s", key.c_str(), file.c_str(),
+               sqlite3_errmsg(db));
+  sqlite3_reset(setStmt);
+  sqlite3_clear_bindings(setStmt);
+}
+
+bool Settings::getBool(const std::string& key, bool def) {
+  Value v = load(key);
+  return v.isNull() ? def : v.asBool();
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
+}
+
+int Settings::getInt(const std::string& key, int def) {
+  Value v = load(key);
+  return v.isNull() ? def : v.asInt();
+}
+
+void Settings::setInt(const std::string& key, int value) {
+  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+}
+
+float Settings::getFloat(const std::string& key, float def) {
+  Value v = load(key);
+  return v.isNull() ? def : v.asFloat();
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, static_cast<double>(value)); });
+}
+
+double Settings::getDouble(const std::string& key, double def) {
+  Value v = load(key);
+  return v.isNull() ? def : v.asDouble();
+}
+
+void Settings::setDouble(const std::string& key, double value) {
+  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
+}
+
+std::string Settings::getString(const std::string& key, const std::string& def) {
+  Value v = load(key);
+  return v.isNull() ? def : v.asString();
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+  // A blob keeps the bytes as they are, whatever the encoding.
+  store(key, [&](sqlite3_stmt* s) {
+    sqlite3_bind_blob(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  });
+}
+
+bool Settings::has(const std::string& key) { return !load(key).isNull(); }
+
+void Settings::remove(const std::string& key) {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  ensureOpen();
+  if (!delStmt) return;
+  sqlite3_reset(delStmt);
+  sqlite3_bind_text(delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(delStmt) != SQLITE_DONE)
+    ELOG_ERROR(kTag, "cannot remove \"%s\" from %s: %s", key.c_str(), file.c_str(),
+               sqlite3_errmsg(db));
+  sqlite3_reset(delStmt);
+  sqlite3_clear_bindings(delStmt);
+}
+
+void Settings::flush() {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  // Autocommit: nothing is left open between calls. A leftover transaction would be a bug.
+  if (db && !sqlite3_get_autocommit(db)) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+      ELOG_ERROR(kTag, "cannot commit %s: %s", file.c_str(), err ? err : "");
+    }
+    sqlite3_free(err);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The key-value settings store: one SQLite file, "settings.db", in a folder given by the host
+// (the writable folder unless open() names another).
+//
+// Every set commits at once, so a value survives the process ending right after. Strings are
+// kept as bytes: anything, every byte value included, reads back exactly. A file that cannot be
+// used (not a database, corrupt, unreadable) is logged with its path, renamed aside to
+// "settings.db.broken-<n>" and a fresh store starts; if no file can be made the store lives in
+// memory for the rest of the run. A missing key, or one that cannot be read, gives the default.
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "engine/base/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Settings {
+ public:
+  static Settings& instance();
+
+  // Opens "settings.db" in dir (closing any open store). A use before open() opens the one in
+  // FileSystem's writable folder.
+  void open(const std::string& dir);
+  void close();
+  bool isOpen() const;
+  // The database file in use; "" when closed or in memory.
+  std::string path() const;
+
+  bool getBool(const std::string& key, bool def = false);
+  void setBool(const std::string& key, bool value);
+  int getInt(const std::string& key, int def = 0);
+  void setInt(const std::string& key, int value);
+  float getFloat(const std::string& key, float def = 0);
+  void setFloat(const std::string& key, float value);
+  double getDouble(const std::string& key, double def = 0);
+  void setDouble(const std::string& key, double value);
+  std::string getString(const std::string& key, const std::string& def = "");
+  void setString(const std::string& key, const std::string& value);
+  bool has(const std::string& key);
+  void remove(const std::string& key);
+  // Writes are committed as they are made; this only makes sure nothing is pending.
+  void flush();
+
+ private:
+  Settings() = default;
+  ~Settings();
+  void ensureOpen();
+  bool openFile(const std::string& file, std::string& reason);
+  void closeDb();
+  void moveAside(const std::string& file);
+  // The stored value, Null when missing.
+  Value load(const std::string& key);
+  template <class Bind>
+  void store(const std::string& key, Bind bind);
+
+  mutable std::recursive_mutex lock;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* getStmt = nullptr;
+  sqlite3_stmt* setStmt = nullptr;
+  sqlite3_stmt* delStmt = nullptr;
+  std::string file;
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#pragma once
+// Glyphs of one font at one pixel size (and one outline width), rasterized once into pages.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct FT_StrokerRec_* FT_Stroker;
+
+namespace engine {
+
+class Texture;
+
+struct GlyphInfo {
+  int page = -1;          // -1: nothing to draw (a space, or a failed glyph)
+  int x = 0, y = 0;       // top-left in the page, pixels
+  int width = 0, height = 0;
+  int left = 0, top = 0;  // bitmap offset from the pen; top is above the baseline
+  float advance = 0;      // pixels
+  int face = 0;           // 0 the font itself, 1 the fallback
+  unsigned index = 0;     // glyph index in that face
+};
+
+class FontAtlas : public Ref {
+ public:
+  static constexpr int kPageSize = 512;
+
+  // Opens the font bytes (and the fallback's, when given) at pixelSize; outlinePx > 0 also
+  // rasterizes stroked glyphs. Check isValid().
+  FontAtlas(std::shared_ptr<const std::string> fontBytes, const std::string& fontName,
+            std::shared_ptr<const std::string> fallbackBytes, int pixelSize, int outlinePx);
+  ~FontAtlas() override;
+
+  bool isValid() const { return face != nullptr; }
+  int getPixelSize() const { return pixelSize; }
+  int getOutlinePx() const { return outlinePx; }
+  const std::string& getFontName() const { return fontName; }
+
+  // Line metrics in pixels (ascender above the baseline, descender below it, positive).
+  float getAscender() const { return ascender; }
+  float getDescender() const { return descender; }
+  float getLineHeight() const { return lineHeight; }
+
+  // The glyph for a code point, rasterized on first use; stroked is the outline's silhouette.
+  const GlyphInfo& glyph(char32_t cp, bool stroked = false);
+  // Kerning between two glyphs of the same face, pixels.
+  float kerning(const GlyphInfo& left, const GlyphInfo& right) const;
+  // Whether the font itself (not the fallback) has the code point.
+  bool hasOwnGlyph(char32_t cp) const;
+
+  // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
+  size_t getPageCount() const { return pages.size(); }
+  const std::vector<uint8_t>& getPagePixels(size_t page) const { return pages[page].pixels; }
+  // The page as a texture, uploaded again when glyphs were added since.
+  Texture* getPageTexture(size_t page);
+
+  // How many glyph bitmaps were made so far (cache check).
+  size_t getRasterizedCount() const { return rasterized; }
+
+ private:
+  struct Page {
+    std::vector<uint8_t> pixels;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
+    Texture* texture = nullptr;
+  };
+  GlyphInfo rasterize(char32_t cp, bool stroked);
+  bool place(int w, int h, int& page, int& x, int& y);
+
+  std::shared_ptr<const std::string> bytes, fallbackBytes;
+  std::string fontName;
+  FT_Face face = nullptr;
+  FT_Face fallback = nullptr;
+  FT_Stroker stroker = nullptr;
+  int pixelSize = 0, outlinePx = 0;
+  float ascender = 0, descender = 0, lineHeight = 0;
+  std::unordered_map<uint64_t, GlyphInfo> glyphs;
+  std::vector<Page> pages;
+  size_t rasterized = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/text/FontCache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+#include "engine/base/Log.h"
+#if __has_include("engine/files/FileSystem.h")
+#include "engine/files/FileSystem.h"
+#define ENGINE_TEXT_HAS_FILES 1
+#endif
+
+namespace engine {
+
+namespace {
+const char* const kTag = "text";
+
+bool plainFileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
+                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const char* const kFallbackCandidates[] = {"wqy-microhei.ttc", "fonts/wqy-microhei.ttc",
+                                           "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+}  // namespace
+
+FontCache& FontCache::instance() {
+  static FontCache* cache = new FontCache();  // lives for the process: atlases outlive scenes
+  return *cache;
+}
+
+FontCache::~FontCache() {
+  atlases.clear();
+  if (lib) FT_Done_FreeType(lib);
+}
+
+FT_Library FontCache::library() {
+  if (!lib && FT_Init_FreeType(&lib) != 0) {
+    ELOG_ERROR(kTag, "FreeType failed to start");
+    lib = nullptr;
+  }
+  return lib;
+}
+
+std::string FontCache::resolve(const std::string& name) const {
+  if (name.empty()) return "";
+#ifdef ENGINE_TEXT_HAS_FILES
+  std::string full = FileSystem::instance().fullPathFor(name);
+  if (!full.empty() && plainFileExists(full)) return full;
+#endif
+  return plainFileExists(name) ? name : "";
+}
+
+std::shared_ptr<const std::string> FontCache::fontBytes(const std::string& name) {
+  std::string path = resolve(name);
+  if (path.empty()) {
+    ELOG_ERROR(kTag, "font file not found: %s", name.c_str());
+    return nullptr;
+  }
+  auto it = files.find(path);
+  if (it != files.end()) return it->second;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  auto data = std::make_shared<const std::string>(ss.str());
+  if (!in || data->empty()) {
+    ELOG_ERROR(kTag, "font file unreadable or empty: %s", path.c_str());
+    return nullptr;
+  }
+  files[path] = data;
+  return data;
+}
+
+FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outlinePx) {
+  if (pixelSize <= 0) return nullptr;
+  const std::string& name = fontName.empty() ? systemFont() : fontName;
+  auto key = std::make_tuple(name, pixelSize, outlinePx);
+  auto it = atlases.find(key);
+  if (it != atlases.end()) return it->second.get();
+  RefPtr<FontAtlas> made;
+  if (library()) {
+    auto bytes = fontBytes(name);
+    if (bytes) {
+      std::shared_ptr<const std::string> fb;
+      const std::string& fbName = fallbackFont();
+      if (!fbName.empty() && resolve(fbName) != resolve(name)) fb = fontBytes(fbName);
+      made = makeRef<FontAtlas>(bytes, name, fb, pixelSize, outlinePx);
+      if (!made->isValid()) made = nullptr;
+    }
+  }
+  // A failure is remembered too, so a missing font logs once, not every frame.
+  atlases[key] = made;
+  return made.get();
+}
+
+const std::string& FontCache::systemFont() {
+  if (systemName.empty()) {
+    for (const char* c : kSystemCandidates) {
+      if (!resolve(c).empty()) {
+        systemName = c;
+        break;
+      }
+    }
+    if (systemName.empty()) {
+      ELOG_ERROR(kTag, "no system font: install fonts-dejavu-core (%s)", kSystemCandidates[1]);
+      systemName = kSystemCandidates[1];
+    }
+  }
+  return systemName;
+}
+
+const std::string& FontCache::fallbackFont() {
+  if (!fallbackLooked) {
+    fallbackLooked = true;
+    for (const char* c : kFallbackCandidates) {
+      if (!resolve(c).empty()) {
+        fallbackName = c;
+        break;
+      }
+    }
+    if (fallbackName.empty())
+      ELOG_WARN(kTag, "no CJK fallback font (%s); missing glyphs draw as boxes",
+                kFallbackCandidates[2]);
+  }
+  return fallbackName;
+}
+
+void FontCache::setFallbackFont(const std::string& name) {
+  fallbackName = name;
+  fallbackLooked = true;
+  fallbackChosen = true;
+  atlases.clear();
+}
+
+void FontCache::clear() {
+  atlases.clear();
+  files.clear();
+  if (!fallbackChosen) {
+    fallbackLooked = false;
+    fallbackName.clear();
+  }
+  if (!systemChosen) systemName.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// FreeType, font files by name, the fallback font and the atlases labels share.
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "engine/base/Ref.h"
+#include "engine/text/FontAtlas.h"
+
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace engine {
+
+class FontCache {
+ public:
+  static FontCache& instance();
+  FT_Library library();
+
+  // A file name through the file search, else as a plain path; "" when neither exists.
+  std::string resolve(const std::string& name) const;
+  // The font's bytes, read once; null (and logged) when the file is missing or empty.
+  std::shared_ptr<const std::string> fontBytes(const std::string& name);
+
+  // The atlas for a font at a pixel size and outline width; null when the font cannot be used.
+  FontAtlas* atlas(const std::string& fontName, int pixelSize, int outlinePx);
+
+  // The font used when a name is empty, and for system-font labels.
+  const std::string& systemFont();
+  void setSystemFont(const std::string& name) {
+    systemName = name;
+    systemChosen = !name.empty();
+  }
+  // The font that supplies glyphs the chosen font lacks (CJK). Looked up by the published
+  // names first, then at the system path.
+  const std::string& fallbackFont();
+  void setFallbackFont(const std::string& name);
+
+  // Drops every atlas and cached file (tests, and after the search paths change).
+  void clear();
+
+ private:
+  FontCache() = default;
+  ~FontCache();
+  FT_Library lib = nullptr;
+  std::map<std::string, std::shared_ptr<const std::string>> files;
+  std::map<std::tuple<std::string, int, int>, RefPtr<FontAtlas>> atlases;
+  std::string systemName, fallbackName;
+  bool fallbackLooked = false, fallbackChosen = false, systemChosen = false;
+};
+
+}  // namespace engine

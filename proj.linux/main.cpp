@@ -1,0 +1,23 @@
+// arcade: the desktop host.
+#include <cstdio>
+
+#include "AppChoice.h"
+#include "engine/host/HostOptions.h"
+#include "engine/host/HostRunner.h"
+
+int main(int argc, char** argv) {
+  engine::HostOptions options;
+  std::string error;
+  if (!options.parse(argc, argv, error)) {
+    fprintf(stderr, "arcade: %s\n%s", error.c_str(), engine::HostOptions::usage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    fputs(engine::HostOptions::usage().c_str(), stdout);
+    return 0;
+  }
+  engine::HostRunner runner(options);
+  installHooks(runner);
+  auto app = makeApp(runner.options());
+  return runner.run(*app);
+}

@@ -1,0 +1,308 @@
+#include "AssetCheck.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+#include "engine/render/Image.h"
+#include "engine/scenefile/SceneDocument.h"
+
+namespace assetcheck {
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::string extensionOf(const std::string& name) {
+  size_t dot = name.rfind('.');
+  size_t slash = name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return lower(name.substr(dot));
+}
+
+bool readAll(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+// What a scene file's tree holds, including the trees of the files it includes.
+struct SceneFacts {
+  std::set<std::string> kinds;                 // kinds and class names, lower case
+  std::map<int, std::set<std::string>> tags;   // tag -> kinds/classes of the nodes with it
+  std::set<std::string> timelines;
+};
+
+// Searches with the game's paths (set on the FileSystem by the caller).
+std::string resolve(const std::string& name) { return engine::FileSystem::instance().fullPathFor(name); }
+
+void collectNode(const engine::NodeDesc& node, const std::string& file, SceneFacts& facts,
+                 std::vector<std::string>& problems, std::set<std::string>& open);
+
+// Reads a scene file with the scene-file reader's own parser (no GL needed), then what it
+// holds, following included files.
+bool readScene(const std::string& path, SceneFacts& facts, std::vector<std::string>& problems,
+               std::set<std::string>& open) {
+  if (open.count(path)) {
+    problems.push_back(path + ": includes itself");
+    return false;
+  }
+  std::string text;
+  if (!readAll(path, text)) {
+    problems.push_back(path + ": cannot be read");
+    return false;
+  }
+  std::string error;
+  std::unique_ptr<engine::SceneDocument> doc = engine::SceneDocument::parse(text, error);
+  if (!doc) {
+    problems.push_back(path + ": " + error);
+    return false;
+  }
+  for (const engine::Timeline& t : doc->timelines) facts.timelines.insert(t.name);
+  open.insert(path);
+  collectNode(*doc->root, path, facts, problems, open);
+  open.erase(path);
+  return true;
+}
+
+void collectNode(const engine::NodeDesc& node, const std::string& file, SceneFacts& facts,
+                 std::vector<std::string>& problems, std::set<std::string>& open) {
+  std::set<std::string> what = {lower(engine::nodeKindName(node.kind))};
+  if (!node.className.empty()) what.insert(lower(node.className));
+  facts.kinds.insert(what.begin(), what.end());
+  if (node.tag) facts.tags[*node.tag].insert(what.begin(), what.end());
+  if (node.kind == engine::NodeKind::File) {
+    std::string other = node.file.value_or("");
+    std::string path = other.empty() ? "" : resolve(other);
+    if (path.empty())
+      problems.push_back(file + ": " + node.path + ": included file not found: " + other);
+    else
+      readScene(path, facts, problems, open);
+  }
+  for (const auto& child : node.children) collectNode(*child, file, facts, problems, open);
+}
+
+struct Entry {
+  int line = 0;
+  std::string name;
+  std::vector<std::pair<int, std::string>> requirements;  // line, text
+};
+
+}  // namespace
+
+std::vector<std::string> searchPathsFor(const std::string& game, const std::string& publishDir) {
+  static const std::set<std::string> others = {"prism",   "tuber",      "circle", "nebula",
+                                               "corsair", "endure",     "pinpoint",
+                                               "dodgerings", "hoops",   "tightrope"};
+  if (game == "hover") return {publishDir};
+  if (!others.count(game)) return {};
+  if (game == "circle" || game == "nebula")
+    return {publishDir + "/" + game, publishDir + "/prism", publishDir};
+  return {publishDir + "/" + game, publishDir};
+}
+
+std::u32string missingGlyphs(const std::string& path, const std::u32string& chars) {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib) != 0) return chars;
+  std::u32string missing = chars;
+  FT_Face face;
+  if (FT_New_Face(lib, path.c_str(), 0, &face) == 0) {
+    missing.clear();
+    for (char32_t c : chars)
+      if (FT_Get_Char_Index(face, c) == 0) missing += c;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  return missing;
+}
+
+bool pngSize(const std::string& path, int& w, int& h) {
+  std::string bytes;
+  if (!readAll(path, bytes)) return false;
+  std::vector<uint8_t> rgba;
+  engine::LogSink previous = engine::setLogSink([](engine::LogLevel, const std::string&,
+                                                   const std::string&) {});
+  bool ok = engine::Image::decode(bytes, path, rgba, w, h);
+  engine::setLogSink(previous);
+  return ok && w > 0 && h > 0;
+}
+
+bool svgSize(const std::string& path, double& w, double& h) {
+  std::string text;
+  if (!readAll(path, text)) return false;
+  std::smatch tag;
+  if (!std::regex_search(text, tag, std::regex("<svg\\b[^>]*>"))) return false;
+  std::string head = tag.str();
+  std::smatch m;
+  std::regex num("\\s*([0-9]*\\.?[0-9]+)\\s*(px)?\\s*");
+  auto attr = [&](const char* name, double& v) {
+    std::smatch a;
+    std::regex re(std::string("\\s") + name + "\\s*=\\s*\"([^\"]*)\"");
+    if (!std::regex_search(head, a, re)) return false;
+    std::string value = a[1].str();
+    std::smatch n;
+    if (!std::regex_match(value, n, num)) return false;
+    v = std::stod(n[1].str());
+    return true;
+  };
+  if (attr("width", w) && attr("height", h)) return true;
+  std::smatch vb;
+  if (std::regex_search(head, vb, std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+"
+                                             "([0-9.]+)[\\s,]+([0-9.]+)\\s*\""))) {
+    w = std::stod(vb[1].str());
+    h = std::stod(vb[2].str());
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> checkFile(const std::string& path) {
+  std::vector<std::string> problems;
+  std::string ext = extensionOf(path);
+  std::string bytes;
+  if (!readAll(path, bytes)) return {path + ": cannot be read"};
+  if (bytes.empty()) return {path + ": empty file"};
+  if (ext == ".png") {
+    int w = 0, h = 0;
+    if (!pngSize(path, w, h)) problems.push_back(path + ": does not decode as a PNG");
+  } else if (ext == ".ccbi") {
+    SceneFacts facts;
+    std::set<std::string> open;
+    readScene(path, facts, problems, open);
+  } else if (ext == ".mp3") {
+    bool id3 = bytes.compare(0, 3, "ID3") == 0;
+    bool sync = bytes.size() > 1 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
+    if (!id3 && !sync) problems.push_back(path + ": not an mp3 stream");
+  } else if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib) != 0) return {path + ": FreeType does not start"};
+    FT_Face face;
+    if (FT_New_Face(lib, path.c_str(), 0, &face) != 0) {
+      problems.push_back(path + ": FreeType cannot open it");
+    } else {
+      if (face->num_glyphs < 1) problems.push_back(path + ": a font without glyphs");
+      FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+  } else if (ext == ".plist") {
+    engine::LogSink previous = engine::setLogSink(
+        [&](engine::LogLevel, const std::string&, const std::string& t) {
+          problems.push_back(path + ": " + t);
+        });
+    engine::Value v = engine::FileSystem::readPlistData(bytes, path);
+    engine::setLogSink(previous);
+    if (v.isNull() && problems.empty()) problems.push_back(path + ": does not parse as a plist");
+  }
+  return problems;
+}
+
+std::vector<std::string> checkTable(const std::string& game, const std::string& tableText,
+                                    const std::string& tableName, const std::string& publishDir) {
+  std::vector<std::string> problems;
+  std::vector<std::string> paths = searchPathsFor(game, publishDir);
+  if (paths.empty()) return {tableName + ": " + game + " is not a game"};
+
+  std::vector<Entry> entries;
+  std::istringstream in(tableText);
+  std::string raw;
+  for (int n = 1; std::getline(in, raw); ++n) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    bool indented = raw[0] == ' ' || raw[0] == '\t';
+    if (!indented) {
+      entries.push_back(Entry{n, line, {}});
+    } else if (entries.empty()) {
+      problems.push_back(engine::formatString("%s:%d: a requirement before any name",
+                                              tableName.c_str(), n));
+    } else {
+      entries.back().requirements.emplace_back(n, line);
+    }
+  }
+
+  engine::FileSystem& files = engine::FileSystem::instance();
+  std::vector<std::string> savedPaths = files.getSearchPaths();
+  std::vector<std::string> savedOrder = files.getResolutionOrder();
+  files.setSearchPaths(paths);
+  files.setResolutionOrder({"resources-iphonehd"});
+
+  for (const Entry& e : entries) {
+    auto where = [&](int line) {
+      return engine::formatString("%s:%d: %s: ", tableName.c_str(), line, e.name.c_str());
+    };
+    std::string path = files.fullPathFor(e.name);
+    if (path.empty()) {
+      problems.push_back(where(e.line) + "not found for " + game);
+      continue;
+    }
+    for (const std::string& p : checkFile(path)) problems.push_back(where(e.line) + p);
+    if (e.requirements.empty()) continue;
+    if (extensionOf(e.name) != ".ccbi") {
+      problems.push_back(where(e.requirements[0].first) + "requirements only go under scene files");
+      continue;
+    }
+    SceneFacts facts;
+    std::vector<std::string> readProblems;
+    std::set<std::string> open;
+    if (!readScene(path, facts, readProblems, open)) continue;  // reported by checkFile
+    for (const auto& [line, text] : e.requirements) {
+      std::istringstream words(text);
+      std::string word;
+      words >> word;
+      std::string rest;
+      std::getline(words, rest);
+      rest = trim(rest);
+      if (word == "kind") {
+        if (!facts.kinds.count(lower(rest))) problems.push_back(where(line) + "no node of kind " + rest);
+      } else if (word == "tag" || word == "node") {
+        std::istringstream r(rest);
+        int tag;
+        std::string kind;
+        if (!(r >> tag)) {
+          problems.push_back(where(line) + "\"" + word + "\" needs a tag number");
+          continue;
+        }
+        r >> kind;
+        auto it = facts.tags.find(tag);
+        if (it == facts.tags.end()) {
+          problems.push_back(where(line) + engine::formatString("no node tagged %d", tag));
+        } else if (word == "node" && !it->second.count(lower(kind))) {
+          problems.push_back(where(line) +
+                             engine::formatString("the node tagged %d is not a %s", tag, kind.c_str()));
+        }
+      } else if (word == "timeline") {
+        if (!facts.timelines.count(rest)) problems.push_back(where(line) + "no timeline " + rest);
+      } else {
+        problems.push_back(where(line) + "unknown requirement \"" + word +
+                           "\" (kind, tag, node, timeline)");
+      }
+    }
+  }
+  files.setSearchPaths(savedPaths);
+  files.setResolutionOrder(savedOrder);
+  return problems;
+}
+
+}  // namespace assetcheck

@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AssetCheck.h"
+#include "engine/base/Value.h"
+#include "engine/files/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Publish = ARCADE_PUBLISH_DIR;
+const std::string Sources = ARCADE_ASSETS_SOURCE_DIR;
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += "\n  " + l;
+  return s;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// Where an area's sources are published.
+fs::path destOf(const std::string& area) {
+  if (area == "shared" || area == "hover") return fs::path(Publish) / "resources-iphonehd";
+  return fs::path(Publish) / area / "resources-iphonehd";
+}
+
+struct Source {
+  std::string area;
+  fs::path rel;
+  fs::path path;
+};
+
+std::vector<Source> sourcesWith(const std::string& ext) {
+  std::vector<Source> out;
+  for (const auto& area : fs::directory_iterator(Sources)) {
+    if (!area.is_directory()) continue;
+    for (const auto& e : fs::recursive_directory_iterator(area.path()))
+      if (e.is_regular_file() && e.path().extension() == ext)
+        out.push_back({area.path().filename().string(), fs::relative(e.path(), area.path()),
+                       e.path()});
+  }
+  return out;
+}
+
+// Rows of a tab-separated table, comments and blank lines skipped.
+std::vector<std::vector<std::string>> tableRows(const fs::path& p) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(readFile(p));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#')
+      continue;
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream ls(line);
+    while (std::getline(ls, cell, '\t')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A table cell with its \n, \t and \\ escapes undone.
+std::string unescaped(const std::string& cell) {
+  std::string out;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] == '\\' && i + 1 < cell.size()) {
+      char c = cell[++i];
+      out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    } else {
+      out += cell[i];
+    }
+  }
+  return out;
+}
+
+// Runs the asset tool; its exit code, with stderr in `err`.
+int runTool(const std::vector<std::string>& args, std::string& err) {
+  fs::path errFile = fs::temp_directory_path() / ("asset-tool-" + std::to_string(getpid()) + ".err");
+  std::string cmd = std::string("'") + ARCADE_PYTHON + "' '" + ARCADE_ASSET_TOOL + "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " 2>'" + errFile.string() + "'";
+  int rc = std::system(cmd.c_str());
+  err = readFile(errFile);
+  fs::remove(errFile);
+  return rc;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "assetcheck-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+}  // namespace
+
+// ---- the published folder as a whole ----
+
+TEST(Published, EveryPictureIsItsSvgAtTwoPixelsPerPoint) {
+  auto svgs = sourcesWith(".svg");
+  ASSERT_FALSE(svgs.empty());
+  for (const Source& s : svgs) {
+    double w = 0, h = 0;
+    ASSERT_TRUE(assetcheck::svgSize(s.path.string(), w, h)) << s.path << ": no size";
+    fs::path png = destOf(s.area) / fs::path(s.rel).replace_extension(".png");
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(assetcheck::pngSize(png.string(), pw, ph)) << png << " missing or unreadable";
+    EXPECT_EQ(pw, int(std::lround(2 * w))) << png;
+    EXPECT_EQ(ph, int(std::lround(2 * h))) << png;
+  }
+}
+
+TEST(Published, EverySoundRecipeHasItsMp3) {
+  auto sounds = sourcesWith(".sound");
+  ASSERT_FALSE(sounds.empty());
+  for (const Source& s : sounds) {
+    fs::path mp3 = destOf(s.area) / fs::path(s.rel).replace_extension(".mp3");
+    ASSERT_TRUE(fs::exists(mp3)) << mp3;
+    EXPECT_EQ(assetcheck::checkFile(mp3.string()), std::vector<std::string>{}) << mp3;
+  }
+}
+
+TEST(Published, EveryFontRowIsACopyThatFreeTypeOpens) {
+  auto tables = sourcesWith(".tsv");
+  int fonts = 0;
+  for (const Source& t : tables) {
+    if (t.rel.filename() != "fonts.tsv") continue;
+    for (const auto& row : tableRows(t.path)) {
+      ASSERT_GE(row.size(), 2u) << t.path;
+      fs::path out = destOf(t.area) / t.rel.parent_path() / row[0];
+      ASSERT_TRUE(fs::exists(out)) << out;
+      EXPECT_EQ(assetcheck::checkFile(out.string()), std::vector<std::string>{});
+      EXPECT_EQ(readFile(out), readFile(row[1])) << out << " is not a copy of " << row[1];
+      ++fonts;
+    }
+  }
+  EXPECT_GT(fonts, 0);
+  // The names the labels rely on, with the scripts each must draw.
+  const struct {
+    const char* name;
+    std::u32string chars;
+  } needs[] = {
+      {"ws.ttf", U"AZaz09%:!?"},
+      {"fallback-cjk.ttc", U"开始最高分無制限プレイあそぶ"},
+  };
+  for (const auto& n : needs)
+    EXPECT_EQ(assetcheck::missingGlyphs((destOf("shared") / n.name).string(), n.chars).size(), 0u)
+        << n.name;
+}
+
+TEST(Published, CopiedFilesAreTheirSourcesAndRead) {
+  for (const char* ext : {".ccbi", ".plist", ".vsh", ".fsh", ".json", ".txt"}) {
+    for (const Source& s : sourcesWith(ext)) {
+      fs::path out = destOf(s.area) / s.rel;
+      ASSERT_TRUE(fs::exists(out)) << out;
+      EXPECT_EQ(readFile(out), readFile(s.path)) << out;
+      EXPECT_EQ(assetcheck::checkFile(out.string()), std::vector<std::string>{}) << out;
+    }
+  }
+}
+
+TEST(Published, StringsPlistHoldsEveryRowOfEveryTable) {
+  fs::path out = destOf("shared") / "Strings.plist";
+  engine::Value root = engine::FileSystem::readPlistData(readFile(out), out.string());
+  ASSERT_EQ(root.getType(), engine::Value::Type::Map) << out;
+  const auto& list = root.asValueMap().at("translations").asValueVector();
+  std::map<std::string, engine::ValueMap> byKey;
+  for (const engine::Value& e : list) {
+    ASSERT_EQ(e.getType(), engine::Value::Type::Map);
+    byKey[e.asValueMap().at("key").asString()] = e.asValueMap().at("translations").asValueMap();
+  }
+  for (const Source& t : sourcesWith(".tsv")) {
+    if (t.rel.filename() != "strings.tsv") continue;
+    for (const auto& row : tableRows(t.path))
+      EXPECT_TRUE(byKey.count(unescaped(row[0]))) << t.path << ": " << row[0] << " is not in " << out;
+  }
+}
+
+// ---- the tools on bad and tricky sources ----
+
+TEST(AssetTools, StringTablesMergeIntoTheLocalizationPlist) {
+  TempDir dir;
+  writeFile(dir.path / "a.tsv",
+            "# English key\tzh-Hans\tja\n"
+            "Play\t开始\tプレイ\n"
+            "Best: %d\t最高: %d\n"           // no Japanese
+            "\n"
+            "Two\\nlines\t两\\n行\t\n"        // escapes
+            "A & <b>\t\"引号\"\t'\n");        // XML characters
+  writeFile(dir.path / "b.tsv", "Play\t玩\tあそぶ\nOnly key\n");
+  fs::path out = dir.path / "out" / "Strings.plist";
+  std::string err;
+  ASSERT_EQ(runTool({"strings", out.string(), (dir.path / "a.tsv").string(),
+                     (dir.path / "b.tsv").string()}, err), 0) << err;
+  EXPECT_NE(err.find("b.tsv:1: key 'Play' also at"), std::string::npos) << err;
+
+  engine::Value root = engine::FileSystem::readPlistData(readFile(out), out.string());
+  const auto& list = root.asValueMap().at("translations").asValueVector();
+  struct Want {
+    std::string key;
+    std::map<std::string, std::string> texts;
+  };
+  const std::vector<Want> want = {
+      {"Play", {{"zh-Hans", "开始"}, {"ja", "プレイ"}}},
+      {"Best: %d", {{"zh-Hans", "最高: %d"}}},
+      {"Two\nlines", {{"zh-Hans", "两\n行"}}},
+      {"A & <b>", {{"zh-Hans", "\"引号\""}, {"ja", "'"}}},
+      {"Play", {{"zh-Hans", "玩"}, {"ja", "あそぶ"}}},
+      {"Only key", {}},
+  };
+  ASSERT_EQ(list.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    const auto& entry = list[i].asValueMap();
+    EXPECT_EQ(entry.at("key").asString(), want[i].key) << i;
+    std::map<std::string, std::string> texts;
+    for (const auto& [lang, text] : entry.at("translations").asValueMap()) texts[lang] = text.asString();
+    EXPECT_EQ(texts, want[i].texts) << want[i].key;
+  }
+}
+
+TEST(AssetTools, BadSourcesFailNamingTheFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* text;
+    std::vector<std::string> args;  // "@" stands for the source, "#" for an output
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cm.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4cm' height='2cm'/>",
+       {"svg", "@", "#.png"}, "width='4cm' must be a plain number of points"},
+      {"broken.svg", "<svg width='4' height=", {"svg", "@", "#.png"}, "not a readable SVG"},
+      {"nosize.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", {"svg", "@", "#.png"},
+       "no width/height and no viewBox"},
+      {"odd.sound", "kind effect\nnote synth 0.1 sine 440\nplay loud\n", {"sound", "@", "#.mp3"},
+       "odd.sound:3: unknown line 'play'"},
+      {"bad.sound", "note synth 0.1 wobble 440\n", {"sound", "@", "#.mp3"}, "bad.sound:1: sox failed"},
+      {"empty.sound", "# nothing\nkind music\n", {"sound", "@", "#.mp3"}, "empty.sound: no note lines"},
+      {"kind.sound", "kind loud\nnote synth 0.1 sine 440\n", {"sound", "@", "#.mp3"},
+       "kind.sound:1: kind must be effect or music"},
+      {"wide.tsv", "Play\ta\tb\n\nToo\tmany\tcells\there\n", {"strings", "#.plist", "@"},
+       "wide.tsv:3: 4 columns, at most 3"},
+      {"esc.tsv", "Bad \\q escape\n", {"strings", "#.plist", "@"}, "esc.tsv:1: unknown escape \\q"},
+      {"fonts.tsv", "gone.ttf\t/usr/share/fonts/none/Gone.ttf\n", {"font", "@", "gone.ttf", "#.ttf"},
+       "fonts.tsv:1: font file /usr/share/fonts/none/Gone.ttf is not installed"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path src = dir.path / c.file;
+    fs::path out = dir.path / "out" / "result";
+    writeFile(src, c.text);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+      args.push_back(a == "@" ? src.string() : a[0] == '#' ? out.string() + a.substr(1) : a);
+    std::string err;
+    EXPECT_NE(runTool(args, err), 0) << c.file;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.file << ": " << err;
+    EXPECT_NE(err.find(c.file), std::string::npos) << c.file << ": " << err;
+    // A failed step leaves no output behind.
+    EXPECT_TRUE(!fs::exists(out.parent_path()) || fs::is_empty(out.parent_path())) << c.file;
+  }
+}
+
+// ---- the table check ----
+
+// A small publish tree with a shared scene file, a Prism version of it, and broken files.
+class TableCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::path shared = dir.path / "resources-iphonehd";
+    fs::path prism = dir.path / "prism" / "resources-iphonehd";
+    fs::path star = destOf("shared") / "demo" / "star.png";
+    fs::create_directories(shared / "other");
+    fs::create_directories(prism);
+    fs::copy_file(star, shared / "pic.png");
+    fs::copy_file(star, shared / "other" / "sub.png");
+    fs::copy_file(star, prism / "only_prism.png");
+    writeFile(shared / "panel.ccbi", R"({"root": {"kind": "node", "children": [
+        {"kind": "sprite", "tag": 5, "file": "pic.png"},
+        {"class": "ScoreBoard", "kind": "label", "tag": 9},
+        {"kind": "file", "file": "part.ccbi", "tag": 11}]},
+      "timelines": [{"name": "Default Timeline", "duration": 1, "tracks": []}]})");
+    writeFile(shared / "part.ccbi", R"({"root": {"kind": "node", "children": [
+        {"kind": "button", "tag": 21}]}, "timelines": [{"name": "spin", "duration": 2}]})");
+    writeFile(prism / "panel.ccbi", R"({"root": {"kind": "layer", "children": [
+        {"kind": "label", "tag": 7}]}, "timelines": [{"name": "show", "duration": 1}]})");
+    writeFile(shared / "broken.ccbi", R"({"root": {"kind": "node", "children": [)");
+    writeFile(shared / "noroot.ccbi", R"({"timelines": []})");
+    writeFile(shared / "loop.ccbi", R"({"root": {"kind": "file", "file": "loop.ccbi"}})");
+    writeFile(shared / "bad.png", "not a picture");
+    writeFile(shared / "bad.plist", "<plist><dict><key>a</key>");
+  }
+  TempDir dir;
+};
+
+TEST_F(TableCheck, ResolvesThroughEachGamesPathsAndChecksWhatScenesHold) {
+  struct Case {
+    const char* game;
+    const char* table;
+    std::vector<std::string> problems;  // a part of each expected problem, in order
+  };
+  const Case cases[] = {
+      {"hover", "pic.png\nother/sub.png\n# a comment\n\npanel.ccbi\n  kind sprite\n  kind Label\n"
+                "  kind ScoreBoard\n  tag 5\n  node 5 Sprite\n  node 9 ScoreBoard\n"
+                "  timeline Default Timeline\n  node 21 button\n  timeline spin\n", {}},
+      {"hover", "only_prism.png\n", {"t:1: only_prism.png: not found for hover"}},
+      {"tuber", "only_prism.png\npic.png\n", {"t:1: only_prism.png: not found for tuber"}},
+      {"circle", "only_prism.png\npic.png\n", {}},
+      {"nebula", "only_prism.png\n", {}},
+      // Prism's own panel wins over the shared one.
+      {"prism", "panel.ccbi\n  tag 7\n  timeline show\n  kind layer\n", {}},
+      {"prism", "panel.ccbi\n  tag 5\n  timeline Default Timeline\n",
+       {"t:2: panel.ccbi: no node tagged 5", "t:3: panel.ccbi: no timeline Default Timeline"}},
+      {"circle", "panel.ccbi\n  tag 7\n", {}},
+      {"hover", "panel.ccbi\n  tag 7\n  node 5 label\n  kind particles\n  timeline Show\n",
+       {"t:2: panel.ccbi: no node tagged 7", "t:3: panel.ccbi: the node tagged 5 is not a label",
+        "t:4: panel.ccbi: no node of kind particles", "t:5: panel.ccbi: no timeline Show"}},
+      {"hover", "panel.ccbi\n  colour red\n  tag five\n",
+       {"t:2: panel.ccbi: unknown requirement \"colour\"", "t:3: panel.ccbi: \"tag\" needs a tag"}},
+      {"hover", "broken.ccbi\n  tag 1\nnoroot.ccbi\nloop.ccbi\n",
+       {"t:1: broken.ccbi: ", "t:3: noroot.ccbi: ", "no \"root\" node",
+        "t:4: loop.ccbi: ", "includes itself"}},
+      {"hover", "bad.png\nbad.plist\npic.png\n  tag 1\n",
+       {"t:1: bad.png: ", "does not decode as a PNG", "t:2: bad.plist: ",
+        "t:4: pic.png: requirements only go under scene files"}},
+      {"hover", "  tag 1\n", {"t:1: a requirement before any name"}},
+      {"arcade", "pic.png\n", {"t: arcade is not a game"}},
+  };
+  for (const Case& c : cases) {
+    auto got = assetcheck::checkTable(c.game, c.table, "t", dir.path.string());
+    std::string all = joined(got);
+    EXPECT_EQ(got.empty(), c.problems.empty()) << c.game << " / " << c.table << all;
+    size_t from = 0;
+    for (const std::string& part : c.problems) {
+      size_t at = all.find(part, from);
+      EXPECT_NE(at, std::string::npos) << c.game << ": expected \"" << part << "\" in" << all;
+      if (at != std::string::npos) from = at;
+    }
+  }
+}
+
+// The game tables: every *.txt in tests/assets/ but the build file, named after its game.
+std::vector<std::string> gameTables() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(ARCADE_CHECK_TABLES_DIR))
+    if (e.path().extension() == ".txt" && e.path().filename() != "CMakeLists.txt")
+      names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class GameTable : public ::testing::TestWithParam<std::string> {};
+
+// A table named after no game fails here too ("... is not a game").
+TEST_P(GameTable, EveryNameTheGameLoadsIsPublished) {
+  fs::path table = fs::path(ARCADE_CHECK_TABLES_DIR) / (GetParam() + ".txt");
+  auto problems = assetcheck::checkTable(GetParam(), readFile(table), table.string(), Publish);
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << joined(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GameTable, ::testing::ValuesIn(gameTables()),
+                         [](const auto& info) { return info.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameTable);

@@ -1,0 +1,375 @@
+// Geometry, children, running state, cascade and pausing of scene-graph nodes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/action/Actions.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "support/TestStage.h"
+
+using namespace engine;
+using engine::testing::TestStage;
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void expectNear(const Vec2& got, const Vec2& want, const std::string& what) {
+  EXPECT_NEAR(got.x, want.x, kEps) << what;
+  EXPECT_NEAR(got.y, want.y, kEps) << what;
+}
+
+struct Placement {
+  Vec2 position;
+  Vec2 anchor;
+  Size size;
+  float scaleX = 1, scaleY = 1;
+  float rotation = 0;
+  bool ignoreAnchor = false;
+};
+
+void place(Node* n, const Placement& p) {
+  n->setContentSize(p.size);
+  n->setAnchor(p.anchor);
+  n->setPosition(p.position);
+  n->setScale(p.scaleX, p.scaleY);
+  n->setRotation(p.rotation);
+  n->setIgnoreAnchorForPosition(p.ignoreAnchor);
+}
+
+const float kHalfRoot2 = std::sqrt(2.0f) / 2;
+
+}  // namespace
+
+// A child (anchor at its centre, 4 x 2) under a transformed parent: a point given relative to the
+// child's anchor lands where the parent's geometry puts it, in all four conversions.
+TEST(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
+  struct Case {
+    const char* name;
+    Placement parent;
+    Vec2 childPosition;
+    Vec2 pointFromAnchor;
+    Vec2 world;
+  };
+  const Case cases[] = {
+      {"rotated a quarter turn clockwise about its centre",
+       {{100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 90}, {0, 0}, {10, 0}, {90, 60}},
+      {"mirrored in x", {{200, 100}, {0, 0}, {50, 50}, -1, 1, 0}, {10, 5}, {3, 0}, {187, 105}},
+      {"scaled twice about its centre", {{0, 0}, {0.5f, 0.5f}, {100, 100}, 2, 2, 0}, {50, 50}, {1, 1}, {2, 2}},
+      {"rotated 45 degrees", {{0, 0}, {0, 0}, {10, 10}, 1, 1, 45}, {0, 0}, {1, 0}, {kHalfRoot2, -kHalfRoot2}},
+      {"ignoring its anchor", {{10, 10}, {0.5f, 0.5f}, {100, 100}, 1, 1, 0, true}, {0, 0}, {0, 0}, {10, 10}},
+      {"mirrored both ways and turned", {{0, 0}, {0, 0}, {10, 10}, -1, -1, 90}, {2, 1}, {0, 0}, {-1, 2}},
+      {"scaled unevenly", {{5, 5}, {0, 0}, {10, 10}, 3, 0.5f, 0}, {2, 4}, {1, 2}, {14, 8}},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Node> parent = Node::create();
+    place(parent.get(), c.parent);
+    Node* child = Node::create();
+    child->setContentSize(Size(4, 2));
+    child->setAnchor(Vec2(0.5f, 0.5f));
+    child->setPosition(c.childPosition);
+    parent->addChild(child);
+    const Vec2 anchorPts(2, 1);
+    expectNear(child->convertToWorldSpaceAR(c.pointFromAnchor), c.world, std::string(c.name) + ": to world AR");
+    expectNear(child->convertToWorldSpace(c.pointFromAnchor + anchorPts), c.world, std::string(c.name) + ": to world");
+    expectNear(child->convertToNodeSpaceAR(c.world), c.pointFromAnchor, std::string(c.name) + ": to node AR");
+    expectNear(child->convertToNodeSpace(c.world), c.pointFromAnchor + anchorPts, std::string(c.name) + ": to node");
+  }
+}
+
+TEST(NodeTransform, ChainOfTurnedAndMirroredParents) {
+  RefPtr<Node> grand = Node::create();
+  grand->setRotation(180);
+  Node* parent = Node::create();
+  parent->setPosition(10, 0);
+  parent->setScale(1, -1);
+  grand->addChild(parent);
+  Node* child = Node::create();
+  child->setPosition(0, 3);
+  parent->addChild(child);
+  expectNear(child->convertToWorldSpace(Vec2()), Vec2(-10, 3), "child origin");
+  expectNear(child->convertToWorldSpace(Vec2(1, 0)), Vec2(-11, 3), "one step along the child's x");
+  expectNear(child->convertToWorldSpace(Vec2(0, 1)), Vec2(-10, 4), "one step along the child's y");
+  expectNear(grand->convertToNodeSpace(child->convertToWorldSpace(Vec2(7, -2))), Vec2(17, -1), "back into the root");
+}
+
+TEST(NodeTransform, BoundingBoxIsTheUprightBoxAroundTheTransformedContent) {
+  struct Case {
+    const char* name;
+    Placement p;
+    Rect box;
+  };
+  const float h = 10 * kHalfRoot2;  // half the diagonal of a 10 x 10 square
+  const Case cases[] = {
+      {"quarter turn", {{100, 100}, {0.5f, 0.5f}, {40, 20}, 1, 1, 90}, Rect(90, 80, 20, 40)},
+      {"45 degrees", {{0, 0}, {0.5f, 0.5f}, {10, 10}, 1, 1, 45}, Rect(-h, -h, 2 * h, 2 * h)},
+      {"mirrored and doubled", {{50, 0}, {0, 0}, {10, 10}, -2, 1, 0}, Rect(30, 0, 20, 10)},
+      {"upside down about a corner", {{0, 0}, {1, 1}, {6, 4}, 1, 1, 180}, Rect(0, 0, 6, 4)},
+  };
+  for (const Case& c : cases) {
+    RefPtr<Node> n = Node::create();
+    place(n.get(), c.p);
+    const Rect& want = c.box;
+    Rect got = n->getBoundingBox();
+    EXPECT_NEAR(got.origin.x, want.origin.x, kEps) << c.name;
+    EXPECT_NEAR(got.origin.y, want.origin.y, kEps) << c.name;
+    EXPECT_NEAR(got.size.width, want.size.width, kEps) << c.name;
+    EXPECT_NEAR(got.size.height, want.size.height, kEps) << c.name;
+  }
+}
+
+namespace {
+
+// Records the order it is drawn in and the world transform it was drawn with.
+class Probe : public Node {
+ public:
+  static Probe* create(std::vector<std::string>* log, const std::string& name) {
+    auto* p = new Probe();
+    p->log = log;
+    p->setName(name);
+    p->autorelease();
+    return p;
+  }
+  void draw(Renderer*, const AffineTransform& toWorld) override {
+    if (log) log->push_back(getName());
+    drawnWith = toWorld;
+  }
+  void onEnter() override {
+    if (log) log->push_back("enter " + getName());
+    Node::onEnter();
+  }
+  void onExit() override {
+    if (log) log->push_back("exit " + getName());
+    Node::onExit();
+  }
+  std::vector<std::string>* log = nullptr;
+  AffineTransform drawnWith;
+};
+
+std::string join(const std::vector<std::string>& v) {
+  std::string s;
+  for (auto& x : v) s += (s.empty() ? "" : " ") + x;
+  return s;
+}
+
+}  // namespace
+
+TEST(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
+  std::vector<std::string> log;
+  RefPtr<Probe> parent = Probe::create(&log, "P");
+  struct Add {
+    const char* name;
+    int z;
+  };
+  for (Add a : {Add{"a", 0}, Add{"b", -1}, Add{"c", 0}, Add{"d", 2}, Add{"e", -1}})
+    parent->addChild(Probe::create(&log, a.name), a.z, static_cast<int>(a.name[0]));
+  auto names = [&] {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < parent->getChildrenCount(); ++i) v.push_back(parent->getChildAt(i)->getName());
+    return join(v);
+  };
+  EXPECT_EQ(names(), "b e a c d");
+  EXPECT_EQ(parent->getChildAt(5), nullptr);
+  EXPECT_EQ(parent->getChildByTag('c')->getName(), "c");
+  EXPECT_EQ(parent->getChildByTag(Node::kNoTag), nullptr);
+
+  parent->getChildByTag('a')->setLocalZOrder(3);
+  parent->getChildByTag('d')->setLocalZOrder(-1);
+  EXPECT_EQ(names(), "b d e c a") << "d keeps its first insertion among the z -1 children";
+
+  parent->getChildByTag('e')->setVisible(false);
+  parent->visit(nullptr, AffineTransform::IDENTITY, true);
+  EXPECT_EQ(join(log), "b d P c a") << "negative z under the parent, the rest over it, hidden ones skipped";
+}
+
+TEST(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
+  RefPtr<Node> root = Node::create();
+  Node* parent = Node::create();
+  root->addChild(parent);
+  Probe* child = Probe::create(nullptr, "c");
+  child->setPosition(1, 0);
+  parent->addChild(child);
+
+  root->visit(nullptr, AffineTransform::IDENTITY, false);
+  EXPECT_NEAR(child->drawnWith.apply(Vec2()).x, 1, kEps);
+
+  root->setPosition(10, 0);
+  root->visit(nullptr, AffineTransform::IDENTITY, false);
+  EXPECT_NEAR(child->drawnWith.apply(Vec2()).x, 11, kEps) << "a moved grandparent reaches the child";
+
+  // Hidden while its parent turns: shown again, it is drawn where the parent now puts it.
+  child->setVisible(false);
+  parent->setRotation(90);
+  root->visit(nullptr, AffineTransform::IDENTITY, false);
+  child->setVisible(true);
+  root->visit(nullptr, AffineTransform::IDENTITY, false);
+  expectNear(child->drawnWith.apply(Vec2()), Vec2(10, -1), "after the hidden turn");
+}
+
+TEST(NodeChildren, CascadeOpacityAndColour) {
+  RefPtr<Node> parent = Node::create();
+  Node* child = Node::create();
+  Node* grandchild = Node::create();
+  parent->addChild(child);
+  child->addChild(grandchild);
+  parent->setOpacity(128);
+  child->setOpacity(128);
+  EXPECT_EQ(child->getDisplayedOpacity(), 128) << "no cascade yet";
+  parent->setCascadeOpacity(true);
+  EXPECT_EQ(child->getDisplayedOpacity(), 128 * 128 / 255);
+  EXPECT_EQ(grandchild->getDisplayedOpacity(), 255) << "the child does not cascade";
+  child->setCascadeOpacity(true);
+  EXPECT_EQ(grandchild->getDisplayedOpacity(), 128 * 128 / 255);
+  EXPECT_EQ(child->getOpacity(), 128) << "own value kept";
+
+  parent->setCascadeColor(true);
+  parent->setColor(Color3B(255, 0, 100));
+  child->setColor(Color3B(100, 255, 255));
+  EXPECT_EQ(child->getDisplayedColor(), Color3B(100, 0, 100));
+  Node* late = Node::create();
+  late->setOpacity(255);
+  child->addChild(late);
+  EXPECT_EQ(late->getDisplayedOpacity(), 128 * 128 / 255) << "a child added later inherits at once";
+}
+
+TEST(NodeChildren, UserObjectIsRetainedWhileSet) {
+  WeakRef<Node> weak;
+  {
+    RefPtr<Node> holder = Node::create();
+    RefPtr<Node> payload = Node::create();
+    weak = payload.get();
+    int before = payload->getReferenceCount();
+    holder->setUserObject(payload.get());
+    EXPECT_EQ(payload->getReferenceCount(), before + 1);
+    holder->setUserObject(nullptr);
+    EXPECT_EQ(payload->getReferenceCount(), before);
+    holder->setUserObject(payload.get());
+    AutoreleasePool::instance().drain();
+  }
+  EXPECT_FALSE(weak) << "released with its holder";
+}
+
+class NodeOnStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene = Scene::create();
+    ts.run(scene);
+  }
+  TestStage ts;
+  Scene* scene = nullptr;
+};
+
+TEST_F(NodeOnStage, RunningStateIsRecursiveAndChildrenOfARunningTreeEnterAtOnce) {
+  std::vector<std::string> log;
+  Probe* parent = Probe::create(&log, "p");
+  Probe* child = Probe::create(&log, "c");
+  parent->addChild(child);
+  EXPECT_FALSE(child->isRunning());
+  scene->addChild(parent);
+  EXPECT_EQ(join(log), "enter p enter c");
+  EXPECT_TRUE(child->isRunning());
+  log.clear();
+  child->addChild(Probe::create(&log, "g"));
+  EXPECT_EQ(join(log), "enter g") << "entered when added";
+  log.clear();
+  RefPtr<Probe> keep = parent;
+  parent->removeFromParent();
+  EXPECT_FALSE(child->isRunning());
+  EXPECT_FALSE(child->getChildAt(0)->isRunning());
+  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(child->getScene(), nullptr);
+  scene->addChild(parent);
+  EXPECT_EQ(child->getChildAt(0)->getScene(), scene);
+  parent->removeFromParent();  // leaves while the log is alive
+}
+
+namespace {
+class Counter : public Node {
+ public:
+  static Counter* create() {
+    auto* c = new Counter();
+    c->autorelease();
+    return c;
+  }
+  void update(float) override { ++updates; }
+  int updates = 0;
+};
+}  // namespace
+
+// Pausing a node stops its actions, update, timers and listeners, and nothing of its children.
+TEST_F(NodeOnStage, PauseAndResumeOneNodeNotItsChildren) {
+  Counter* parent = Counter::create();
+  Counter* child = Counter::create();
+  parent->setContentSize(Size(320, 480));
+  parent->addChild(child);
+  scene->addChild(parent);
+  for (Counter* n : {parent, child}) {
+    n->runAction(RepeatForever::create(MoveBy::create(1, Vec2(60, 0))));
+    n->scheduleUpdate();
+  }
+  int parentTicks = 0, childTicks = 0, parentTouches = 0, childTouches = 0;
+  parent->schedule("tick", [&](float) { ++parentTicks; });
+  child->schedule("tick", [&](float) { ++childTicks; });
+  for (auto [owner, count] : {std::pair<Node*, int*>{parent, &parentTouches}, {child, &childTouches}}) {
+    auto* l = TouchListener::create();
+    int* c = count;
+    l->onBegan = [c](Touch*) {
+      ++*c;
+      return true;
+    };
+    EventDispatcher::instance().addListener(l, owner);
+  }
+
+  parent->pause();
+  ts.step(30);
+  ts.tap(Vec2(10, 10));
+  ts.step(1);
+  EXPECT_EQ(parent->getPositionX(), 0);
+  EXPECT_EQ(parent->updates, 0);
+  EXPECT_EQ(parentTicks, 0);
+  EXPECT_EQ(parentTouches, 0);
+  EXPECT_NEAR(child->getPositionX(), 31, 1e-3);
+  EXPECT_EQ(child->updates, 31);
+  EXPECT_EQ(childTicks, 31);
+  EXPECT_EQ(childTouches, 1);
+
+  parent->resume();
+  ts.step(30);
+  ts.tap(Vec2(10, 10));
+  ts.step(1);
+  EXPECT_NEAR(parent->getPositionX(), 31, 1e-3);
+  EXPECT_EQ(parent->updates, 31);
+  EXPECT_EQ(parentTicks, 31);
+  EXPECT_EQ(parentTouches, 1);
+}
+
+TEST_F(NodeOnStage, RemovalWithCleanupStopsEverythingWithoutItKeepsIt) {
+  for (bool cleanup : {true, false}) {
+    Counter* n = Counter::create();
+    Counter* kid = Counter::create();
+    n->addChild(kid);
+    scene->addChild(n);
+    kid->runAction(MoveBy::create(1, Vec2(60, 0)));
+    kid->scheduleUpdate();
+    int ticks = 0;
+    kid->schedule("t", [&](float) { ++ticks; }, 0);
+    EventDispatcher::instance().addListener(TouchListener::create(), kid);
+    ts.step(6);
+    RefPtr<Counter> hold = n;
+    n->removeFromParent(cleanup);
+    EXPECT_EQ(EventDispatcher::instance().hasListenersFor(kid), !cleanup);
+    EXPECT_EQ(kid->getNumberOfRunningActions(), cleanup ? 0u : 1u);
+    ts.step(6);
+    EXPECT_EQ(kid->updates, 6) << "nothing runs off the stage";
+    scene->addChild(n);
+    ts.step(6);
+    EXPECT_EQ(kid->updates, cleanup ? 6 : 12) << (cleanup ? "cleaned up" : "kept");
+    EXPECT_EQ(ticks, cleanup ? 6 : 12);
+    EXPECT_NEAR(kid->getPositionX(), cleanup ? 6 : 12, 1e-3);
+    n->removeFromParent();
+  }
+}

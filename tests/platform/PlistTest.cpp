@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include <cstdlib>
+
+#include "TempFolder.h"
+#include "engine/files/FileSystem.h"
+
+using engine::FileSystem;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+using testsupport::LogCapture;
+using testsupport::TempFolder;
+
+namespace {
+
+const char* kXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+  <key>translations</key>
+  <array>
+    <dict>
+      <key>key</key><string>Best</string>
+      <key>translations</key>
+      <dict><key>ja</key><string>ベスト</string><key>zh-Hans</key><string>最佳</string></dict>
+    </dict>
+  </array>
+  <key>points</key>
+  <array><string>{10,20}</string><string>{-5.5,0}</string></array>
+  <key>count</key><integer>42</integer>
+  <key>below</key><integer>-7</integer>
+  <key>speed</key><real>1.25</real>
+  <key>on</key><true/>
+  <key>off</key><false/>
+  <key>when</key><date>2011-03-04T05:06:07Z</date>
+  <key>blob</key><data>AAH/</data>
+  <key>empty</key><dict/>
+</dict>
+</plist>
+)";
+
+Value expected() {
+  ValueMap entry{
+      {"key", Value("Best")},
+      {"translations", Value(ValueMap{{"ja", Value("ベスト")}, {"zh-Hans", Value("最佳")}})}};
+  return Value(ValueMap{
+      {"translations", Value(ValueVector{Value(entry)})},
+      {"points", Value(ValueVector{Value("{10,20}"), Value("{-5.5,0}")})},
+      {"count", Value(42)},
+      {"below", Value(-7)},
+      {"speed", Value(1.25)},
+      {"on", Value(true)},
+      {"off", Value(false)},
+      {"when", Value("2011-03-04T05:06:07Z")},
+      {"blob", Value(std::string("\0\x01\xff", 3))},
+      {"empty", Value(ValueMap{})},
+  });
+}
+
+std::string toBinary(const std::string& xml) {
+  plist_t root = nullptr;
+  plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+  EXPECT_NE(root, nullptr);
+  char* bin = nullptr;
+  uint32_t len = 0;
+  plist_to_bin(root, &bin, &len);
+  std::string out(bin, len);
+  std::free(bin);
+  plist_free(root);
+  return out;
+}
+
+class PlistTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FileSystem::instance().reset();
+    FileSystem::instance().setSearchPaths({tmp.path()});
+  }
+  void TearDown() override { FileSystem::instance().reset(); }
+  TempFolder tmp;
+};
+
+TEST_F(PlistTest, XmlAndBinaryGiveTheSameValues) {
+  std::string bin = toBinary(kXml);
+  ASSERT_EQ(bin.compare(0, 8, "bplist00"), 0);
+  tmp.write("Strings.plist", kXml);
+  tmp.write("Strings-bin.plist", bin);
+  Value want = expected();
+  for (const char* name : {"Strings.plist", "Strings-bin.plist"}) {
+    Value got = FileSystem::instance().readPlist(name);
+    EXPECT_EQ(got, want) << name << "\n" << got.describe();
+    EXPECT_EQ(got.asValueMap().at("count").getType(), Value::Type::Int) << name;
+    EXPECT_EQ(got.asValueMap().at("speed").getType(), Value::Type::Double) << name;
+  }
+  EXPECT_EQ(FileSystem::readPlistData(bin), want);
+  // A point list reads through the point parser.
+  auto& points = want.asValueMap().at("points").asValueVector();
+  EXPECT_EQ(FileSystem::pointFromString(points[1].asString()), engine::Vec2(-5.5f, 0));
+}
+
+TEST_F(PlistTest, MalformedFilesGiveNullAndNameFileAndReason) {
+  std::string xml = kXml;
+  std::string bin = toBinary(kXml);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"truncated.plist", xml.substr(0, xml.size() / 2), "malformed XML"},
+      {"unclosed.plist", "<plist version=\"1.0\"><dict><key>a</key><string>b</dict></plist>",
+       "malformed XML"},
+      {"garbage.plist", "this is not a plist at all", "neither"},
+      {"empty.plist", "", "empty"},
+      {"cut.plist", bin.substr(0, bin.size() - 12), "broken binary"},
+      {"header.plist", "bplist00", "broken binary"},
+  };
+  for (auto& c : cases) {
+    tmp.write(c.name, c.bytes);
+    LogCapture log;
+    Value v = FileSystem::instance().readPlist(c.name);
+    EXPECT_TRUE(v.isNull()) << c.name << ": " << v.describe();
+    EXPECT_TRUE(log.has({tmp / c.name, c.reason})) << c.name << "\n" << log.all();
+  }
+  LogCapture log;
+  EXPECT_TRUE(FileSystem::instance().readPlist("missing.plist").isNull());
+  EXPECT_TRUE(log.has({"missing.plist", "not found"})) << log.all();
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cfloat>
+#include <climits>
+
+#include "TempFolder.h"
+#include "engine/store/Settings.h"
+
+using engine::Settings;
+using testsupport::LogCapture;
+using testsupport::TempFolder;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Settings::instance().open(tmp.path()); }
+  void TearDown() override { Settings::instance().close(); }
+  void reopen() {
+    Settings::instance().close();
+    Settings::instance().open(tmp.path());
+  }
+  // The value as another connection sees it in the file, without this store's help.
+  std::string rawValue(const std::string& key) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((tmp / "settings.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_prepare_v2(db, "SELECT CAST(value AS BLOB) FROM settings WHERE key=?1", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW)
+        out.assign(static_cast<const char*>(sqlite3_column_blob(st, 0)),
+                   static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+  }
+  TempFolder tmp;
+};
+
+std::string everyByte() {
+  std::string s;
+  for (int b = 1; b <= 255; ++b) s += static_cast<char>(b);
+  return s;
+}
+
+TEST_F(SettingsTest, MissingKeysGiveTheirDefaults) {
+  auto& st = Settings::instance();
+  EXPECT_TRUE(st.getBool("soundOn", true));
+  EXPECT_FALSE(st.getBool("soundOn", false));
+  EXPECT_EQ(st.getInt("bKey", -3), -3);
+  EXPECT_EQ(st.getFloat("f", 2.5f), 2.5f);
+  EXPECT_EQ(st.getDouble("d", 0.1), 0.1);
+  EXPECT_EQ(st.getString("s", "fallback"), "fallback");
+  EXPECT_FALSE(st.has("soundOn"));
+  // A stored false is not a missing key.
+  st.setBool("soundOn", false);
+  EXPECT_FALSE(st.getBool("soundOn", true));
+  EXPECT_TRUE(st.has("soundOn"));
+  st.remove("soundOn");
+  EXPECT_TRUE(st.getBool("soundOn", true));
+  EXPECT_EQ(st.path(), tmp / "settings.db");
+}
+
+TEST_F(SettingsTest, ValuesRoundTripAcrossAReopen) {
+  auto& st = Settings::instance();
+  const std::string binary = everyByte();
+  const std::string withNul("a\0b", 3);
+  const int ints[] = {0, 1, -1, INT_MAX, INT_MIN, 1000000};
+  const float floats[] = {0.1f, -3.75f, FLT_MAX, FLT_MIN, 1e-30f};
+  const double doubles[] = {0.1, -1e300, 2.0 / 3.0, DBL_MIN};
+  const std::string strings[] = {"", "plain", "最佳 ベスト", binary, withNul, "0", "true"};
+
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < std::size(ints); ++i) {
+      std::string key = "i" + std::to_string(i);
+      if (pass == 0) st.setInt(key, ints[i]);
+      EXPECT_EQ(st.getInt(key, 7), ints[i]) << key << " pass " << pass;
+    }
+    for (size_t i = 0; i < std::size(floats); ++i) {
+      std::string key = "f" + std::to_string(i);
+      if (pass == 0) st.setFloat(key, floats[i]);
+      EXPECT_EQ(st.getFloat(key, 7), floats[i]) << key << " pass " << pass;
+    }
+    for (size_t i = 0; i < std::size(doubles); ++i) {
+      std::string key = "d" + std::to_string(i);
+      if (pass == 0) st.setDouble(key, doubles[i]);
+      EXPECT_EQ(st.getDouble(key, 7), doubles[i]) << key << " pass " << pass;
+    }
+    for (size_t i = 0; i < std::size(strings); ++i) {
+      std::string key = "s" + std::to_string(i);
+      if (pass == 0) st.setString(key, strings[i]);
+      EXPECT_EQ(st.getString(key, "x"), strings[i]) << key << " pass " << pass;
+    }
+    for (bool b : {true, false}) {
+      std::string key = b ? "bt" : "bf";
+      if (pass == 0) st.setBool(key, b);
+      EXPECT_EQ(st.getBool(key, !b), b) << key << " pass " << pass;
+    }
+    reopen();
+  }
+  // Keys are bytes too.
+  st.setString(binary, "k");
+  reopen();
+  EXPECT_EQ(st.getString(binary), "k");
+  // Writing again replaces.
+  st.setInt("i0", 5);
+  st.setInt("i0", 6);
+  EXPECT_EQ(st.getInt("i0"), 6);
+}
+
+TEST_F(SettingsTest, EachWriteIsInTheFileAtOnce) {
+  auto& st = Settings::instance();
+  st.setString("word", everyByte());
+  st.setInt("bKey", 12);
+  // Another connection reads the file while the store is still open.
+  EXPECT_EQ(rawValue("word"), everyByte());
+  EXPECT_EQ(rawValue("bKey"), "12");
+  st.remove("bKey");
+  EXPECT_EQ(rawValue("bKey"), "<none>");
+}
+
+TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* what;
+    void (*make)(const TempFolder&);
+  } cases[] = {
+      {"not a database",
+       [](const TempFolder& t) { t.write("settings.db", std::string(4096, '\x5a') + "junk"); }},
+      {"damaged pages",
+       [](const TempFolder& t) {
+         // A real store with many rows, then its later pages scribbled over.
+         Settings::instance().open(t.path());
+         for (int i = 0; i < 200; ++i)
+           Settings::instance().setString("k" + std::to_string(i), std::string(100, 'v'));
+         Settings::instance().close();
+         std::string bytes = t.read("settings.db");
+         ASSERT_GT(bytes.size(), 8192u);
+         for (size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+         t.write("settings.db", bytes);
+       }},
+      {"a folder in its place",
+       [](const TempFolder& t) { ::mkdir((t / "settings.db").c_str(), 0755); }},
+  };
+  for (auto& c : cases) {
+    TempFolder tmp;
+    c.make(tmp);
+    std::string before = tmp.read("settings.db");
+    LogCapture log;
+    Settings::instance().open(tmp.path());
+    auto& st = Settings::instance();
+    EXPECT_TRUE(log.has({tmp / "settings.db", "moving it aside"})) << c.what << "\n" << log.all();
+    // Kept, not deleted.
+    struct stat sb;
+    EXPECT_EQ(::stat((tmp / "settings.db.broken-1").c_str(), &sb), 0) << c.what;
+    EXPECT_EQ(tmp.read("settings.db.broken-1"), before) << c.what;
+    // A fresh, durable store in the same place.
+    EXPECT_EQ(st.path(), tmp / "settings.db") << c.what;
+    EXPECT_EQ(st.getInt("k1", -1), -1) << c.what;
+    st.setInt("bKey", 9);
+    st.close();
+    st.open(tmp.path());
+    EXPECT_EQ(st.getInt("bKey", -1), 9) << c.what;
+    st.close();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsRecovery, NoFolderMeansAStoreInMemoryForTheRun) {
+  TempFolder tmp;
+  tmp.write("plain-file", "x");
+  LogCapture log;
+  auto& st = Settings::instance();
+  st.open(tmp / "plain-file/sub");  // cannot be a folder
+  EXPECT_TRUE(log.has({tmp / "plain-file/sub/settings.db", "in memory"})) << log.all();
+  EXPECT_TRUE(st.isOpen());
+  EXPECT_EQ(st.path(), "");
+  st.setString("word", "still works");
+  EXPECT_EQ(st.getString("word"), "still works");
+  st.close();
+}
+
+}  // namespace

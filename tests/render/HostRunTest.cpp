@@ -1,0 +1,154 @@
+// A headless run of the demo through the host runner: screenshots, taps reaching the bridge,
+// lifecycle keys stopping and restarting the frame loop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/bridge/Bridge.h"
+#include "engine/host/DemoApp.h"
+#include "engine/host/HostRunner.h"
+#include "engine/render/Image.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char t[] = "/tmp/hostrun-XXXXXX";
+    path = mkdtemp(t) ? t : "/tmp";
+  }
+  ~TempDir() {
+    std::string cmd = "rm -rf '" + path + "'";
+    if (system(cmd.c_str()) != 0) {
+    }
+  }
+};
+
+// Counts frames the Stage really stepped (the loop stops in the background).
+class CountingApp : public DemoApp {
+ public:
+  int backgrounds = 0, foregrounds = 0;
+  void applicationDidEnterBackground() override {
+    ++backgrounds;
+    DemoApp::applicationDidEnterBackground();
+  }
+  void applicationWillEnterForeground() override {
+    ++foregrounds;
+    DemoApp::applicationWillEnterForeground();
+  }
+};
+
+bool decodePng(const std::string& path, std::vector<uint8_t>& px, int& w, int& h) {
+  std::string bytes;
+  return Image::readFile(path, bytes) && Image::decode(bytes, path, px, w, h);
+}
+
+}  // namespace
+
+TEST(HostRun, DemoShotsTapsAndLifecycle) {
+  TempDir dir;
+  std::string script = dir.path + "/in.txt";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("2 shot demo.png\n"
+        "3 tap 40 300\n"
+        "4 background\n"
+        "6 foreground\n"
+        "7 shot later.png\n",
+        f);
+  fclose(f);
+
+  std::vector<std::string> sent;
+  Bridge::instance().setSink([&](const std::string& text) { sent.push_back(text); });
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(o.parse({"--headless", "--size", "640x1136", "--frames", "8", "--input", script,
+                       "--out", dir.path + "/out", "--data-dir", dir.path + "/data"},
+                      err));
+  HostRunner runner(o);
+  uint64_t stepped = 0;
+  runner.hooks().shutdown = [&] { stepped = Stage::instance().getFrameCount(); };
+  CountingApp app;
+  int code = runner.run(app);
+  Bridge::instance().setSink(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(app.backgrounds, 1);
+  EXPECT_EQ(app.foregrounds, 1);
+  // Frames 4 and 5 ran in the background, with the loop stopped.
+  EXPECT_EQ(stepped, 8u - 2u);
+
+  for (const char* name : {"demo.png", "later.png"}) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(decodePng(dir.path + "/out/" + name, px, w, h)) << name;
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 1136);
+    // Top-down rows. The background colour fills an empty strip; the title area is not empty.
+    auto at = [&](int x, int y) {
+      const uint8_t* p = &px[((size_t)y * w + x) * 4];
+      return Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(at(4, 1000), Color4B(28, 32, 48, 255)) << name;
+    int distinct = 0;
+    Color4B bg(28, 32, 48, 255);
+    for (int y = 0; y < h; y += 8)
+      for (int x = 0; x < w; x += 8)
+        if (at(x, y) != bg) ++distinct;
+    // Every node kind draws something: well over a tenth of the probes differ from the fill.
+    EXPECT_GT(distinct, (w / 8) * (h / 8) / 10) << name;
+  }
+  bool tapped = false;
+  for (auto& s : sent)
+    if (s.find("demoTap") != std::string::npos && s.find("40.0") != std::string::npos) tapped = true;
+  EXPECT_TRUE(tapped) << (sent.empty() ? "nothing sent" : sent[0]);
+}
+
+TEST(HostRun, MissingScriptFailsCleanly) {
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(o.parse({"--headless", "--frames", "1", "--input", "/nonexistent/in.txt"}, err));
+  HostRunner runner(o);
+  DemoApp app;
+  EXPECT_EQ(runner.run(app), 1);
+}
+
+TEST(HostRun, StatisticsOnlyWhenSwitchedOn) {
+  for (bool on : {false, true}) {
+    TempDir dir;
+    std::string script = dir.path + "/in.txt";
+    FILE* f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("1 shot s.png\n", f);
+    fclose(f);
+    std::vector<std::string> args = {"--headless", "--size", "640x960", "--frames", "1",
+                                      "--input", script, "--out", dir.path};
+    if (on) args.push_back("--stats");
+    HostOptions o;
+    std::string err;
+    ASSERT_TRUE(o.parse(args, err));
+    HostRunner runner(o);
+    DemoApp app;
+    ASSERT_EQ(runner.run(app), 0);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(decodePng(dir.path + "/s.png", px, w, h));
+    // The demo leaves the bottom-left corner to the background; the digits are white.
+    int white = 0;
+    for (int y = h - 40; y < h; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const uint8_t* p = &px[((size_t)y * w + x) * 4];
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+      }
+    if (on)
+      EXPECT_GT(white, 100);
+    else
+      EXPECT_EQ(white, 0);
+  }
+}

@@ -1,0 +1,121 @@
+// The host's command line and input script.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/host/HostOptions.h"
+#include "engine/host/InputScript.h"
+
+using namespace engine;
+
+TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(o.parse({"--headless", "--size", "640x960", "--frames", "120", "--input", "in.txt",
+                       "--lang", "zh-Hans", "--platform", "ios", "--clock", "1500.5",
+                       "--data-dir", "d", "--out", "o", "--game", "prism", "--bridge-log", "b.log",
+                       "--bridge-replies", "r.json", "--stats"},
+                      err))
+      << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.width, 640);
+  EXPECT_EQ(o.height, 960);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.inputFile, "in.txt");
+  EXPECT_EQ(o.lang, "zh-Hans");
+  EXPECT_EQ(o.platform, "ios");
+  EXPECT_TRUE(o.hasClock);
+  EXPECT_DOUBLE_EQ(o.clockMs, 1500.5);
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.outDir, "o");
+  EXPECT_EQ(o.game, "prism");
+  EXPECT_EQ(o.bridgeLog, "b.log");
+  EXPECT_EQ(o.bridgeReplies, "r.json");
+  EXPECT_TRUE(o.stats);
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Bad bad[] = {
+      {{"--size", "640"}, "--size"},       {{"--size", "0x10"}, "--size"},
+      {{"--size", "axb"}, "--size"},       {{"--frames", "-3"}, "--frames"},
+      {{"--frames"}, "--frames"},          {{"--platform", "web"}, "--platform"},
+      {{"--clock", "soon"}, "--clock"},    {{"--wat"}, "--wat"},
+  };
+  for (const Bad& b : bad) {
+    HostOptions x;
+    std::string e;
+    EXPECT_FALSE(x.parse(b.args, e)) << b.args[0];
+    EXPECT_NE(e.find(b.mentions), std::string::npos) << e;
+  }
+  HostOptions d;
+  ASSERT_TRUE(d.parse(std::vector<std::string>{}, err));
+  EXPECT_EQ(d.width, 640);
+  EXPECT_EQ(d.height, 1136);
+  EXPECT_EQ(d.frames, -1);
+  EXPECT_EQ(d.outDir, "out");
+}
+
+TEST(InputScript, ParsesEventsInFrameOrderAndReportsBadLines) {
+  std::vector<std::string> logged;
+  LogSink old = setLogSink(
+      [&](LogLevel, const std::string&, const std::string& text) { logged.push_back(text); });
+  InputScript s;
+  int bad = s.parse(
+      "# a comment\n"
+      "5 tap 160 240\n"
+      "2 shot demo.png\n"
+      "\n"
+      "3 down 1 10.5 20\n"
+      "3 move 1 11 21\n"
+      "4 up 1 12 22\n"
+      "6 background\n"
+      "7 foreground\n"
+      "8 reply {\"calling_method_name\": \"x\", \"a\": 1}\n"
+      "x tap 1 2\n"
+      "9 tap 1\n"
+      "9 down a 1 2\n"
+      "9 dance\n"
+      "9 shot\n"
+      "9 background now\n",
+      "script.txt");
+  setLogSink(old);
+  EXPECT_EQ(bad, 6);
+  ASSERT_EQ(logged.size(), 6u);
+  EXPECT_NE(logged[0].find("script.txt:11"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[3].find("script.txt:14"), std::string::npos) << logged[3];
+
+  using K = InputEvent::Kind;
+  struct Want {
+    int frame;
+    K kind;
+    int id;
+    float x, y;
+    std::string text;
+  };
+  const Want want[] = {
+      {2, K::Shot, 0, 0, 0, "demo.png"},   {3, K::Down, 1, 10.5f, 20, ""},
+      {3, K::Move, 1, 11, 21, ""},         {4, K::Up, 1, 12, 22, ""},
+      {5, K::Tap, 0, 160, 240, ""},        {6, K::Background, 0, 0, 0, ""},
+      {7, K::Foreground, 0, 0, 0, ""},
+      {8, K::Reply, 0, 0, 0, "{\"calling_method_name\": \"x\", \"a\": 1}"},
+  };
+  const auto& ev = s.getEvents();
+  ASSERT_EQ(ev.size(), sizeof(want) / sizeof(want[0]));
+  for (size_t i = 0; i < ev.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ev[i].frame, want[i].frame);
+    EXPECT_EQ(ev[i].kind, want[i].kind);
+    EXPECT_EQ(ev[i].id, want[i].id);
+    EXPECT_FLOAT_EQ(ev[i].point.x, want[i].x);
+    EXPECT_FLOAT_EQ(ev[i].point.y, want[i].y);
+    EXPECT_EQ(ev[i].text, want[i].text);
+  }
+  EXPECT_EQ(s.eventsAt(3).size(), 2u);
+  EXPECT_EQ(s.eventsAt(3)[0].kind, K::Down);
+  EXPECT_TRUE(s.eventsAt(1).empty());
+  EXPECT_EQ(s.lastFrame(), 8);
+}

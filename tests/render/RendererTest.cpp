@@ -1,0 +1,220 @@
+// Batching, programs and textures on real GL.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GLTestStage.h"
+#include "engine/base/Log.h"
+#include "engine/render/Program.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+using testing_gl::GLTestStage;
+using testing_gl::near;
+using testing_gl::str;
+
+namespace {
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  LogSink previous;
+  LogCapture() {
+    previous = setLogSink([this](LogLevel, const std::string& tag, const std::string& text) {
+      lines.push_back(tag + ": " + text);
+    });
+  }
+  ~LogCapture() { setLogSink(previous); }
+  bool has(const std::string& part) const {
+    for (auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+const char* kVert = R"(
+attribute vec4 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+void main() { gl_Position = u_projection * a_position; v_texCoord = a_texCoord; }
+)";
+
+const char* kTintFrag = R"(
+uniform vec4 u_tint;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = u_tint * texture2D(u_texture, v_texCoord).a; }
+)";
+
+class RendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = std::make_unique<GLTestStage>(640, 960, 2.0f);
+    ASSERT_TRUE(gl->ok());
+    root = Node::create();
+    root->retain();
+  }
+  void TearDown() override {
+    root->release();
+    gl.reset();
+  }
+  std::unique_ptr<GLTestStage> gl;
+  Node* root = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, DrawCallsFollowSharedState) {
+  Texture* a = gl->solidTexture("a.png", 4, 4, Color4B(255, 0, 0, 255));
+  Texture* b = gl->solidTexture("b.png", 4, 4, Color4B(0, 255, 0, 255));
+  struct Case {
+    const char* name;
+    int sprites;
+    // Which texture and blend sprite i uses.
+    bool (*useB)(int);
+    bool (*additive)(int);
+    unsigned calls;
+  };
+  const Case cases[] = {
+      {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, 1},
+      {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, 2},
+      {"alternating", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; }, 40},
+      {"blend breaks the run", 30, [](int) { return false; }, [](int i) { return i == 10; }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    for (int i = 0; i < c.sprites; ++i) {
+      Sprite* s = Sprite::createWithTexture(c.useB(i) ? b : a);
+      s->setPosition((float)(i * 7 % 320), (float)(i * 13 % 480));
+      s->setRotation((float)(i % 360));
+      if (c.additive(i)) s->setBlendFunc(BlendFunc::ADDITIVE);
+      layer->addChild(s);
+    }
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), (size_t)c.sprites * 4);
+    root->removeChild(layer);
+  }
+}
+
+TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
+  struct Case {
+    const char* name;
+    std::string vertex, fragment;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"fragment syntax", kVert, "void main() { gl_FragColor = vec4(1.0) }", "fragment shader failed"},
+      {"vertex type error", "attribute vec4 a_position; void main() { gl_Position = 1; }",
+       "void main() { gl_FragColor = vec4(1.0); }", "vertex shader failed"},
+      {"link: varying never written",
+       "attribute vec4 a_position; void main() { gl_Position = a_position; }",
+       "varying vec4 v_missing; void main() { gl_FragColor = v_missing; }", "failed to link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    Program* p = Program::createWithSource(c.vertex, c.fragment, "broken");
+    EXPECT_EQ(p, nullptr);
+    EXPECT_TRUE(log.has(c.logged)) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.has("broken"));
+    // The shader's own log comes with it: more than our sentence.
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_GT(log.lines[0].size(), std::string("render: program broken: fragment shader failed to compile: ").size());
+  }
+  LogCapture log;
+  EXPECT_EQ(Program::createWithFiles(gl->tempDir() + "/none.vsh", gl->tempDir() + "/none.fsh"),
+            nullptr);
+  EXPECT_TRUE(log.has("none.vsh"));
+  // The renderer still draws afterwards.
+  Sprite* s = Sprite::createWithTexture(gl->solidTexture("w.png", 8, 8, Color4B(255, 255, 255, 255)));
+  s->setPosition(50, 50);
+  root->addChild(s);
+  gl->draw(root);
+  EXPECT_TRUE(near(gl->at(50, 50), Color4B(255, 255, 255, 255)));
+}
+
+TEST_F(RendererTest, CustomProgramsFromSourceAndFilesWithUniforms) {
+  Texture* white = gl->solidTexture("w.png", 8, 8, Color4B(255, 255, 255, 255));
+  // Written without a precision line: it is added.
+  Program* fromSource = Program::createWithSource(kVert, kTintFrag, "tint");
+  ASSERT_NE(fromSource, nullptr);
+  EXPECT_TRUE(fromSource->usesProjection());
+  EXPECT_TRUE(fromSource->usesTexture());
+  std::string vf = gl->tempDir() + "/tint.vsh", ff = gl->tempDir() + "/tint.fsh";
+  {
+    FILE* f = fopen(vf.c_str(), "w");
+    fputs(kVert, f);
+    fclose(f);
+    f = fopen(ff.c_str(), "w");
+    fputs(kTintFrag, f);
+    fclose(f);
+  }
+  Program* fromFiles = Program::createWithFiles(vf, ff);
+  ASSERT_NE(fromFiles, nullptr);
+
+  Sprite* a = Sprite::createWithTexture(white);
+  Sprite* b = Sprite::createWithTexture(white);
+  Sprite* c = Sprite::createWithTexture(white);
+  a->setPosition(40, 40);
+  b->setPosition(80, 40);
+  c->setPosition(120, 40);
+  a->setProgram(fromSource);
+  b->setProgram(fromFiles);
+  c->setProgram(fromSource);
+  c->setColor(Color3B(255, 0, 0));
+  for (Sprite* s : {a, b, c}) root->addChild(s);
+  fromSource->setUniform("u_tint", 0, 1, 0, 1);
+  fromFiles->setUniform("u_tint", 0, 0, 1, 1);
+  gl->draw(root);
+  EXPECT_TRUE(near(gl->at(40, 40), Color4B(0, 255, 0, 255))) << str(gl->at(40, 40));
+  EXPECT_TRUE(near(gl->at(80, 40), Color4B(0, 0, 255, 255))) << str(gl->at(80, 40));
+  // The custom program ignores vertex colour.
+  EXPECT_TRUE(near(gl->at(120, 40), Color4B(0, 255, 0, 255)));
+  // Restoring the standard program brings the node's colour back.
+  c->setProgram(nullptr);
+  gl->draw(root);
+  EXPECT_TRUE(near(gl->at(120, 40), Color4B(255, 0, 0, 255)));
+}
+
+TEST_F(RendererTest, TexturesArePremultipliedAndScaled) {
+  struct Case {
+    float scale;
+    int pixels;
+    float points;
+  };
+  for (const Case& c : {Case{1, 10, 10}, Case{2, 10, 5}, Case{2, 2, 1}}) {
+    TextureCache::instance().setContentScale(c.scale);
+    Texture* t = gl->solidTexture("s" + std::to_string(c.pixels) + "_" +
+                                      std::to_string((int)c.scale) + ".png",
+                                  c.pixels, c.pixels, Color4B(255, 255, 255, 255));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getContentSize().width, c.points);
+    EXPECT_EQ(Sprite::createWithTexture(t)->getContentSize().height, c.points);
+  }
+  TextureCache::instance().setContentScale(2);
+  // Half-transparent red over black: premultiplied, so it darkens rather than stays bright.
+  Texture* t = gl->solidTexture("half.png", 8, 8, Color4B(255, 0, 0, 128));
+  Sprite* s = Sprite::createWithTexture(t);
+  s->setPosition(100, 100);
+  root->addChild(s);
+  gl->draw(root);
+  EXPECT_TRUE(near(gl->at(100, 100), Color4B(128, 0, 0, 255), 3)) << str(gl->at(100, 100));
+  // The same name comes from the cache; a missing or malformed file is logged, no texture.
+  EXPECT_EQ(TextureCache::instance().addImage(t->getKey()), t);
+  LogCapture log;
+  EXPECT_EQ(TextureCache::instance().addImage(gl->tempDir() + "/missing.png"), nullptr);
+  EXPECT_TRUE(log.has("missing.png"));
+  std::string bad = gl->tempDir() + "/bad.png";
+  FILE* f = fopen(bad.c_str(), "w");
+  fputs("not a png", f);
+  fclose(f);
+  EXPECT_EQ(Sprite::create(bad), nullptr);
+  EXPECT_TRUE(log.has("bad.png"));
+}

@@ -1,0 +1,94 @@
+// Drawing driven by the Stage: actions acting on the drawing kinds, and the fade's black.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "GLTestStage.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressTo.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+using testing_gl::GLTestStage;
+using testing_gl::near;
+using testing_gl::str;
+
+namespace {
+
+// What a layer over an opaque background must show, from the nodes' own displayed state.
+Color4B over(const ColorLayer* top, const ColorLayer* bottom) {
+  float a = top->getDisplayedOpacity() / 255.0f;
+  Color3B t = top->getDisplayedColor(), b = bottom->getDisplayedColor();
+  auto mix = [a](uint8_t f, uint8_t g) { return (uint8_t)std::lround(f * a + g * (1 - a)); };
+  return {mix(t.r, b.r), mix(t.g, b.g), mix(t.b, b.b), 255};
+}
+
+}  // namespace
+
+TEST(StageDrawing, TintFadeAndProgressToAsTheFramesGo) {
+  GLTestStage gl(640, 960, 2);
+  ASSERT_TRUE(gl.ok());
+  Scene* scene = Scene::create();
+  ColorLayer* bg = ColorLayer::create(Color4B(255, 0, 0, 255));
+  ColorLayer* box = ColorLayer::create(Color4B(255, 255, 255, 255), 50, 50);
+  box->setPosition(200, 400);
+  Texture* white = gl.solidTexture("w.png", 100, 100, Color4B(255, 255, 255, 255));
+  ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(white));
+  timer->setPosition(100, 100);
+  scene->addChild(bg);
+  scene->addChild(box);
+  scene->addChild(timer);
+  EXPECT_EQ(bg->getContentSize(), Stage::instance().getVisibleSize());
+  bg->runAction(TintTo::create(1, 0, 0, 255));
+  box->runAction(FadeTo::create(1, 0));
+  timer->runAction(ProgressTo::create(1, 100));
+  gl.run(scene);
+  for (int frames : {15, 15, 30}) {
+    gl.step(frames);
+    SCOPED_TRACE(Stage::instance().getFrameCount());
+    Color4B bgWant(bg->getDisplayedColor(), 255);
+    EXPECT_TRUE(near(gl.at(10, 300), bgWant, 1)) << str(gl.at(10, 300)) << " " << str(bgWant);
+    EXPECT_TRUE(near(gl.at(225, 425), over(box, bg), 2)) << str(gl.at(225, 425));
+    // The sweep: a probe per quarter, 20 points out, filled once the sweep passes it.
+    for (int q = 0; q < 4; ++q) {
+      float a = degToRad(45 + 90 * q);
+      Vec2 p(100 + std::sin(a) * 20, 100 + std::cos(a) * 20);
+      bool filled = (q + 0.5f) * 25 < timer->getPercentage();
+      EXPECT_EQ(near(gl.at(p), Color4B(255, 255, 255, 255)), filled) << q;
+    }
+  }
+  // The actions have ended on their exact values.
+  EXPECT_EQ(bg->getColor(), Color3B(0, 0, 255));
+  EXPECT_EQ(box->getOpacity(), 0);
+  EXPECT_EQ(timer->getPercentage(), 100);
+  EXPECT_TRUE(near(gl.at(225, 425), Color4B(0, 0, 255, 255)));
+}
+
+TEST(StageDrawing, FadeThroughBlackCoversTheScene) {
+  GLTestStage gl(640, 960, 2);
+  ASSERT_TRUE(gl.ok());
+  Scene* first = Scene::create();
+  first->addChild(ColorLayer::create(Color4B(0, 255, 0, 255)));
+  Scene* second = Scene::create();
+  second->addChild(ColorLayer::create(Color4B(0, 0, 255, 255)));
+  RefPtr<Scene> keep(second);  // past the frame's pool drain, until it is handed over
+  gl.run(first);
+  gl.step(1);
+  EXPECT_TRUE(near(gl.at(160, 240), Color4B(0, 255, 0, 255)));
+  Stage::instance().replaceSceneFade(second, 1);
+  // Each frame the picture is the running scene under the fade's black.
+  for (int i = 0; i < 70; i += 7) {
+    gl.step(7);
+    float black = Stage::instance().getFadeAlpha();
+    bool firstRuns = Stage::instance().getRunningScene() == first;
+    uint8_t v = (uint8_t)std::lround(255 * (1 - black));
+    Color4B want = firstRuns ? Color4B(0, v, 0, 255) : Color4B(0, 0, v, 255);
+    EXPECT_TRUE(near(gl.at(160, 240), want, 2)) << i << " " << str(gl.at(160, 240));
+  }
+  EXPECT_EQ(Stage::instance().getRunningScene(), second);
+  EXPECT_TRUE(near(gl.at(160, 240), Color4B(0, 0, 255, 255)));
+}

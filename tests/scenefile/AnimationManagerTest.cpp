@@ -1,0 +1,184 @@
+// Timelines played through the animation manager, frame by frame on the stage.
+#include <gtest/gtest.h>
+
+#include "SceneFixture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scenefile/SceneReader.h"
+
+using namespace engine;
+
+namespace {
+
+// Rotor: rotation 0 -> 90 over 1 s (linear), opacity 255 -> 0 eased in over 1 s; "stop" holds
+// the rotation at 0 and animates nothing else; "once" moves the rotor and chains to "spin";
+// "spin" loops rotation 0 -> 360 over 2 s.
+const char* kRotor = R"({"root": {"kind": "node", "children": [
+  {"kind": "sprite", "id": "rotor", "tag": 44, "file": "a.png", "position": [5, 5],
+   "opacity": 200}]},
+  "timelines": [
+    {"name": "Default Timeline", "duration": 1, "tracks": [
+      {"node": "rotor", "property": "rotation",
+       "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 90}]},
+      {"node": "rotor", "property": "opacity",
+       "keyframes": [{"time": 0, "value": 255, "easing": "in", "rate": 2}, {"time": 1, "value": 0}]},
+      {"node": "rotor", "property": "texture",
+       "keyframes": [{"time": 0, "value": "a.png"}, {"time": 0.5, "value": "b.png"}]}]},
+    {"name": "stop", "duration": 0.5, "tracks": [
+      {"node": "rotor", "property": "rotation", "keyframes": [{"time": 0, "value": 0}]}]},
+    {"name": "once", "duration": 0.5, "next": "spin", "tracks": [
+      {"node": "rotor", "property": "position",
+       "keyframes": [{"time": 0, "value": [0, 0]}, {"time": 0.5, "value": [30, 60]}]}]},
+    {"name": "spin", "duration": 2, "loop": true, "tracks": [
+      {"node": "rotor", "property": "rotation",
+       "keyframes": [{"time": 0, "value": 0}, {"time": 2, "value": 360}]}]},
+    {"name": "show", "duration": 1, "tracks": [
+      {"node": "rotor", "property": "visible",
+       "keyframes": [{"time": 0, "value": false}, {"time": 0.5, "value": true}]},
+      {"node": "rotor", "property": "color",
+       "keyframes": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [200, 100, 50]}]},
+      {"node": "rotor", "property": "scale",
+       "keyframes": [{"time": 0, "value": 1}, {"time": 1, "value": [3, -1]}]}]}
+  ]})";
+
+class Timelines : public SceneFixture {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    if (HasFatalFailure()) return;
+    picture("a.png", 10, 10);
+    picture("b.png", 20, 16);
+    writeFile("rotor.ccbi", kRotor);
+    RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
+    root = r->readNodeGraph("rotor.ccbi", scene);
+    ASSERT_TRUE(root) << allLogs();
+    scene->addChild(root);
+    rotor = root->getChildByTag<Sprite>(44);
+    anim = dynamic_cast<AnimationManager*>(root->getUserObject());
+    ASSERT_TRUE(rotor && anim);
+  }
+  Node* root = nullptr;
+  Sprite* rotor = nullptr;
+  AnimationManager* anim = nullptr;
+};
+
+TEST_F(Timelines, KeyframeValuesAtKnownTimes) {
+  EXPECT_EQ(anim->getRunningTimelineName(), "");  // nothing plays on load here
+  ASSERT_TRUE(anim->runTimeline("Default Timeline"));
+  // The values at time 0 are set at once.
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 0);
+  EXPECT_EQ(rotor->getOpacity(), 255);
+  frames(15);  // 0.25 s
+  EXPECT_NEAR(rotor->getRotation(), 22.5f, 0.01f);
+  EXPECT_NEAR(rotor->getOpacity(), 255 * (1 - 0.0625f), 1.0f);
+  EXPECT_EQ(rotor->getContentSize(), Size(10, 10));
+  frames(15);  // 0.5 s: the texture keyframe
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+  EXPECT_NEAR(rotor->getOpacity(), 255 * 0.75f, 1.0f);
+  EXPECT_EQ(rotor->getContentSize(), Size(20, 16));
+  frames(30);  // the end: exact end values
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 90);
+  EXPECT_EQ(rotor->getOpacity(), 0);
+  frames(30);
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 90);
+  EXPECT_EQ(anim->getRunningTimelineName(), "Default Timeline");
+}
+
+TEST_F(Timelines, HeldAndMultiValueProperties) {
+  anim->runTimeline("show");
+  EXPECT_FALSE(rotor->isVisible());
+  frames(29);
+  EXPECT_FALSE(rotor->isVisible());
+  frames(1);
+  EXPECT_TRUE(rotor->isVisible());
+  EXPECT_EQ(rotor->getColor(), Color3B(100, 50, 25));
+  EXPECT_NEAR(rotor->getScaleX(), 2, 1e-4f);
+  EXPECT_NEAR(rotor->getScaleY(), 0, 1e-4f);
+}
+
+TEST_F(Timelines, StartingATimelineResetsWhatOnlyOthersAnimate) {
+  anim->runTimeline("Default Timeline");
+  frames(30);
+  EXPECT_NE(rotor->getOpacity(), 200);
+  anim->runTimeline("stop");
+  // "stop" leaves opacity and texture alone: they go back to the file's values.
+  EXPECT_EQ(rotor->getOpacity(), 200);
+  EXPECT_EQ(rotor->getContentSize(), Size(10, 10));
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 0);
+  EXPECT_EQ(anim->getRunningTimelineName(), "stop");
+}
+
+TEST_F(Timelines, DurationSpeedAndUnknownNames) {
+  EXPECT_FLOAT_EQ(anim->getTimelineDuration("spin"), 2);
+  EXPECT_FLOAT_EQ(anim->getTimelineDuration("Default Timeline"), 1);
+  EXPECT_FLOAT_EQ(anim->getTimelineDuration("nope"), -1);
+  EXPECT_FALSE(anim->runTimeline("nope"));
+  EXPECT_TRUE(logged("nope"));
+
+  anim->setSpeed(2);
+  EXPECT_FLOAT_EQ(anim->getTimelineDuration("Default Timeline"), 1);  // at speed 1
+  anim->runTimeline("Default Timeline");
+  frames(15);  // 0.25 s at double speed = half way
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+  frames(15);
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 90);
+  anim->setSpeed(0);  // refused
+  EXPECT_FLOAT_EQ(anim->getSpeed(), 2);
+}
+
+TEST_F(Timelines, ChainingAndLooping) {
+  anim->runTimeline("once");
+  frames(15);
+  EXPECT_NEAR(rotor->getPositionX(), 15, 0.01f);
+  EXPECT_EQ(anim->getRunningTimelineName(), "once");
+  frames(16);  // past 0.5 s: "spin" has taken over
+  EXPECT_EQ(anim->getRunningTimelineName(), "spin");
+  // "spin" leaves the position alone: it is back at the file's.
+  EXPECT_EQ(rotor->getPosition(), Vec2(5, 5));
+  float before = rotor->getRotation();
+  EXPECT_LT(before, 10.0f);
+  frames(120);  // one more loop: back near the same angle, not stuck at 360
+  EXPECT_EQ(anim->getRunningTimelineName(), "spin");
+  EXPECT_LT(rotor->getRotation(), 20.0f);
+  frames(60);
+  EXPECT_NEAR(rotor->getRotation(), 180, 12.0f);
+}
+
+TEST_F(Timelines, TracksPauseAndStopWithTheirNode) {
+  anim->runTimeline("Default Timeline");
+  frames(15);
+  float at = rotor->getRotation();
+  rotor->pause();
+  frames(20);
+  EXPECT_FLOAT_EQ(rotor->getRotation(), at);
+  rotor->resume();
+  frames(15);
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+  rotor->stopAllActions();
+  frames(10);
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+
+  // A tree off the stage waits.
+  RefPtr<Node> keep(root);
+  anim->runTimeline("Default Timeline");
+  root->removeFromParent(false);
+  frames(30);
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 0);
+}
+
+TEST_F(Timelines, PlayOnLoadStartsWithTheTree) {
+  writeFile("auto.ccbi", R"({"root": {"kind": "node", "id": "r"},
+    "timelines": [{"name": "go", "duration": 1, "tracks": [{"node": "r", "property": "rotation",
+      "keyframes": [{"time": 0, "value": 10}, {"time": 1, "value": 20}]}]}],
+    "playOnLoad": "go"})");
+  RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
+  Node* n = r->readNodeGraph("auto.ccbi", scene);
+  ASSERT_TRUE(n) << allLogs();
+  EXPECT_EQ(r->getAnimationManager(), n->getUserObject());
+  EXPECT_EQ(static_cast<AnimationManager*>(n->getUserObject())->getRunningTimelineName(), "go");
+  EXPECT_FLOAT_EQ(n->getRotation(), 10);
+  scene->addChild(n);
+  frames(30);
+  EXPECT_NEAR(n->getRotation(), 15, 0.01f);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The drawing services on real GL: progress frame, soft mask, ring, silhouette, pixel overlap.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GLSupport.h"
+#include "Shared/CollisionDetection.h"
+#include "Shared/QMHelper.h"
+#include "Shared/QMSceneProgressNode.h"
+#include "Shared/QMSoftMaskNode.h"
+#include "Shared/SingleCircle.h"
+#include "engine/device/Device.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+
+using engine::Color4B;
+using engine::Vec2;
+using testing_gl::near;
+using testing_gl::str;
+
+namespace {
+
+const Color4B kBlack(0, 0, 0, 255);
+const Color4B kWhite(255, 255, 255, 255);
+
+class ProgressFrame : public shared_test::GLTest {};
+
+TEST_F(ProgressFrame, FillsTopAndBottomFirstThenTheSides) {
+  const Color4B bar(21, 133, 156, 255);
+  struct Probe {
+    float p;
+    Vec2 at;
+    bool filled;
+  };
+  const Probe probes[] = {
+      // Half of each half edge, from the middle outwards; no sides yet.
+      {0.25f, {100, 565.5f}, true},  {0.25f, {220, 565.5f}, true},  {0.25f, {60, 565.5f}, false},
+      {0.25f, {260, 565.5f}, false}, {0.25f, {100, 2.5f}, true},    {0.25f, {60, 2.5f}, false},
+      {0.25f, {2.5f, 400}, false},   {0.25f, {317.5f, 100}, false},
+      // Full top and bottom; each side bar at half length, a quarter of the height from a corner.
+      {0.75f, {10, 565.5f}, true},   {0.75f, {310, 2.5f}, true},    {0.75f, {2.5f, 500}, true},
+      {0.75f, {2.5f, 430}, true},    {0.75f, {2.5f, 420}, false},   {0.75f, {2.5f, 284}, false},
+      {0.75f, {2.5f, 138}, true},    {0.75f, {2.5f, 146}, false},   {0.75f, {317.5f, 500}, true},
+      {0.75f, {317.5f, 100}, true},  {0.75f, {317.5f, 300}, false}, {0.75f, {160, 284}, false},
+      {0.0f, {160, 565.5f}, false},  {0.0f, {2.5f, 10}, false},
+  };
+  QMSceneProgressNode* frame = QMSceneProgressNode::create();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->getChildrenCount(), 8u);
+  for (const Probe& pr : probes) {
+    frame->progressTo(pr.p);
+    gl.draw(frame);
+    Color4B got = gl.at(pr.at);
+    EXPECT_TRUE(near(got, pr.filled ? bar : kBlack))
+        << "p " << pr.p << " at " << pr.at.x << "," << pr.at.y << " got " << str(got);
+  }
+}
+
+TEST_F(ProgressFrame, BareNodeHasNoBars) {
+  QMSceneProgressNode* bare = QMSceneProgressNode::create("bare");
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->getChildrenCount(), 0u);
+  EXPECT_EQ(bare->getTopLeftBar(), nullptr);
+}
+
+class SoftMask : public shared_test::GLTest {};
+
+TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  ASSERT_NE(mask->getLayer(), nullptr);
+  EXPECT_EQ(mask->getChildrenCount(), 1u);
+  engine::RenderTexture* layer = mask->getLayer();
+  ASSERT_EQ(layer->getPixelsWide(), 640);
+  ASSERT_EQ(layer->getPixelsHigh(), 1136);
+
+  // Brush at scale 0: nothing at all.
+  gl.draw(mask);
+  for (Vec2 px : {Vec2(320, 568), Vec2(300, 600), Vec2(10, 10), Vec2(630, 1120)}) {
+    Color4B c = layer->readPixel(static_cast<int>(px.x), static_cast<int>(px.y));
+    EXPECT_EQ(c.a, 0) << str(c);
+    EXPECT_EQ(c.r, 0) << str(c);
+    EXPECT_TRUE(near(gl.at(px.x / 2, px.y / 2), kBlack));
+  }
+
+  // Grown brush: the faint pink logo shows in the middle, not in the corner.
+  mask->getBrush()->setScale(1);
+  gl.draw(mask);
+  Color4B centre = layer->readPixel(320, 568);
+  EXPECT_GT(centre.r, 0) << str(centre);
+  EXPECT_GT(centre.r, centre.b) << str(centre);
+  EXPECT_GT(centre.a, 0) << str(centre);
+  Color4B corner = layer->readPixel(2, 2);
+  EXPECT_EQ(corner.r, 0) << str(corner);
+  EXPECT_TRUE(near(gl.at(5, 5), kBlack)) << str(gl.at(5, 5));
+}
+
+class Ring : public shared_test::GLTest {};
+
+TEST_F(Ring, ThinWhiteRingOfTheGivenRadius) {
+  struct Case {
+    const char* what;
+    bool defaultInit;
+    float outer;
+  };
+  for (Case c : {Case{"create(name, 50)", false, 50}, Case{"plain init", true, 100}}) {
+    SCOPED_TRACE(c.what);
+    SingleCircle* ring = nullptr;
+    if (c.defaultInit) {
+      ring = new SingleCircle();
+      ASSERT_TRUE(ring->init());
+      ring->autorelease();
+      EXPECT_FLOAT_EQ(ring->getMyRadius(), 0);
+    } else {
+      ring = SingleCircle::create("unused", c.outer);
+      ASSERT_NE(ring, nullptr);
+      EXPECT_FLOAT_EQ(ring->getMyRadius(), c.outer);
+    }
+    ring->setPosition(160, 284);
+    gl.draw(ring);
+    const float on = c.outer - 0.25f;
+    for (Vec2 d : {Vec2(on, 0), Vec2(-on, 0), Vec2(0, on), Vec2(0, -on)}) {
+      Color4B got = gl.at(160 + d.x, 284 + d.y);
+      EXPECT_GT(got.r, 200) << d.x << "," << d.y << " " << str(got);
+    }
+    for (Vec2 d : {Vec2(0, 0), Vec2(c.outer - 5, 0), Vec2(0, c.outer + 3)}) {
+      EXPECT_TRUE(near(gl.at(160 + d.x, 284 + d.y), kBlack)) << d.x << "," << d.y;
+    }
+  }
+}
+
+class Silhouette : public shared_test::GLTest {
+ protected:
+  void TearDown() override {
+    engine::Device::setPlatform(engine::Platform::Android);
+    GLTest::TearDown();
+  }
+};
+
+TEST_F(Silhouette, GraySpriteDrawsBlackKeepingAlpha) {
+  for (engine::Platform platform : {engine::Platform::Android, engine::Platform::IOS}) {
+    SCOPED_TRACE(platform == engine::Platform::Android ? "built-in sources" : "shader files");
+    engine::Device::setPlatform(platform);
+    engine::Texture* tex = gl.makeTexture(
+        platform == engine::Platform::Android ? "half_a.png" : "half_i.png", 80, 40,
+        [](int x, int) { return x < 40 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 0, 0); });
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(tex);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchor(Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setPosition(100, 100);
+    gl.draw(sprite, engine::Color4F(1, 1, 1, 1));
+    EXPECT_TRUE(near(gl.at(110, 110), Color4B(255, 0, 0, 255))) << str(gl.at(110, 110));
+    QMHelper::graySprite(sprite);
+    ASSERT_NE(sprite->getProgram(), nullptr);
+    gl.draw(sprite, engine::Color4F(1, 1, 1, 1));
+    EXPECT_TRUE(near(gl.at(110, 110), kBlack)) << str(gl.at(110, 110));
+    EXPECT_TRUE(near(gl.at(130, 110), kWhite)) << str(gl.at(130, 110));
+  }
+}
+
+class Overlap : public shared_test::GLTest {
+ protected:
+  engine::Sprite* sprite(const std::string& name, int w, int h,
+                         std::function<bool(int x, int y)> opaque, Vec2 at) {
+    engine::Texture* tex = gl.makeTexture(name, w, h, [opaque](int x, int y) {
+      return opaque(x, y) ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 0, 0);
+    });
+    engine::Sprite* s = engine::Sprite::createWithTexture(tex);
+    s->setAnchor(Vec2::ANCHOR_BOTTOM_LEFT);
+    s->setPosition(at);
+    return s;
+  }
+};
+
+TEST_F(Overlap, PixelsCoveredByBoth) {
+  auto solid = [](int, int) { return true; };
+  auto leftHalf = [](int x, int) { return x < 20; };
+  auto rightHalf = [](int x, int) { return x >= 20; };
+  // Image rows run top-down: y < 8 is the top of a 200 px picture.
+  auto topRightCorner = [](int x, int y) { return x >= 192 && y < 8; };
+  struct Case {
+    const char* what;
+    int aw, ah;
+    std::function<bool(int, int)> aOpaque;
+    Vec2 aAt;
+    int bw, bh;
+    std::function<bool(int, int)> bOpaque;
+    Vec2 bAt;
+    bool pixelPerfect;
+    bool colliding;
+  };
+  const std::vector<Case> cases = {
+      {"boxes touching along an edge", 40, 40, solid, {0, 0}, 40, 40, solid, {20, 0}, true, false},
+      {"edge contact, box test", 40, 40, solid, {0, 0}, 40, 40, solid, {20, 0}, false, false},
+      {"apart", 40, 40, solid, {0, 0}, 40, 40, solid, {100, 100}, true, false},
+      {"box test only", 40, 40, leftHalf, {0, 0}, 40, 40, rightHalf, {5, 0}, false, true},
+      {"boxes overlap, opaque parts do not", 40, 40, leftHalf, {0, 0}, 40, 40, rightHalf, {5, 0},
+       true, false},
+      {"opaque parts overlap", 40, 40, solid, {50, 50}, 40, 40, solid, {60, 60}, true, true},
+      {"one pixel beyond the first 10,000", 200, 200, topRightCorner, {10, 10}, 200, 200,
+       topRightCorner, {10, 10}, true, true},
+      {"big overlap, corners apart", 200, 200, topRightCorner, {10, 10}, 200, 200,
+       [](int x, int y) { return x < 8 && y >= 192; }, {10, 10}, true, false},
+      {"partly off the canvas", 100, 100, solid, {-30, -30}, 100, 100, solid, {-20, -20}, true,
+       true},
+  };
+  engine::RenderTexture* rt = engine::RenderTexture::create(320, 568);
+  ASSERT_NE(rt, nullptr);
+  CollisionDetection* detector = CollisionDetection::GetInstance();
+  ASSERT_NE(detector->getProgram(), nullptr);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++n;
+    engine::Sprite* a = sprite("a" + std::to_string(n) + ".png", c.aw, c.ah, c.aOpaque, c.aAt);
+    engine::Sprite* b = sprite("b" + std::to_string(n) + ".png", c.bw, c.bh, c.bOpaque, c.bAt);
+    EXPECT_EQ(detector->areTheSpritesColliding(a, b, c.pixelPerfect, rt), c.colliding);
+    EXPECT_EQ(detector->areTheSpritesColliding(b, a, c.pixelPerfect, rt), c.colliding);
+  }
+}
+
+TEST_F(Overlap, SpritesKeepTheirOwnProgramAndBlending) {
+  auto solid = [](int, int) { return true; };
+  engine::Sprite* a = sprite("own_a.png", 40, 40, solid, {0, 0});
+  engine::Sprite* b = sprite("own_b.png", 40, 40, solid, {10, 10});
+  QMHelper::graySprite(a);
+  engine::Program* own = a->getProgram();
+  ASSERT_NE(own, nullptr);
+  a->setBlendFunc(engine::BlendFunc::ADDITIVE);
+  b->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+  engine::RenderTexture* rt = engine::RenderTexture::create(320, 568);
+  ASSERT_TRUE(CollisionDetection::GetInstance()->areTheSpritesColliding(a, b, true, rt));
+  EXPECT_EQ(a->getProgram(), own);
+  EXPECT_EQ(b->getProgram(), nullptr);
+  EXPECT_TRUE(a->getBlendFunc() == engine::BlendFunc::ADDITIVE);
+  EXPECT_TRUE(b->getBlendFunc() == engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+}
+
+class Labels : public shared_test::GLTest {};
+
+TEST_F(Labels, ChangeLabelWithFontTakesTheOldLabelsPlace) {
+  engine::RefPtr<engine::Node> parent = engine::Node::create();
+  engine::Label* old = engine::Label::create("Best 12", "ws.ttf", 12);
+  ASSERT_NE(old, nullptr);
+  old->setAnchor(Vec2(0, 1));
+  old->setPosition(30, 40);
+  old->setTextColor(Color4B(200, 10, 10, 255));
+  parent->addChild(old);
+  engine::RefPtr<engine::Label> keepOld(old);
+  engine::Label* fresh = QMHelper::changeLabelWithFont(old, "ws.ttf", 30);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(old->getParent(), nullptr);
+  EXPECT_EQ(fresh->getParent(), parent.get());
+  EXPECT_EQ(parent->getChildrenCount(), 1u);
+  EXPECT_EQ(fresh->getString(), "Best 12");
+  EXPECT_FLOAT_EQ(fresh->getFontSize(), 30);
+  EXPECT_EQ(fresh->getFontFile(), "ws.ttf");
+  EXPECT_EQ(fresh->getAnchor(), Vec2(0, 1));
+  EXPECT_EQ(fresh->getPosition(), Vec2(30, 40));
+  EXPECT_TRUE(fresh->getTextColor() == Color4B(200, 10, 10, 255));
+  EXPECT_TRUE(fresh->getDimensions().width == 0 && fresh->getDimensions().height == 0);
+  EXPECT_EQ(fresh->getHorizontalAlignment(), engine::TextHAlign::Left);
+  EXPECT_EQ(fresh->getVerticalAlignment(), engine::TextVAlign::Top);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The stage as suites drive it: a surface of a given size in pixels, frames of exactly 1/60 s,
+// a fixed wall clock, the settings store and writable folder in a fresh temp folder, and
+// touches and lifecycle events injected by hand.
+//
+// Touches are queued and reach the listeners at the start of the next step(), like a host's.
+#include <string>
+
+#include "engine/base/Math.h"
+#include "engine/event/Touch.h"
+#include "engine/stage/Stage.h"
+
+namespace engine {
+class App;
+class Scene;
+}  // namespace engine
+
+namespace engine::testing {
+
+class TestStage {
+ public:
+  static constexpr float kDt = 1.0f / 60;
+  // 2026-01-01 00:00:00 UTC.
+  static constexpr double kClock = 1767225600.0;
+
+  // Resets the stage; design resolution 320 x 480, content scale 2.
+  explicit TestStage(const Size& pixels = Size(640, 960));
+  ~TestStage();
+  TestStage(const TestStage&) = delete;
+  TestStage& operator=(const TestStage&) = delete;
+
+  Stage& stage() { return Stage::instance(); }
+  // Runs the scene as the first one (or replaces the running one at the next frame).
+  void run(Scene* scene);
+  Scene* scene() const;
+  // n frames of kDt.
+  void step(int n = 1);
+  // Frames enough to cover the seconds (rounded up).
+  void advance(double seconds);
+
+  void down(int id, const Vec2& at);
+  void move(int id, const Vec2& at);
+  void up(int id, const Vec2& at);
+  void cancel(int id, const Vec2& at);
+  // A down and an up at the same point, both in the next frame (touch id 0).
+  void tap(const Vec2& at);
+
+  // The lifecycle: told to the app when one is set, else the stage's loop stops and starts.
+  void setApp(App* a) { app = a; }
+  void background();
+  void foreground();
+
+  // The wall clock.
+  void setClock(double seconds);
+  // The temp folder (ends with '/') holding "settings.db".
+  const std::string& dataDir() const { return dir; }
+
+ private:
+  App* app = nullptr;
+  std::string dir;
+};
+
+}  // namespace engine::testing

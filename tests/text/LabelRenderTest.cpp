@@ -1,0 +1,229 @@
+// Labels drawn on real GL: probes where glyphs must (and must not) be.
+#include <gtest/gtest.h>
+
+#include <EGL/egl.h>
+
+#include <memory>
+
+#include "GLTestStage.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/Label.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/FontCache.h"
+
+using namespace engine;
+using testing_gl::GLTestStage;
+using testing_gl::near;
+using testing_gl::str;
+
+namespace {
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kBlock = "\xe2\x96\x88";  // U+2588, a solid box: easy to probe
+const Color4B kBlack(0, 0, 0, 255), kWhite(255, 255, 255, 255);
+
+class LabelRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = std::make_unique<GLTestStage>(640, 1136, 2.0f);
+    ASSERT_TRUE(gl->ok());
+    root = Node::create();
+  }
+  void TearDown() override {
+    root = nullptr;
+    FontCache::instance().clear();
+    gl.reset();
+    eglReleaseThread();
+  }
+  Label* add(Label* l, Vec2 at) {
+    l->setAnchor(Vec2::ZERO);
+    l->setPosition(at);
+    root->addChild(l);
+    return l;
+  }
+  // The box of a label's glyph in world points, from its atlas metrics.
+  Rect glyphBox(Label* l, char32_t cp, Vec2 pen) {
+    const GlyphInfo& g = l->getFontAtlas()->glyph(cp);
+    float s = 2;
+    return Rect(l->getPosition().x + pen.x + g.left / s, l->getPosition().y + pen.y + (g.top - g.height) / s,
+                g.width / s, g.height / s);
+  }
+  int litPixels(const Rect& r) {
+    int n = 0;
+    for (float y = r.getMinY(); y < r.getMaxY(); y += 0.5f)
+      for (float x = r.getMinX(); x < r.getMaxX(); x += 0.5f) {
+        Color4B c = gl->at(x, y);
+        n += (c.r + c.g + c.b) > 60;
+      }
+    return n;
+  }
+  std::unique_ptr<GLTestStage> gl;
+  RefPtr<Node> root;
+};
+}  // namespace
+
+TEST_F(LabelRender, AlignmentPutsTheGlyphWhereTheBoxSays) {
+  const Size box(240, 160);
+  const Vec2 origin(40, 200);
+  const TextHAlign hs[] = {TextHAlign::Left, TextHAlign::Center, TextHAlign::Right};
+  const TextVAlign vs[] = {TextVAlign::Top, TextVAlign::Center, TextVAlign::Bottom};
+  for (TextHAlign h : hs) {
+    for (TextVAlign v : vs) {
+      root->removeAllChildren();
+      Label* l = add(Label::create(kBlock, kDejaVu, 40, box, h, v), origin);
+      ASSERT_NE(l->getFontAtlas(), nullptr);
+      EXPECT_EQ(l->getContentSize(), box);
+      gl->draw(root.get());
+      const float lw = l->getLineWidths().at(0), lh = l->getLineHeight();
+      const GlyphInfo& g = l->getFontAtlas()->glyph(U'\u2588');
+      const float midX = (g.left + g.width / 2.0f) / 2, midY = (g.top - g.height / 2.0f) / 2;
+      const float ascender = l->getFontAtlas()->getAscender() / 2;
+      auto centreFor = [&](TextHAlign hh, TextVAlign vv) {
+        float penX = hh == TextHAlign::Left ? 0 : hh == TextHAlign::Center ? (box.width - lw) / 2 : box.width - lw;
+        float top = vv == TextVAlign::Top ? box.height : vv == TextVAlign::Center ? (box.height + lh) / 2 : lh;
+        return origin + Vec2(penX + midX, top - ascender + midY);
+      };
+      for (TextHAlign ph : hs) {
+        for (TextVAlign pv : vs) {
+          Vec2 p = centreFor(ph, pv);
+          bool here = ph == h && pv == v;
+          EXPECT_TRUE(near(gl->at(p), here ? kWhite : kBlack, 8))
+              << "label h" << int(h) << " v" << int(v) << " probe h" << int(ph) << " v" << int(pv)
+              << " got " << str(gl->at(p));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(LabelRender, OutlineAndShadowSurroundTheGlyph) {
+  struct Case {
+    float outline;
+    bool shadow;
+    Color4B beside;  // just right of the glyph
+    Color4B belowRight;  // past the bottom-right corner, where the shadow falls
+  };
+  const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+  const Case cases[] = {
+      {0, false, kBlack, kBlack},
+      {4, false, red, kBlack},
+      {0, true, kBlack, green},
+      {4, true, red, green},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    Label* l = add(Label::create(kBlock, kDejaVu, 40), Vec2(100, 300));
+    if (c.outline > 0) l->enableOutline(red, c.outline);
+    if (c.shadow) l->enableShadow(green, Size(12, -12));
+    gl->draw(root.get());
+    float pad = c.outline > 0 ? l->getOutlineWidth() : 0;
+    const float baseline = l->getContentSize().height - pad - l->getFontAtlas()->getAscender() / 2;
+    Rect g = glyphBox(l, U'\u2588', Vec2(pad, baseline));
+    SCOPED_TRACE(testing::Message() << "outline " << c.outline << " shadow " << c.shadow);
+    EXPECT_TRUE(near(gl->at(g.center()), kWhite, 8)) << str(gl->at(g.center()));
+    Vec2 beside(g.getMaxX() + 2, g.getMaxY() - 4);  // above where the shadow reaches
+    EXPECT_TRUE(near(gl->at(beside), c.beside, 8)) << str(gl->at(beside));
+    Vec2 far(g.getMaxX() + 20, g.getMidY());
+    EXPECT_TRUE(near(gl->at(far), kBlack, 8)) << str(gl->at(far));
+    Vec2 shadowSpot(g.getMaxX() + 8, g.getMinY() - 8);
+    EXPECT_TRUE(near(gl->at(shadowSpot), c.belowRight, 8)) << str(gl->at(shadowSpot));
+  }
+}
+
+TEST_F(LabelRender, TextColourIsApartFromNodeColourAndOpacity) {
+  struct Case {
+    Color4B text;
+    Color3B node;
+    uint8_t opacity;
+    Color4B expected;
+  };
+  const Case cases[] = {
+      {Color4B(255, 255, 255, 255), Color3B(255, 0, 0), 255, Color4B(255, 0, 0, 255)},
+      {Color4B(0, 0, 255, 255), Color3B::WHITE, 255, Color4B(0, 0, 255, 255)},
+      {Color4B(255, 255, 0, 255), Color3B(0, 255, 255), 255, Color4B(0, 255, 0, 255)},
+      {Color4B(255, 255, 255, 255), Color3B::WHITE, 128, Color4B(128, 128, 128, 255)},
+      {Color4B(255, 255, 255, 128), Color3B::WHITE, 255, Color4B(128, 128, 128, 255)},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    Label* l = add(Label::create(kBlock, kDejaVu, 40), Vec2(100, 300));
+    l->setTextColor(c.text);
+    l->setColor(c.node);
+    l->setOpacity(c.opacity);
+    gl->draw(root.get());
+    const float baseline = l->getContentSize().height - l->getFontAtlas()->getAscender() / 2;
+    Vec2 p = glyphBox(l, U'\u2588', Vec2(0, baseline)).center();
+    EXPECT_TRUE(near(gl->at(p), c.expected, 4)) << str(gl->at(p)) << " want " << str(c.expected);
+  }
+}
+
+TEST_F(LabelRender, CjkFromTheFallbackDrawsAndSizeZeroDrawsNothing) {
+  struct Case {
+    const char* text;
+    float size;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", 30, true},  // not in DejaVu: the CJK font draws it
+      {"Hello", 30, true},
+      {"Hello", 0, false},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", 0, false},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    Label* l = add(Label::create(c.text, kDejaVu, c.size), Vec2(60, 200));
+    l->enableOutline(Color4B(255, 0, 0, 255), 2);
+    l->enableShadow();
+    gl->draw(root.get());
+    unsigned calls = gl->getRenderer()->getLastFrameDrawCalls();
+    Rect area(40, 180, 200, 80);
+    int lit = litPixels(area);
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.size);
+    if (c.draws) {
+      EXPECT_GT(l->getContentSize().width, 0);
+      EXPECT_GT(lit, 100);
+      EXPECT_GT(calls, 0u);
+    } else {
+      EXPECT_EQ(l->getContentSize(), Size::ZERO);
+      EXPECT_EQ(lit, 0);
+      EXPECT_EQ(calls, 0u);
+    }
+  }
+}
+
+TEST_F(LabelRender, NewFontAndSizeOnAnExistingLabelAndGlyphsCachedAcrossFrames) {
+  Label* l = add(Label::create("Grow", kDejaVu, 20), Vec2(20, 300));
+  Size small = l->getContentSize();
+  l->setFont(kDejaVuBold, 40);
+  Label* fresh = Label::create("Grow", kDejaVuBold, 40);
+  EXPECT_EQ(l->getContentSize(), fresh->getContentSize());
+  EXPECT_GT(l->getContentSize().height, small.height * 1.8f);
+  EXPECT_GT(l->getContentSize().width, small.width * 1.8f);
+  EXPECT_EQ(l->getFontFile(), kDejaVuBold);
+
+  gl->draw(root.get());
+  size_t made = l->getFontAtlas()->getRasterizedCount();
+  EXPECT_GT(litPixels(Rect(20, 300, l->getContentSize().width, l->getContentSize().height)), 200);
+  for (int i = 0; i < 3; ++i) gl->draw(root.get());
+  l->setString("wGro");  // the same letters again
+  gl->draw(root.get());
+  EXPECT_EQ(l->getFontAtlas()->getRasterizedCount(), made);
+}
+
+TEST_F(LabelRender, FixedWidthWrapsAndLinesDrawOneBelowAnother) {
+  // Three words, each line holding one of them.
+  Label* one = Label::create("mmm", kDejaVu, 20);
+  float word = one->getContentSize().width;
+  Label* l = add(Label::create("mmm mmm mmm", kDejaVu, 20, Size(word + 1, 0)), Vec2(50, 200));
+  ASSERT_EQ(l->getLineCount(), 3u);
+  EXPECT_FLOAT_EQ(l->getContentSize().height, 3 * l->getLineHeight());
+  gl->draw(root.get());
+  for (int line = 0; line < 3; ++line) {
+    float bandTop = 200 + l->getContentSize().height - line * l->getLineHeight();
+    EXPECT_GT(litPixels(Rect(50, bandTop - l->getLineHeight(), word, l->getLineHeight())), 50)
+        << "line " << line;
+  }
+  // Nothing spills to the right of the box.
+  EXPECT_EQ(litPixels(Rect(50 + word + 4, 200, 60, l->getContentSize().height)), 0);
+}

@@ -1,0 +1,268 @@
+// Particle systems: counts with a fixed seed, emitter modes and position types on real GL, files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "GLTestStage.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/scene/ParticleSystem.h"
+
+using namespace engine;
+using testing_gl::GLTestStage;
+using testing_gl::near;
+using testing_gl::str;
+
+namespace {
+const float kDt = 1.0f / 60;
+
+ParticleConfig steady(float rate, float life, int capacity, float duration) {
+  ParticleConfig c;
+  c.emissionRate = rate;
+  c.life = life;
+  c.capacity = capacity;
+  c.duration = duration;
+  return c;
+}
+
+std::vector<size_t> counts(ParticleSystem* p, int frames) {
+  std::vector<size_t> out;
+  for (int i = 0; i < frames; ++i) {
+    p->update(kDt);
+    out.push_back(p->getParticleCount());
+  }
+  return out;
+}
+}  // namespace
+
+TEST(ParticleSystem, CountsAfterFramesFollowRateLifeCapacityAndDuration) {
+  struct Case {
+    const char* what;
+    ParticleConfig config;
+    int frames;
+    size_t expected;
+  };
+  const Case cases[] = {
+      // All born are still alive: rate * time.
+      {"rate 30 for half a second", steady(30, 5, 100, -1), 30, 15},
+      {"rate 12 for two seconds", steady(12, 5, 100, -1), 120, 24},
+      {"capped by capacity", steady(600, 5, 20, -1), 10, 20},
+      {"duration ends emission", steady(60, 5, 100, 0.5f), 120, 30},
+      // Born every frame, each living 0.25 s: a steady 15.
+      {"steady state", steady(60, 0.25f, 100, -1), 120, 15},
+      {"all dead after duration and life", steady(60, 0.25f, 100, 0.5f), 120, 0},
+      {"zero rate", steady(0, 1, 100, -1), 60, 0},
+  };
+  for (const Case& c : cases) {
+    RefPtr<ParticleSystem> p = ParticleSystem::createWithConfig(c.config);
+    std::vector<size_t> n = counts(p.get(), c.frames);
+    EXPECT_EQ(n.back(), c.expected) << c.what;
+    for (size_t k : n) EXPECT_LE(k, static_cast<size_t>(c.config.capacity)) << c.what;
+  }
+}
+
+TEST(ParticleSystem, SameSeedSameParticlesAndFinishedSystemRemovesItself) {
+  ParticleConfig c = steady(90, 0.6f, 200, 1.0f);
+  c.lifeVar = 0.5f;  // lives from 0.1 to 1.1 s: the count depends on the random draws
+  auto run = [&](uint32_t seed) {
+    RefPtr<ParticleSystem> p = ParticleSystem::createWithConfig(c);
+    p->setSeed(seed);
+    return counts(p.get(), 150);
+  };
+  std::vector<size_t> a = run(7), b = run(7), other = run(8);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, other);
+  ParticleSystem::setDefaultSeed(7);
+  RefPtr<ParticleSystem> byDefault = ParticleSystem::createWithConfig(c);
+  EXPECT_EQ(counts(byDefault.get(), 150), a);
+  ParticleSystem::setDefaultSeed(1);
+
+  for (bool autoRemove : {false, true}) {
+    RefPtr<Node> parent = Node::create();
+    ParticleSystem* p = ParticleSystem::createWithConfig(steady(60, 0.3f, 50, 0.2f));
+    p->setAutoRemoveOnFinish(autoRemove);
+    parent->addChild(p);
+    RefPtr<ParticleSystem> keep(p);
+    for (int i = 0; i < 20; ++i) p->update(kDt);  // emission stopped at 0.2 s
+    EXPECT_FALSE(p->isActive());
+    EXPECT_GT(p->getParticleCount(), 0u);
+    EXPECT_EQ(p->getParent(), parent.get()) << "removed while particles live";
+    for (int i = 0; i < 30; ++i) p->update(kDt);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+    EXPECT_EQ(p->getParent() == nullptr, autoRemove);
+  }
+}
+
+class ParticleRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = std::make_unique<GLTestStage>(640, 1136, 2.0f);
+    ASSERT_TRUE(gl->ok());
+    root = Node::create();
+  }
+  void TearDown() override {
+    root = nullptr;
+    gl.reset();
+  }
+  // One red particle of 12 points, born on the first frame and never moving unless told.
+  static ParticleConfig single() {
+    ParticleConfig c = steady(1000, 100, 1, -1);
+    c.speed = 0;
+    c.startSize = 12;
+    c.startColor = Color4F(1, 0, 0, 1);
+    c.endColor = Color4F(1, 0, 0, 1);
+    return c;
+  }
+  std::unique_ptr<GLTestStage> gl;
+  RefPtr<Node> root;
+};
+
+TEST_F(ParticleRender, EmittersMoveParticlesWhereTheirModeSays) {
+  const Color4B red(255, 0, 0, 255), black(0, 0, 0, 255);
+  struct Case {
+    const char* what;
+    ParticleConfig config;
+    Vec2 after61Frames;  // offset from the emitter after 60 updates of the living particle
+  };
+  ParticleConfig right = single();
+  right.speed = 60;
+  right.angle = 0;
+  ParticleConfig up = right;
+  up.angle = 90;
+  ParticleConfig falling = single();
+  falling.gravity = Vec2(0, -120);  // 0.5 g t^2 = 60 after one second (within a point)
+  ParticleConfig radius = single();
+  radius.mode = EmitterMode::Radial;
+  radius.startRadius = 40;
+  radius.angle = 180;
+  ParticleConfig circling = radius;
+  circling.angle = 0;
+  circling.rotatePerSecond = 90;
+  ParticleConfig shrinking = radius;
+  shrinking.endRadius = 0;
+  shrinking.life = 2;  // half way in after a second
+  const Case cases[] = {
+      {"gravity mode, speed along the angle", right, Vec2(60, 0)},
+      {"gravity mode, angle 90", up, Vec2(0, 60)},
+      {"gravity mode, force", falling, Vec2(0, -60)},
+      {"radial mode, start radius", radius, Vec2(-40, 0)},
+      {"radial mode, spin", circling, Vec2(0, 40)},
+      {"radial mode, end radius", shrinking, Vec2(-20, 0)},
+  };
+  const Vec2 emitter(160, 300);
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    ParticleSystem* p = ParticleSystem::createWithConfig(c.config);
+    p->setPosition(emitter);
+    root->addChild(p);
+    for (int i = 0; i < 61; ++i) p->update(kDt);
+    ASSERT_EQ(p->getParticleCount(), 1u) << c.what;
+    gl->draw(root.get());
+    Vec2 at = emitter + c.after61Frames;
+    EXPECT_TRUE(near(gl->at(at), red, 40)) << c.what << " at " << at.x << "," << at.y << " got "
+                                           << str(gl->at(at));
+    Vec2 away = emitter + c.after61Frames * -1.0f;
+    EXPECT_TRUE(near(gl->at(away), black, 8)) << c.what << " mirror spot " << str(gl->at(away));
+  }
+}
+
+TEST_F(ParticleRender, FreeParticlesStayRelativeOnesFollowTheEmitter) {
+  const Color4B red(255, 0, 0, 255), black(0, 0, 0, 255);
+  for (ParticlePositionType type : {ParticlePositionType::Free, ParticlePositionType::Relative}) {
+    root->removeAllChildren();
+    ParticleConfig c = single();
+    c.positionType = type;
+    ParticleSystem* p = ParticleSystem::createWithConfig(c);
+    p->setPosition(80, 300);
+    root->addChild(p);
+    p->update(kDt);
+    p->setPosition(240, 300);
+    p->update(kDt);
+    gl->draw(root.get());
+    bool free = type == ParticlePositionType::Free;
+    EXPECT_TRUE(near(gl->at(80, 300), free ? red : black, 40)) << free << str(gl->at(80, 300));
+    EXPECT_TRUE(near(gl->at(240, 300), free ? black : red, 40)) << free << str(gl->at(240, 300));
+  }
+}
+
+TEST_F(ParticleRender, ColourGoesFromStartToEndAndCodeSettersApply) {
+  ParticleConfig c = single();
+  c.life = 2;
+  c.startColor = Color4F(1, 0, 0, 1);
+  c.endColor = Color4F(0, 0, 1, 1);
+  ParticleSystem* p = ParticleSystem::createWithConfig(c);
+  p->setPosition(160, 300);
+  root->addChild(p);
+  p->update(kDt);  // born
+  gl->draw(root.get());
+  EXPECT_TRUE(near(gl->at(160, 300), Color4B(255, 0, 0, 255), 6)) << str(gl->at(160, 300));
+  for (int i = 0; i < 60; ++i) p->update(kDt);  // half its life
+  gl->draw(root.get());
+  EXPECT_TRUE(near(gl->at(160, 300), Color4B(128, 0, 128, 255), 8)) << str(gl->at(160, 300));
+
+  // From code: a new system with setters instead of a config.
+  root->removeAllChildren();
+  ParticleSystem* q = ParticleSystem::createWithConfig(single());
+  q->setStartColor(Color4F(0, 1, 0, 1));
+  q->setEndColor(Color4F(0, 1, 0, 1));
+  q->setGravity(Vec2(0, 120));
+  q->setEmissionRate(1000);
+  q->setPosition(100, 200);
+  root->addChild(q);
+  for (int i = 0; i < 61; ++i) q->update(kDt);
+  gl->draw(root.get());
+  EXPECT_TRUE(near(gl->at(100, 260), Color4B(0, 255, 0, 255), 40)) << str(gl->at(100, 260));
+}
+
+TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
+  std::string path = gl->tempDir() + "/burst.plist";
+  {
+    std::ofstream f(path);
+    f << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>mode</key><string>radial</string>
+  <key>capacity</key><integer>7</integer>
+  <key>duration</key><real>0.5</real>
+  <key>rate</key><real>30</real>
+  <key>lifetime</key><real>3</real>
+  <key>angle</key><real>180</real>
+  <key>startSize</key><string>huge</string>
+  <key>startColor</key><array><real>0</real><real>1</real><real>0</real><real>1</real></array>
+  <key>endColor</key><array><real>0</real><real>1</real><real>0</real><real>1</real></array>
+  <key>positionType</key><string>relative</string>
+  <key>radial</key><dict><key>startRadius</key><real>30</real></dict>
+</dict></plist>)";
+  }
+  std::vector<std::string> lines;
+  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { lines.push_back(t); });
+  RefPtr<ParticleSystem> p = ParticleSystem::create(path);
+  RefPtr<ParticleSystem> missing = ParticleSystem::create(gl->tempDir() + "/none.plist");
+  setLogSink(old);
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(missing);
+  const ParticleConfig& c = p->getConfig();
+  EXPECT_EQ(c.mode, EmitterMode::Radial);
+  EXPECT_EQ(c.capacity, 7);
+  EXPECT_FLOAT_EQ(c.emissionRate, 30);
+  EXPECT_EQ(c.positionType, ParticlePositionType::Relative);
+  EXPECT_FLOAT_EQ(c.startRadius, 30);
+  EXPECT_FLOAT_EQ(c.startSize, ParticleConfig().startSize);  // bad value: default kept
+  bool namedKey = false, namedFile = false;
+  for (const std::string& l : lines) {
+    namedKey |= l.find("startSize") != std::string::npos && l.find("burst.plist") != std::string::npos;
+    namedFile |= l.find("none.plist") != std::string::npos;
+  }
+  EXPECT_TRUE(namedKey);
+  EXPECT_TRUE(namedFile);
+
+  // 0.5 s at 30 a second: 15 wanted, the capacity holds 7; they circle at radius 30.
+  for (int i = 0; i < 90; ++i) p->update(kDt);
+  EXPECT_EQ(p->getParticleCount(), 7u);
+  p->setPosition(160, 300);
+  root->addChild(p.get());
+  gl->draw(root.get());
+  EXPECT_TRUE(near(gl->at(130, 300), Color4B(0, 255, 0, 255), 40)) << str(gl->at(130, 300));
+}

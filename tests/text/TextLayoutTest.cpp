@@ -1,0 +1,186 @@
+// Text layout, UTF-8 and the glyph atlas, measured with real fonts (no GL needed).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/text/FontAtlas.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
+
+using namespace engine;
+
+namespace {
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+FontAtlas* atlas(int px = 32, int outline = 0) {
+  FontAtlas* a = FontCache::instance().atlas(kDejaVu, px, outline);
+  EXPECT_NE(a, nullptr);
+  return a;
+}
+
+// Width of a text laid out on one line, points at scale 1.
+float widthOf(const std::u32string& s) {
+  TextLayoutResult r;
+  TextLayout::layout(*atlas(), s, TextLayoutOptions(), r);
+  return r.lineWidths.empty() ? 0 : r.lineWidths[0];
+}
+}  // namespace
+
+TEST(Utf8, DecodesAndReplacesMalformedSequences) {
+  struct Case {
+    std::string in;
+    std::u32string out;
+    bool malformed;
+  };
+  const Case cases[] = {
+      {"abc", U"abc", false},
+      {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9", false},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", U"\u4f60\u597d", false},
+      {"\xf0\x9f\x98\x80!", U"\U0001F600!", false},
+      {"a\xffz", U"a\uFFFDz", true},             // byte that never starts a sequence
+      {"a\xe4\xbd", U"a\uFFFD\uFFFD", true},     // truncated at the end
+      {"\xc0\xaf", U"\uFFFD\uFFFD", true},       // overlong
+      {"\xed\xa0\x80x", U"\uFFFD\uFFFD\uFFFDx", true},  // surrogate
+  };
+  for (const Case& c : cases) {
+    bool bad = !c.malformed;
+    EXPECT_EQ(decodeUtf8(c.in, &bad), c.out) << c.in;
+    EXPECT_EQ(bad, c.malformed) << c.in;
+  }
+}
+
+TEST(TextLayout, WrapsAtSpacesThenAnywhereInLongWordsAndCjk) {
+  const float slack = 0.5f;
+  struct Case {
+    std::u32string text;
+    std::u32string fitsOnALine;  // the limit is this text's width (0: no limit)
+    size_t lines;
+  };
+  const Case cases[] = {
+      {U"", U"", 0},
+      {U"one line only", U"", 1},
+      {U"first\nsecond\nthird", U"", 3},
+      {U"ends with a break\n", U"", 2},
+      {U"aaa bbb ccc", U"aaa bbb", 2},
+      {U"aaa bbb ccc", U"aaa", 3},
+      {U"aaa bbb ccc", U"aaa bbb ccc", 1},
+      {U"aaaaaaaa", U"aaaa", 2},              // a word longer than the line is cut
+      {U"aaa bbb\nccc ddd", U"aaa", 4},        // explicit breaks and wrapping together
+      {U"\u4f60\u597d\u4e16\u754c\u4f60\u597d", U"\u4f60\u597d\u4e16", 2},
+  };
+  for (const Case& c : cases) {
+    TextLayoutOptions opt;
+    float limit = c.fitsOnALine.empty() ? 0 : widthOf(c.fitsOnALine) + slack;
+    opt.maxLineWidth = limit;
+    TextLayoutResult r;
+    TextLayout::layout(*atlas(), c.text, opt, r);
+    EXPECT_EQ(r.lineCount(), c.lines) << "limit " << limit;
+    for (float w : r.lineWidths) {
+      if (limit > 0) {
+        EXPECT_LE(w, limit) << "limit " << limit;
+      }
+    }
+    // The box follows the text: as many line heights as lines, as wide as the widest line.
+    EXPECT_FLOAT_EQ(r.size.height, r.lineCount() * r.lineHeight);
+    float widest = 0;
+    for (float w : r.lineWidths) widest = std::max(widest, w);
+    EXPECT_FLOAT_EQ(r.size.width, widest);
+  }
+}
+
+TEST(TextLayout, AlignsLinesInsideFixedDimensions) {
+  const Size box(300, 200);
+  const float scale = 2;
+  FontAtlas* a = FontCache::instance().atlas(kDejaVu, 40, 0);  // 20 points at scale 2
+  ASSERT_NE(a, nullptr);
+  struct Case {
+    TextHAlign h;
+    TextVAlign v;
+  };
+  const Case cases[] = {{TextHAlign::Left, TextVAlign::Top},      {TextHAlign::Center, TextVAlign::Center},
+                        {TextHAlign::Right, TextVAlign::Bottom},  {TextHAlign::Center, TextVAlign::Top},
+                        {TextHAlign::Right, TextVAlign::Center},  {TextHAlign::Left, TextVAlign::Bottom}};
+  for (const Case& c : cases) {
+    TextLayoutOptions opt;
+    opt.scale = scale;
+    opt.dimensions = box;
+    opt.hAlign = c.h;
+    opt.vAlign = c.v;
+    TextLayoutResult r;
+    TextLayout::layout(*a, U"Hi\nwide line", opt, r);
+    ASSERT_EQ(r.lineCount(), 2u);
+    EXPECT_EQ(r.size, box);
+    const float textH = 2 * r.lineHeight;
+    float top = c.v == TextVAlign::Top      ? box.height
+                : c.v == TextVAlign::Center ? (box.height + textH) / 2
+                                            : textH;
+    for (int line = 0; line < 2; ++line) {
+      const PlacedGlyph* first = nullptr;
+      for (const PlacedGlyph& g : r.glyphs)
+        if (g.line == line) {
+          first = &g;
+          break;
+        }
+      ASSERT_NE(first, nullptr);
+      float w = r.lineWidths[line];
+      float x = c.h == TextHAlign::Left ? 0 : c.h == TextHAlign::Center ? (box.width - w) / 2 : box.width - w;
+      EXPECT_NEAR(first->x, x, 0.01f) << int(c.h) << int(c.v) << " line " << line;
+      EXPECT_NEAR(first->y, top - line * r.lineHeight - r.ascender, 0.01f) << int(c.h) << int(c.v);
+    }
+  }
+}
+
+TEST(FontAtlas, RasterizesEachGlyphOnceAndFallsBackForCjk) {
+  FontAtlas* a = atlas(24);
+  TextLayoutResult r;
+  TextLayout::layout(*a, U"cache me", TextLayoutOptions(), r);
+  size_t made = a->getRasterizedCount();
+  for (int i = 0; i < 3; ++i) TextLayout::layout(*a, U"cache me", TextLayoutOptions(), r);
+  EXPECT_EQ(a->getRasterizedCount(), made);
+  TextLayout::layout(*a, U"cache mex", TextLayoutOptions(), r);
+  EXPECT_EQ(a->getRasterizedCount(), made + 1);
+
+  // DejaVu has no ideographs: they come from the CJK font, with real coverage.
+  EXPECT_FALSE(a->hasOwnGlyph(U'\u4f60'));
+  const GlyphInfo& g = a->glyph(U'\u4f60');
+  EXPECT_EQ(g.face, 1);
+  ASSERT_GE(g.page, 0);
+  ASSERT_GT(g.width, 0);
+  const std::vector<uint8_t>& px = a->getPagePixels(g.page);
+  int covered = 0;
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x)
+      covered += px[(g.y + y) * FontAtlas::kPageSize + g.x + x] > 128;
+  EXPECT_GT(covered, g.width * g.height / 10);
+  EXPECT_GT(g.advance, 0);
+  // A Latin letter stays in the font itself.
+  EXPECT_EQ(a->glyph(U'A').face, 0);
+}
+
+TEST(FontAtlas, OutlineGlyphIsLargerByTheStroke) {
+  FontAtlas* plain = atlas(32, 0);
+  FontAtlas* stroked = atlas(32, 3);
+  for (char32_t c : {U'O', U'l', U'\u4f60'}) {
+    const GlyphInfo& f = plain->glyph(c);
+    const GlyphInfo& s = stroked->glyph(c, true);
+    EXPECT_NEAR(s.width, f.width + 6, 2) << int(c);
+    EXPECT_NEAR(s.height, f.height + 6, 2) << int(c);
+    EXPECT_NEAR(s.left, f.left - 3, 1) << int(c);
+    EXPECT_NEAR(s.top, f.top + 3, 1) << int(c);
+  }
+}
+
+TEST(FontCache, MissingFontIsLoggedAndGivesNoAtlas) {
+  std::vector<std::string> lines;
+  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& text) {
+    lines.push_back(text);
+  });
+  EXPECT_EQ(FontCache::instance().atlas("/no/such/font.ttf", 20, 0), nullptr);
+  EXPECT_EQ(FontCache::instance().atlas("/no/such/font.ttf", 20, 0), nullptr);
+  setLogSink(old);
+  ASSERT_EQ(lines.size(), 1u);  // once, not on every use
+  EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
+}
