@@ -26,8 +26,12 @@ bool CollisionDetection::ensureProgram() {
   engine::Program* p =
       engine::Program::createWithFiles("SolidVertexShader.vsh", "SolidColorShader.fsh");
   if (!p) {
-    ELOG_WARN(kTag, "the solid-colour program (SolidVertexShader.vsh, SolidColorShader.fsh) "
-              "could not be built");
+    static bool logged = false;
+    if (!logged) {
+      ELOG_WARN(kTag, "the solid-colour program (SolidVertexShader.vsh, SolidColorShader.fsh) "
+                "could not be built");
+      logged = true;
+    }
     return false;
   }
   program = p;

@@ -75,7 +75,8 @@ void BM_OurRenderer(benchmark::State& state) {
     state.SkipWithError("no EGL context");
     return;
   }
-  glNames["ours"] = (const char*)glGetString(GL_RENDERER);
+  glNames["ours"] = std::string((const char*)glGetString(GL_RENDERER)) + ", " +
+                    std::to_string(kW) + "x" + std::to_string(kH) + " egl";
   Renderer* r = Renderer::create();
   r->setFrameTarget(host.framebuffer(), kW, kH);
   TextureCache::instance().setContentScale(kScale);
@@ -134,7 +135,10 @@ void BM_SdlRenderer(benchmark::State& state) {
   }
   SDL_RendererInfo info;
   SDL_GetRendererInfo(ren, &info);
-  glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(ren, &ow, &oh);
+  glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) + ", " +
+                   std::to_string(ow) + "x" + std::to_string(oh) + " " + SDL_GetCurrentVideoDriver();
   auto px = texturePixels();
   SDL_Texture* tex =
       SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
@@ -160,8 +164,9 @@ void BM_SdlRenderer(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_SdlRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// Wall time: llvmpipe rasterizes on its own threads, which the frame waits for.
+BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SdlRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 // Keeps each benchmark's time per frame for the ratio.
 class Capture : public benchmark::ConsoleReporter {

@@ -94,9 +94,9 @@ void Renderer::beginFrame(const Rect& w) {
 void Renderer::clear(const Color4F& c) {
   flush();
   glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-  glClearStencil(0);
-  glStencilMask(0xff);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The stencil needs no clear here: each clip clears its own bit when it begins, and a frame
+  // without clips then never touches the stencil buffer.
+  glClear(GL_COLOR_BUFFER_BIT);
   if (clipDepth > 0) applyStencilContent();
 }
 

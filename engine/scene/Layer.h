@@ -19,11 +19,13 @@ class Layer : public Node {
   bool init() override;
   ~Layer() override;
 
-  // Registers (or drops) the layer's listener, owned by the layer.
+  // Registers (or drops) the layer's listener, owned by the layer (scene-graph priority). Off by
+  // default; a cleanup (removal with cleanup) turns it off.
   void setTouchEnabled(bool on);
   bool isTouchEnabled() const { return touchEnabled; }
   void setTouchMode(TouchMode m);
   TouchMode getTouchMode() const { return touchMode; }
+  // One by one only; on by default: a claimed touch goes to no listener after this one.
   void setSwallowTouches(bool on);
   bool isSwallowTouches() const { return swallowTouches; }
   void cleanup() override;

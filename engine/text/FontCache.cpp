@@ -25,7 +25,7 @@ bool plainFileExists(const std::string& path) {
 
 const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-const char* const kFallbackCandidates[] = {"wqy-microhei.ttc", "fonts/wqy-microhei.ttc",
+const char* const kFallbackCandidates[] = {"fallback-cjk.ttc", "wqy-microhei.ttc",
                                            "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
 }  // namespace
 

@@ -180,3 +180,19 @@ TEST_F(Flight, RowsAndCloudsFarBelowTheFlyerAreRemoved) {
   EXPECT_FLOAT_EQ(now.back()->getPositionY(), rows.back()->getPositionY() + 200);
   for (const auto& cloud : game->getClouds()) EXPECT_GE(cloud->getPositionY(), y - kCentre.y - 20);
 }
+
+TEST_F(Flight, TheCameraKeepsTheFlyerCentredHoweverHighItClimbs) {
+  stage.tap(Vec2(10, 10));
+  stage.step(2);
+  Node* flyer = game->getFlyer();
+  // Far past where a bounded camera top would stop (32767 points up).
+  for (float y : {1000.0f, 40000.0f, 200000.0f}) {
+    flyer->setPosition(160, y);
+    stage.step(2);
+    ASSERT_FALSE(game->isHit());
+    const Vec2 onScreen = game->getWorld()->convertToWorldSpace(flyer->getPosition());
+    EXPECT_NEAR(onScreen.y, kCentre.y, 1.0) << y;
+    // Sideways the camera never moves: the boundary is one screen wide.
+    EXPECT_EQ(game->getWorld()->getPositionX(), 0) << y;
+  }
+}

@@ -60,6 +60,17 @@ TEST_F(Hammer, PartsSpanTheOpening) {
   EXPECT_EQ(row->getRightHammerHead()->getParent(), row->getRightHammer());
 }
 
+TEST_F(Hammer, PlainInitBuildsFromTheGapsSetBeforehand) {
+  RefPtr<HoverHammer> plain = makeRef<HoverHammer>();
+  plain->setM_gap(120);
+  plain->setM_gapX(40);
+  ASSERT_TRUE(plain->init());
+  EXPECT_EQ(plain->getChildrenCount(), 4u);
+  EXPECT_EQ(plain->getLeftLongBody()->getBoundingBox(), row->getLeftLongBody()->getBoundingBox());
+  EXPECT_EQ(plain->getRightLongBody()->getBoundingBox(), row->getRightLongBody()->getBoundingBox());
+  EXPECT_FALSE(plain->getHasPassed());
+}
+
 TEST_F(Hammer, RodsRockInStepBetweenThirtyDegreesEitherWay) {
   auto* scene = Scene::create();
   scene->addChild(parent.get());

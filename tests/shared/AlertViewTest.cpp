@@ -96,6 +96,7 @@ TEST_F(AlertView, PressRules) {
     ASSERT_TRUE(b);
     b->showInNode(scene);
     stage.advance(0.35);
+    // All in one frame: well within the 0.23 s before the box acts.
     for (Op op : c.ops) {
       switch (op) {
         case Confirm: b->confirmCallBack(nullptr, engine::ButtonEvent::UpInside); break;
@@ -103,8 +104,8 @@ TEST_F(AlertView, PressRules) {
         case DismissAnimated: b->dismissWithAnimation(true); break;
         case DismissNow: b->dismissWithAnimation(false); break;
       }
-      stage.step();
     }
+    stage.step();
     EXPECT_EQ(b->getParent() == nullptr, c.removedAtOnce);
     EXPECT_TRUE(confirms.empty() && cancels.empty());  // nothing before the box has left
     if (!c.removedAtOnce) {
@@ -215,7 +216,10 @@ TEST_F(AlertView, UpdateImageMovesOnlyASpriteFirstChild) {
   hand->setPosition(30, 120);
   b->addChild(hand, -1);
   ASSERT_EQ(b->getChildAt(0), hand);
-  b->setHandFileName("wt_window_button_");
+  // "<temp>/hand1.png" is the picture of step 1.
+  gl.writePng("hand1.png", 8, 8, [](int, int) { return engine::Color4B(0, 255, 0, 255); });
+  b->setHandFileName(gl.tempDir() + "/hand");
+  engine::Texture* before = hand->getTexture();
   struct Step {
     int num;
     float scaleY;
@@ -227,6 +231,7 @@ TEST_F(AlertView, UpdateImageMovesOnlyASpriteFirstChild) {
     b->updateImage();
     stage.advance(0.45);
     EXPECT_EQ(hand->getPosition(), Vec2(30, s.y)) << s.num << " " << s.scaleY;
+    EXPECT_EQ(hand->getTexture() != before, s.num != 0);
   }
 }
 

@@ -1,8 +1,6 @@
 // Labels drawn on real GL: probes where glyphs must (and must not) be.
 #include <gtest/gtest.h>
 
-#include <EGL/egl.h>
-
 #include <memory>
 
 #include "GLTestStage.h"
@@ -33,7 +31,6 @@ class LabelRender : public ::testing::Test {
     root = nullptr;
     FontCache::instance().clear();
     gl.reset();
-    eglReleaseThread();
   }
   Label* add(Label* l, Vec2 at) {
     l->setAnchor(Vec2::ZERO);

@@ -38,7 +38,13 @@ std::vector<size_t> counts(ParticleSystem* p, int frames) {
 }
 }  // namespace
 
-TEST(ParticleSystem, CountsAfterFramesFollowRateLifeCapacityAndDuration) {
+// Drains what the tests autoreleased, as the end of a frame does.
+class ParticleCounts : public ::testing::Test {
+ protected:
+  void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+
+TEST_F(ParticleCounts, AfterFramesFollowRateLifeCapacityAndDuration) {
   struct Case {
     const char* what;
     ParticleConfig config;
@@ -64,7 +70,7 @@ TEST(ParticleSystem, CountsAfterFramesFollowRateLifeCapacityAndDuration) {
   }
 }
 
-TEST(ParticleSystem, SameSeedSameParticlesAndFinishedSystemRemovesItself) {
+TEST_F(ParticleCounts, SameSeedSameParticlesAndFinishedSystemRemovesItself) {
   ParticleConfig c = steady(90, 0.6f, 200, 1.0f);
   c.lifeVar = 0.5f;  // lives from 0.1 to 1.1 s: the count depends on the random draws
   auto run = [&](uint32_t seed) {
