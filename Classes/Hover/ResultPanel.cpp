@@ -31,8 +31,8 @@ ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z)
   return dimmer;
 }
 
-Node* ResultPanel::loadPanel(const std::string& file, int z) {
-  RefPtr<Node> root = HoverArt::sceneFile(file, LoaderLibrary::shared(), owner);
+Node* ResultPanel::loadPanel(const std::string& file, int z, LoaderLibrary* library) {
+  RefPtr<Node> root = HoverArt::sceneFile(file, library ? library : LoaderLibrary::shared(), owner);
   if (root->getChildrenCount() == 0) {
     ELOG_ERROR("hover", "result panel %s is empty; no panel shown", file.c_str());
     return nullptr;
@@ -65,8 +65,8 @@ void ResultPanel::removeChild(int tag) {
   if (panel) panel->removeChildByTag(tag);
 }
 
-void ResultPanel::showNumber(Label* label, int value) {
-  if (label) label->setString(formatString("%d", value));
+void ResultPanel::showNumber(Label* label, int value, const std::string& format) {
+  if (label) label->setString(formatString(format.c_str(), value));
 }
 
 int ResultPanel::readBest(const std::string& key) {
@@ -100,6 +100,8 @@ void ResultPanel::sendAdsLater(float delay) {
   owner->runAction(Sequence::create(
       {Delay::create(delay), Call::create([] { Bridge::instance().send(Messages::kShowFullScreenAds); })}));
 }
+
+void ResultPanel::sendAdsNow() { Bridge::instance().send(Messages::kShowFullScreenAds, report); }
 
 Button* ResultPanel::bindButton(int tag, Handler handler, int z) {
   auto* button = panel ? dynamic_cast<Button*>(panel->getChildByTag(tag)) : nullptr;

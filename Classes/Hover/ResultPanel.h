@@ -27,6 +27,10 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 
+namespace engine {
+class LoaderLibrary;
+}
+
 class ResultPanel {
  public:
   using Handler = engine::Button::Handler;
@@ -38,13 +42,16 @@ class ResultPanel {
   void sendShowBanner();
   engine::ColorLayer* addDimmer(const engine::Color3B& color = engine::Color3B(29, 17, 40),
                                 uint8_t opacity = 150, int z = 100);
-  // Null (logged) when the file gives no tree; later steps then do nothing.
-  engine::Node* loadPanel(const std::string& file = "endNode.ccbi", int z = 101);
+  // Null (logged) when the file gives no tree; later steps then do nothing. The library is the
+  // shared one unless given.
+  engine::Node* loadPanel(const std::string& file = "endNode.ccbi", int z = 101,
+                          engine::LoaderLibrary* library = nullptr);
   // The panel's label with the tag replaced by a label in the font; null when there is none.
   engine::Label* restyleLabel(int tag, const std::string& font = "ws.ttf", float size = 30,
                               const engine::Color4B& color = engine::Color4B(140, 191, 94, 255));
   void removeChild(int tag);
-  static void showNumber(engine::Label* label, int value);
+  // The value in the label through a format taking one int.
+  static void showNumber(engine::Label* label, int value, const std::string& format = "%d");
   int readBest(const std::string& key = "bKey");
   // Stores a new best (strictly above the stored one) under the key and notes it for
   // "reportScore"; the badge pops in after 1.6 s, or hides when there is no new best. A badge
@@ -52,6 +59,8 @@ class ResultPanel {
   bool settleBest(const std::string& key = "bKey", int badgeTag = 1189);
   void reportScore();
   void sendAdsLater(float delay = 1.0f);
+  // The games that report no score: "showFullScreenAds" at once, carrying the new best.
+  void sendAdsNow();
   // The button with the tag bound to the handler for a touch that ends inside it; z sets its
   // local z order unless it is kKeepZ. Null when there is none.
   static constexpr int kKeepZ = -1000000;

@@ -75,8 +75,8 @@ void BM_OurRenderer(benchmark::State& state) {
     state.SkipWithError("no EGL context");
     return;
   }
-  glNames["ours"] = std::string((const char*)glGetString(GL_RENDERER)) + ", " +
-                    std::to_string(kW) + "x" + std::to_string(kH) + " egl";
+  glNames["ours"] = std::string((const char*)glGetString(GL_RENDERER)) + ", " + std::to_string(kW) +
+                    "x" + std::to_string(kH) + " egl";
   Renderer* r = Renderer::create();
   r->setFrameTarget(host.framebuffer(), kW, kH);
   TextureCache::instance().setContentScale(kScale);
@@ -138,7 +138,8 @@ void BM_SdlRenderer(benchmark::State& state) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(ren, &ow, &oh);
   glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) + ", " +
-                   std::to_string(ow) + "x" + std::to_string(oh) + " " + SDL_GetCurrentVideoDriver();
+                   std::to_string(ow) + "x" + std::to_string(oh) + " " +
+                   SDL_GetCurrentVideoDriver();
   auto px = texturePixels();
   SDL_Texture* tex =
       SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);

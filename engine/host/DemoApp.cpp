@@ -138,8 +138,7 @@ class DemoLayer : public Layer {
     clip->setPosition(230, top - 210);
     stripes = DrawNode::create();
     for (int i = -6; i < 6; ++i)
-      stripes->drawSolidRect({i * 16.0f, -60}, {i * 16.0f + 8, 60},
-                             Color4F(1, 0.85f, 0.2f, 1));
+      stripes->drawSolidRect({i * 16.0f, -60}, {i * 16.0f + 8, 60}, Color4F(1, 0.85f, 0.2f, 1));
     clip->addChild(stripes);
     addChild(clip);
     // Inverted: a square with a round hole.
@@ -214,8 +213,9 @@ class DemoLayer : public Layer {
     // Menu with an image button.
     makeImage("demo/button.png", 160, 60, button);
     makeImage("demo/button-on.png", 160, 60, buttonOn);
-    if (MenuItemImage* item = MenuItemImage::create("demo/button.png", "demo/button-on.png",
-                                                    [](Ref*) { Bridge::instance().send("demoButton"); })) {
+    if (MenuItemImage* item =
+            MenuItemImage::create("demo/button.png", "demo/button-on.png",
+                                  [](Ref*) { Bridge::instance().send("demoButton"); })) {
       Menu* menu = Menu::create({item});
       menu->setPosition(vs.width / 2, 50);
       addChild(menu);

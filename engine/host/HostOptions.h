@@ -7,21 +7,21 @@ namespace engine {
 
 class HostOptions {
  public:
-  std::string game;           // --game NAME (empty: the app's own first scene)
-  bool headless = false;      // --headless, or no display
+  std::string game;                // --game NAME (empty: the app's own first scene)
+  bool headless = false;           // --headless, or no display
   int width = 640, height = 1136;  // --size WxH
-  int frames = -1;            // --frames N; -1 runs until the window closes
-  std::string inputFile;      // --input FILE
-  std::string bridgeLog;      // --bridge-log FILE
-  std::string bridgeReplies;  // --bridge-replies FILE
-  std::string lang;           // --lang CODE
-  std::string platform;       // --platform android|ios
-  bool hasClock = false;      // --clock MS
+  int frames = -1;                 // --frames N; -1 runs until the window closes
+  std::string inputFile;           // --input FILE
+  std::string bridgeLog;           // --bridge-log FILE
+  std::string bridgeReplies;       // --bridge-replies FILE
+  std::string lang;                // --lang CODE
+  std::string platform;            // --platform android|ios
+  bool hasClock = false;           // --clock MS
   double clockMs = 0;
-  std::string dataDir;        // --data-dir DIR
-  std::string outDir = "out"; // --out DIR
-  bool stats = false;         // --stats
-  bool help = false;          // --help
+  std::string dataDir;         // --data-dir DIR
+  std::string outDir = "out";  // --out DIR
+  bool stats = false;          // --stats
+  bool help = false;           // --help
 
   // False with a message naming the option when an argument is missing or malformed.
   bool parse(const std::vector<std::string>& args, std::string& error);

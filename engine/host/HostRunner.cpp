@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -132,11 +133,17 @@ int HostRunner::run(App& app) {
     stats.frame(dt);
     for (const InputEvent& e : now)
       if (e.kind == InputEvent::Kind::Shot) shot(e.text);
-    host->present();
+    if (stage.isLoopRunning() || headless) {
+      host->present();
+    } else {
+      // In the background nothing is drawn: keep the last picture and idle.
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
   }
 
   if (hostHooks.shutdown) hostHooks.shutdown();
   stage.reset();
+  stage.setDrawHook(nullptr);
   AutoreleasePool::instance().drain();
   TextureCache::instance().removeAll();
   Renderer::destroy();
@@ -149,22 +156,33 @@ int HostRunner::run(App& app) {
 void HostRunner::apply(const InputEvent& e, App& app) {
   Stage& stage = Stage::instance();
   switch (e.kind) {
-    case InputEvent::Kind::Down: stage.injectTouch(TouchPhase::Began, e.id, e.point); break;
-    case InputEvent::Kind::Move: stage.injectTouch(TouchPhase::Moved, e.id, e.point); break;
-    case InputEvent::Kind::Up: stage.injectTouch(TouchPhase::Ended, e.id, e.point); break;
+    case InputEvent::Kind::Down:
+      stage.injectTouch(TouchPhase::Began, e.id, e.point);
+      break;
+    case InputEvent::Kind::Move:
+      stage.injectTouch(TouchPhase::Moved, e.id, e.point);
+      break;
+    case InputEvent::Kind::Up:
+      stage.injectTouch(TouchPhase::Ended, e.id, e.point);
+      break;
     case InputEvent::Kind::Tap:
       stage.injectTouch(TouchPhase::Began, 0, e.point);
       stage.injectTouch(TouchPhase::Ended, 0, e.point);
       break;
-    case InputEvent::Kind::Background: app.applicationDidEnterBackground(); break;
-    case InputEvent::Kind::Foreground: app.applicationWillEnterForeground(); break;
+    case InputEvent::Kind::Background:
+      app.applicationDidEnterBackground();
+      break;
+    case InputEvent::Kind::Foreground:
+      app.applicationWillEnterForeground();
+      break;
     case InputEvent::Kind::Reply:
       if (hostHooks.reply)
         hostHooks.reply(e.text);
       else
         ELOG_WARN("host", "line %d: reply with no bridge to take it", e.line);
       break;
-    case InputEvent::Kind::Shot: break;
+    case InputEvent::Kind::Shot:
+      break;
   }
 }
 

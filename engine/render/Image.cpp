@@ -1,6 +1,5 @@
 #include "engine/render/Image.h"
 
-
 // The single home of the stb implementations; their own warnings are not ours.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -60,7 +59,8 @@ std::vector<uint8_t> Image::flipRows(const std::vector<uint8_t>& rgba, int w, in
   std::vector<uint8_t> out(rgba.size());
   size_t row = (size_t)w * 4;
   for (int y = 0; y < h; ++y)
-    std::copy(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, out.begin() + (h - 1 - y) * row);
+    std::copy(rgba.begin() + y * row, rgba.begin() + (y + 1) * row,
+              out.begin() + (h - 1 - y) * row);
   return out;
 }
 

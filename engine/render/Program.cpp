@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -156,10 +155,14 @@ Program* Program::builtin(const std::string& n) {
   auto it = m.find(n);
   if (it != m.end()) return it->second;
   Program* p = nullptr;
-  if (n == kPositionTextureColor) p = createWithSource(kVertPTC, kFragPTC, n);
-  else if (n == kPositionColor) p = createWithSource(kVertPC, kFragPC, n);
-  else if (n == kPositionTextureColorAlphaTest) p = createWithSource(kVertPTC, kFragAlphaTest, n);
-  else if (n == kText) p = createWithSource(kVertPTC, kFragText, n);
+  if (n == kPositionTextureColor)
+    p = createWithSource(kVertPTC, kFragPTC, n);
+  else if (n == kPositionColor)
+    p = createWithSource(kVertPC, kFragPC, n);
+  else if (n == kPositionTextureColorAlphaTest)
+    p = createWithSource(kVertPTC, kFragAlphaTest, n);
+  else if (n == kText)
+    p = createWithSource(kVertPTC, kFragText, n);
   if (!p) return nullptr;
   p->retain();
   m[n] = p;
@@ -207,10 +210,17 @@ void Program::use(const float* projection) {
     const UniformValue& u = kv.second;
     if (u.location < 0) continue;
     switch (u.count) {
-      case 1: glUniform1f(u.location, u.v[0]); break;
-      case 2: glUniform2f(u.location, u.v[0], u.v[1]); break;
-      case 4: glUniform4f(u.location, u.v[0], u.v[1], u.v[2], u.v[3]); break;
-      default: break;
+      case 1:
+        glUniform1f(u.location, u.v[0]);
+        break;
+      case 2:
+        glUniform2f(u.location, u.v[0], u.v[1]);
+        break;
+      case 4:
+        glUniform4f(u.location, u.v[0], u.v[1], u.v[2], u.v[3]);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/base/Log.h"
@@ -156,9 +157,8 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
                                        : Program::kPositionColor);
   }
   if (!program) return;
-  if (!indices.empty() &&
-      (texture != batchTexture || program != batchProgram || blend != batchBlend ||
-       vertices.size() + nv > kMaxVertices))
+  if (!indices.empty() && (texture != batchTexture || program != batchProgram ||
+                           blend != batchBlend || vertices.size() + nv > kMaxVertices))
     flush();
   if (nv > kMaxVertices) {
     ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
@@ -173,8 +173,12 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
     for (size_t q = 0; q < nv / 4; ++q) {
       uint16_t b = (uint16_t)(base + q * 4);
       // bl, br, tl, tr
-      const uint16_t six[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2), (uint16_t)(b + 3),
-                               (uint16_t)(b + 2), (uint16_t)(b + 1)};
+      const uint16_t six[6] = {b,
+                               (uint16_t)(b + 1),
+                               (uint16_t)(b + 2),
+                               (uint16_t)(b + 3),
+                               (uint16_t)(b + 2),
+                               (uint16_t)(b + 1)};
       indices.insert(indices.end(), six, six + 6);
     }
   } else {
@@ -188,8 +192,13 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
 void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,
                          const BlendFunc& blend) {
   static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
-  submit(reinterpret_cast<const Vertex*>(quads), count * 4, nullptr, 0, true, texture, program,
-         blend);
+  // Long runs go out in pieces the 16-bit indices can address.
+  const size_t most = kMaxVertices / 4;
+  for (size_t start = 0; start < count; start += most) {
+    size_t n = std::min(most, count - start);
+    submit(reinterpret_cast<const Vertex*>(quads + start), n * 4, nullptr, 0, true, texture,
+           program, blend);
+  }
 }
 
 void Renderer::drawTriangles(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni,
@@ -273,7 +282,8 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
   TargetState saved{targets.empty() ? frameFbo : targets.back().framebuffer,
                     targets.empty() ? frameW : targets.back().w,
                     targets.empty() ? frameH : targets.back().h, world};
-  targets.push_back({target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w});
+  targets.push_back(
+      {target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w});
   savedTargets.push_back({saved, clipDepth});
   clipDepth = 0;
   glDisable(GL_STENCIL_TEST);

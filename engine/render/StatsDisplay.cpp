@@ -10,23 +10,40 @@ namespace {
 // 3x5 glyphs, one row a string from the top; '#' is lit.
 const char* glyph(char ch) {
   switch (ch) {
-    case '0': return "####.##.##.####";
-    case '1': return ".#.##..#..#.###";
-    case '2': return "###..#####..###";
-    case '3': return "###..####..####";
-    case '4': return "#.##.####..#..#";
-    case '5': return "####..###..####";
-    case '6': return "####..####.####";
-    case '7': return "###..#..#..#..#";
-    case '8': return "####.#####.####";
-    case '9': return "####.####..####";
-    case '.': return "............#..";
-    case 'F': return "####..##.#..#..";
-    case 'P': return "####.#####..#..";
-    case 'S': return "####..###..####";
-    case 'D': return "##.#.##.##.###.";
-    case 'C': return "####..#..#..###";
-    default: return "...............";
+    case '0':
+      return "####.##.##.####";
+    case '1':
+      return ".#.##..#..#.###";
+    case '2':
+      return "###..#####..###";
+    case '3':
+      return "###..####..####";
+    case '4':
+      return "#.##.####..#..#";
+    case '5':
+      return "####..###..####";
+    case '6':
+      return "####..####.####";
+    case '7':
+      return "###..#..#..#..#";
+    case '8':
+      return "####.#####.####";
+    case '9':
+      return "####.####..####";
+    case '.':
+      return "............#..";
+    case 'F':
+      return "####..##.#..#..";
+    case 'P':
+      return "####.#####..#..";
+    case 'S':
+      return "####..###..####";
+    case 'D':
+      return "##.#.##.##.###.";
+    case 'C':
+      return "####..#..#..###";
+    default:
+      return "...............";
   }
 }
 

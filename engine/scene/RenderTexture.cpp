@@ -63,8 +63,8 @@ void RenderTexture::clear(const Color4F& color) {
 void RenderTexture::drawNode(Node* node) {
   if (!drawing || !node) return;
   Node* p = node->getParent();
-  node->visit(Renderer::instance(),
-              p ? p->getNodeToWorldTransform() : AffineTransform::IDENTITY, true);
+  node->visit(Renderer::instance(), p ? p->getNodeToWorldTransform() : AffineTransform::IDENTITY,
+              true);
 }
 
 std::vector<uint8_t> RenderTexture::readPixels(int x, int y, int w, int h) {

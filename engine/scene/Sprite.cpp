@@ -7,7 +7,6 @@ namespace engine {
 
 Sprite* Sprite::create() {
   auto* s = new Sprite();
-  s->anchor = Vec2::ANCHOR_MIDDLE;
   s->autorelease();
   return s;
 }

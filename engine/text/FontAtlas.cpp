@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 #include "engine/text/FontCache.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::string> fontBytes, const std::st
       fontName(name),
       pixelSize(px),
       outlinePx(std::max(0, outline)) {
+  static unsigned serials = 0;
+  serial = ++serials;
   face = openFace(bytes, pixelSize);
   if (!face) {
     ELOG_ERROR(kTag, "not a usable font file: %s", fontName.c_str());
@@ -60,7 +63,7 @@ FontAtlas::FontAtlas(std::shared_ptr<const std::string> fontBytes, const std::st
 
 FontAtlas::~FontAtlas() {
   for (Page& p : pages)
-    if (p.texture) p.texture->release();
+    if (!p.textureKey.empty()) TextureCache::instance().removeTextureForKey(p.textureKey);
   if (stroker) FT_Stroker_Done(stroker);
   if (fallback) FT_Done_Face(fallback);
   if (face) FT_Done_Face(face);
@@ -167,20 +170,24 @@ GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
 Texture* FontAtlas::getPageTexture(size_t index) {
   if (index >= pages.size()) return nullptr;
   Page& p = pages[index];
-  if (!p.texture) {
-    p.texture = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize,
-                                        Texture::Format::A8, 1.0f, true);
-    if (!p.texture) return nullptr;
-    p.texture->retain();
-    p.texture->setKey(formatString("glyphs:%s:%d:%d:%zu", fontName.c_str(), pixelSize, outlinePx,
-                                   index));
+  TextureCache& cache = TextureCache::instance();
+  if (p.textureKey.empty())
+    p.textureKey = formatString("glyphs#%u:%s:%d:%d:%zu", serial, fontName.c_str(), pixelSize,
+                                outlinePx, index);
+  Texture* t = cache.getTextureForKey(p.textureKey);
+  if (!t) {
+    t = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize, Texture::Format::A8, 1.0f,
+                                true);
+    if (!t) return nullptr;
+    t->setKey(p.textureKey);
+    cache.addTexture(p.textureKey, t);
   } else if (p.dirtyBottom > p.dirtyTop) {
-    p.texture->updateRegion(0, p.dirtyTop, kPageSize, p.dirtyBottom - p.dirtyTop,
-                            &p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize]);
+    t->updateRegion(0, p.dirtyTop, kPageSize, p.dirtyBottom - p.dirtyTop,
+                    &p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize]);
   }
   p.dirtyTop = kPageSize;
   p.dirtyBottom = 0;
-  return p.texture;
+  return t;
 }
 
 }  // namespace engine

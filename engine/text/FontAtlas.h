@@ -55,7 +55,9 @@ class FontAtlas : public Ref {
   // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
   size_t getPageCount() const { return pages.size(); }
   const std::vector<uint8_t>& getPagePixels(size_t page) const { return pages[page].pixels; }
-  // The page as a texture, uploaded again when glyphs were added since.
+  // The page as a texture, uploaded again when glyphs were added since. Page textures live in
+  // the texture cache, so whoever ends the GL context and empties the cache drops them too;
+  // the next draw uploads them again.
   Texture* getPageTexture(size_t page);
 
   // How many glyph bitmaps were made so far (cache check).
@@ -66,7 +68,7 @@ class FontAtlas : public Ref {
     std::vector<uint8_t> pixels;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
-    Texture* texture = nullptr;
+    std::string textureKey;
   };
   GlyphInfo rasterize(char32_t cp, bool stroked);
   bool place(int w, int h, int& page, int& x, int& y);
@@ -81,6 +83,7 @@ class FontAtlas : public Ref {
   std::unordered_map<uint64_t, GlyphInfo> glyphs;
   std::vector<Page> pages;
   size_t rasterized = 0;
+  unsigned serial = 0;  // keeps texture keys apart between atlases of the same font and size
 };
 
 }  // namespace engine

@@ -138,7 +138,7 @@ TEST(Share, TextByPlatformAndLanguage) {
     const char* language;
     const char* linkKey;
     const char* title;
-    const char* wording;  // a piece of the localized format
+    const char* wording;  // a fragment of the localized format
   } cases[] = {
       {Platform::Android, "en", "android", "Hover Flyers HD", "pts in #"},
       {Platform::IOS, "en", "other", "Hover Flyers HD", "pts in #"},

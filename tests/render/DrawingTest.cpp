@@ -258,7 +258,7 @@ TEST_F(Drawing, RenderTextureReadBackSaveAndShow) {
   EXPECT_TRUE(near(rt->readPixel(100, 50), kBlue)) << str(rt->readPixel(100, 50));
   auto block = rt->readPixels(60, 0, 8, 1);
   ASSERT_EQ(block.size(), 32u);
-  EXPECT_EQ(block[0], 255);       // x 60: red
+  EXPECT_EQ(block[0], 255);          // x 60: red
   EXPECT_EQ(block[4 * 7 + 2], 255);  // x 67: blue
   for (const char* name : {"rt.png", "rt.jpg"}) {
     std::string path = gl->tempDir() + "/" + name;
@@ -366,10 +366,18 @@ TEST_F(Drawing, NineSliceKeepsCornersAndStretchesTheRest) {
     Color4B c;
   };
   const Probe probes[] = {
-      {{51, 101}, kRed},     {{149, 101}, kRed},   {{51, 159}, kRed},  {{149, 159}, kRed},
+      {{51, 101}, kRed},
+      {{149, 101}, kRed},
+      {{51, 159}, kRed},
+      {{149, 159}, kRed},
       // The centre's 2 x 2 points stretch over 96 x 56: probe away from where it meets the edges.
-      {{70, 120}, kBlue},    {{100, 130}, kBlue},  {{130, 140}, kBlue},
-      {{100, 101}, kGreen},  {{100, 159}, kGreen}, {{51, 130}, kGreen}, {{149, 130}, kGreen},
+      {{70, 120}, kBlue},
+      {{100, 130}, kBlue},
+      {{130, 140}, kBlue},
+      {{100, 101}, kGreen},
+      {{100, 159}, kGreen},
+      {{51, 130}, kGreen},
+      {{149, 130}, kGreen},
       {{151, 130}, kBlack},
   };
   for (const Probe& p : probes)

@@ -57,12 +57,13 @@ TEST(HostRun, DemoShotsTapsAndLifecycle) {
   std::string script = dir.path + "/in.txt";
   FILE* f = fopen(script.c_str(), "w");
   ASSERT_NE(f, nullptr);
-  fputs("2 shot demo.png\n"
-        "3 tap 40 300\n"
-        "4 background\n"
-        "6 foreground\n"
-        "7 shot later.png\n",
-        f);
+  fputs(
+      "2 shot demo.png\n"
+      "3 tap 40 300\n"
+      "4 background\n"
+      "6 foreground\n"
+      "7 shot later.png\n",
+      f);
   fclose(f);
 
   std::vector<std::string> sent;
@@ -106,7 +107,8 @@ TEST(HostRun, DemoShotsTapsAndLifecycle) {
   }
   bool tapped = false;
   for (auto& s : sent)
-    if (s.find("demoTap") != std::string::npos && s.find("40.0") != std::string::npos) tapped = true;
+    if (s.find("demoTap") != std::string::npos && s.find("40.0") != std::string::npos)
+      tapped = true;
   EXPECT_TRUE(tapped) << (sent.empty() ? "nothing sent" : sent[0]);
 }
 
@@ -128,7 +130,7 @@ TEST(HostRun, StatisticsOnlyWhenSwitchedOn) {
     fputs("1 shot s.png\n", f);
     fclose(f);
     std::vector<std::string> args = {"--headless", "--size", "640x960", "--frames", "1",
-                                      "--input", script, "--out", dir.path};
+                                     "--input",    script,   "--out",   dir.path};
     if (on) args.push_back("--stats");
     HostOptions o;
     std::string err;

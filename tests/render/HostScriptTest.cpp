@@ -13,10 +13,12 @@ using namespace engine;
 TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
   HostOptions o;
   std::string err;
-  ASSERT_TRUE(o.parse({"--headless", "--size", "640x960", "--frames", "120", "--input", "in.txt",
-                       "--lang", "zh-Hans", "--platform", "ios", "--clock", "1500.5",
-                       "--data-dir", "d", "--out", "o", "--game", "prism", "--bridge-log", "b.log",
-                       "--bridge-replies", "r.json", "--stats"},
+  ASSERT_TRUE(o.parse({"--headless", "--size",           "640x960", "--frames",
+                       "120",        "--input",          "in.txt",  "--lang",
+                       "zh-Hans",    "--platform",       "ios",     "--clock",
+                       "1500.5",     "--data-dir",       "d",       "--out",
+                       "o",          "--game",           "prism",   "--bridge-log",
+                       "b.log",      "--bridge-replies", "r.json",  "--stats"},
                       err))
       << err;
   EXPECT_TRUE(o.headless);
@@ -40,10 +42,10 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const char* mentions;
   };
   const Bad bad[] = {
-      {{"--size", "640"}, "--size"},       {{"--size", "0x10"}, "--size"},
-      {{"--size", "axb"}, "--size"},       {{"--frames", "-3"}, "--frames"},
-      {{"--frames"}, "--frames"},          {{"--platform", "web"}, "--platform"},
-      {{"--clock", "soon"}, "--clock"},    {{"--wat"}, "--wat"},
+      {{"--size", "640"}, "--size"},    {{"--size", "0x10"}, "--size"},
+      {{"--size", "axb"}, "--size"},    {{"--frames", "-3"}, "--frames"},
+      {{"--frames"}, "--frames"},       {{"--platform", "web"}, "--platform"},
+      {{"--clock", "soon"}, "--clock"}, {{"--wat"}, "--wat"},
   };
   for (const Bad& b : bad) {
     HostOptions x;
@@ -97,9 +99,12 @@ TEST(InputScript, ParsesEventsInFrameOrderAndReportsBadLines) {
     std::string text;
   };
   const Want want[] = {
-      {2, K::Shot, 0, 0, 0, "demo.png"},   {3, K::Down, 1, 10.5f, 20, ""},
-      {3, K::Move, 1, 11, 21, ""},         {4, K::Up, 1, 12, 22, ""},
-      {5, K::Tap, 0, 160, 240, ""},        {6, K::Background, 0, 0, 0, ""},
+      {2, K::Shot, 0, 0, 0, "demo.png"},
+      {3, K::Down, 1, 10.5f, 20, ""},
+      {3, K::Move, 1, 11, 21, ""},
+      {4, K::Up, 1, 12, 22, ""},
+      {5, K::Tap, 0, 160, 240, ""},
+      {6, K::Background, 0, 0, 0, ""},
       {7, K::Foreground, 0, 0, 0, ""},
       {8, K::Reply, 0, 0, 0, "{\"calling_method_name\": \"x\", \"a\": 1}"},
   };

@@ -84,6 +84,8 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
       {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, 2},
       {"alternating", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; }, 40},
       {"blend breaks the run", 30, [](int) { return false; }, [](int i) { return i == 10; }, 3},
+      // More vertices than 16-bit indices reach: split, nothing lost.
+      {"past the index range", 20000, [](int) { return false; }, [](int) { return false; }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +112,8 @@ TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
     const char* logged;
   };
   const Case cases[] = {
-      {"fragment syntax", kVert, "void main() { gl_FragColor = vec4(1.0) }", "fragment shader failed"},
+      {"fragment syntax", kVert, "void main() { gl_FragColor = vec4(1.0) }",
+       "fragment shader failed"},
       {"vertex type error", "attribute vec4 a_position; void main() { gl_Position = 1; }",
        "void main() { gl_FragColor = vec4(1.0); }", "vertex shader failed"},
       {"link: varying never written",
@@ -126,14 +129,16 @@ TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
     EXPECT_TRUE(log.has("broken"));
     // The shader's own log comes with it: more than our sentence.
     ASSERT_FALSE(log.lines.empty());
-    EXPECT_GT(log.lines[0].size(), std::string("render: program broken: fragment shader failed to compile: ").size());
+    EXPECT_GT(log.lines[0].size(),
+              std::string("render: program broken: fragment shader failed to compile: ").size());
   }
   LogCapture log;
   EXPECT_EQ(Program::createWithFiles(gl->tempDir() + "/none.vsh", gl->tempDir() + "/none.fsh"),
             nullptr);
   EXPECT_TRUE(log.has("none.vsh"));
   // The renderer still draws afterwards.
-  Sprite* s = Sprite::createWithTexture(gl->solidTexture("w.png", 8, 8, Color4B(255, 255, 255, 255)));
+  Sprite* s =
+      Sprite::createWithTexture(gl->solidTexture("w.png", 8, 8, Color4B(255, 255, 255, 255)));
   s->setPosition(50, 50);
   root->addChild(s);
   gl->draw(root);
@@ -191,9 +196,9 @@ TEST_F(RendererTest, TexturesArePremultipliedAndScaled) {
   };
   for (const Case& c : {Case{1, 10, 10}, Case{2, 10, 5}, Case{2, 2, 1}}) {
     TextureCache::instance().setContentScale(c.scale);
-    Texture* t = gl->solidTexture("s" + std::to_string(c.pixels) + "_" +
-                                      std::to_string((int)c.scale) + ".png",
-                                  c.pixels, c.pixels, Color4B(255, 255, 255, 255));
+    Texture* t = gl->solidTexture(
+        "s" + std::to_string(c.pixels) + "_" + std::to_string((int)c.scale) + ".png", c.pixels,
+        c.pixels, Color4B(255, 255, 255, 255));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->getContentSize().width, c.points);
     EXPECT_EQ(Sprite::createWithTexture(t)->getContentSize().height, c.points);

@@ -5,7 +5,9 @@
 
 #include "GLTestStage.h"
 #include "engine/action/Actions.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/ProgressTo.h"
 #include "engine/scene/Scene.h"
@@ -91,4 +93,25 @@ TEST(StageDrawing, FadeThroughBlackCoversTheScene) {
   }
   EXPECT_EQ(Stage::instance().getRunningScene(), second);
   EXPECT_TRUE(near(gl.at(160, 240), Color4B(0, 0, 255, 255)));
+}
+
+TEST(StageDrawing, ClippingStencilRunsWithItsNode) {
+  GLTestStage gl(640, 960, 2);
+  ASSERT_TRUE(gl.ok());
+  Scene* scene = Scene::create();
+  DrawNode* window = DrawNode::create();
+  window->drawSolidRect({0, 0}, {40, 40}, Color4F(1, 1, 1, 1));
+  ClippingNode* clip = ClippingNode::create(window);
+  clip->addChild(ColorLayer::create(Color4B(0, 255, 0, 255)));
+  scene->addChild(clip);
+  // The stencil is not a child, yet its actions run while the clipping node is on the stage.
+  window->runAction(MoveBy::create(1, Vec2(100, 0)));
+  gl.run(scene);
+  EXPECT_TRUE(window->isRunning());
+  gl.step(60);
+  EXPECT_TRUE(near(gl.at(120, 20), Color4B(0, 255, 0, 255))) << str(gl.at(120, 20));
+  EXPECT_TRUE(near(gl.at(20, 20), Color4B(0, 0, 0, 255))) << str(gl.at(20, 20));
+  RefPtr<DrawNode> keep(window);
+  clip->removeFromParent();
+  EXPECT_FALSE(window->isRunning());
 }

@@ -140,7 +140,7 @@ TEST_F(AlertView, TouchesGoToItsButtonsAndNothingBelow) {
   stage.step();
   ASSERT_EQ(belowBegan, 1);
 
-  QMAlertView* b = box(true, true, true);
+  engine::RefPtr<QMAlertView> b = box(true, true, true);
   b->showInNode(scene);
   stage.advance(0.35);
   shared_test::LogCapture log;
@@ -190,8 +190,8 @@ TEST_F(AlertView, ACallbackMayRemoveTheBox) {
 }
 
 TEST_F(AlertView, EmptyBoxIsADimLayerAndAStretchedWindow) {
-  QMAlertView* b = QMAlertView::createEmpty(engine::Size(200, 120));
-  ASSERT_NE(b, nullptr);
+  engine::RefPtr<QMAlertView> b = QMAlertView::createEmpty(engine::Size(200, 120));
+  ASSERT_TRUE(b);
   EXPECT_EQ(b->getChildrenCount(), 2u);
   EXPECT_EQ(b->getLabel(), nullptr);
   EXPECT_EQ(b->getCancelButton(), nullptr);

@@ -45,6 +45,7 @@ TEST(Angles, WorldRotationAddsTheAncestors) {
   leaf->setRotation(100);
   EXPECT_FLOAT_EQ(QMHelper::getWorldRotation(leaf), 80);
   EXPECT_FLOAT_EQ(QMHelper::getWorldRotation(root.get()), 30);
+  engine::AutoreleasePool::instance().drain();
 }
 
 TEST(CircleGeometry, CrossoverPointsOnTheLineThroughTheCentre) {

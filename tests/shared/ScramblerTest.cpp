@@ -52,6 +52,18 @@ TEST(Scrambler, ScramblesByteWiseAndRoundTrips) {
   }
 }
 
+TEST(Scrambler, AZeroByteIsNeverStored) {
+  // Zero bytes in the text, and bytes equal to their key byte, both come out non-zero.
+  const std::string key = "Ab3#xYz!9Qk";
+  std::string text("a\0" "3#", 4);
+  std::string s = text;
+  EncrytionUtil::Encryt(s, key);
+  EXPECT_EQ(s.find('\0'), std::string::npos);
+  EXPECT_EQ(s, expectedScramble(text, key));
+  EXPECT_EQ(s[2], key[2]);  // '3' ^ '3' would be 0: the key byte is kept
+  EXPECT_EQ(s[3], key[3]);
+}
+
 TEST(Scrambler, EachStringStartsTheKeyAfresh) {
   const std::string key = "Ab3#xYz!9Qk";
   std::string first = "abcdefghijklmnop", second = "abc";

@@ -224,3 +224,18 @@ TEST_F(LabelRender, FixedWidthWrapsAndLinesDrawOneBelowAnother) {
   // Nothing spills to the right of the box.
   EXPECT_EQ(litPixels(Rect(50 + word + 4, 200, 60, l->getContentSize().height)), 0);
 }
+
+TEST_F(LabelRender, GlyphsDrawAgainInANewGlContext) {
+  Label* l = add(Label::create("Again", kDejaVu, 30), Vec2(40, 300));
+  l->enableOutline(Color4B(255, 0, 0, 255), 2);
+  const Rect box(40, 300, l->getContentSize().width, l->getContentSize().height);
+  gl->draw(root.get());
+  int before = litPixels(box);
+  ASSERT_GT(before, 100);
+  // The context goes (and with it every texture); the label and its cached glyphs stay.
+  gl.reset();
+  gl = std::make_unique<GLTestStage>(640, 1136, 2.0f);
+  ASSERT_TRUE(gl->ok());
+  gl->draw(root.get());
+  EXPECT_EQ(litPixels(box), before);
+}

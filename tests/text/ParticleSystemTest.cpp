@@ -10,6 +10,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;
@@ -100,6 +102,30 @@ TEST_F(ParticleCounts, SameSeedSameParticlesAndFinishedSystemRemovesItself) {
     EXPECT_EQ(p->getParticleCount(), 0u);
     EXPECT_EQ(p->getParent() == nullptr, autoRemove);
   }
+}
+
+TEST_F(ParticleCounts, RunsWithTheFramesOfARunningSceneAndLeavesItWhenDone) {
+  Stage& stage = Stage::instance();
+  stage.reset();
+  Scene* scene = Scene::create();
+  ParticleSystem* p = ParticleSystem::createWithConfig(steady(60, 0.25f, 100, 0.5f));
+  p->setAutoRemoveOnFinish(true);
+  scene->addChild(p);
+  WeakRef<ParticleSystem> weak(p);
+  stage.runWithScene(scene);
+  stage.step(0);  // the first frame after a start has no time
+  for (int i = 0; i < 20; ++i) stage.step(kDt);
+  ASSERT_TRUE(weak.get());
+  EXPECT_EQ(p->getParticleCount(), 15u);
+  p->pause();  // a paused system does not advance
+  for (int i = 0; i < 20; ++i) stage.step(kDt);
+  ASSERT_TRUE(weak.get());
+  EXPECT_EQ(p->getParticleCount(), 15u);
+  p->resume();
+  for (int i = 0; i < 60; ++i) stage.step(kDt);
+  EXPECT_EQ(scene->getChildrenCount(), 0u);
+  EXPECT_FALSE(weak.get()) << "removed and released once finished";
+  stage.reset();
 }
 
 class ParticleRender : public ::testing::Test {
@@ -271,4 +297,42 @@ TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
   root->addChild(p.get());
   gl->draw(root.get());
   EXPECT_TRUE(near(gl->at(130, 300), Color4B(0, 255, 0, 255), 40)) << str(gl->at(130, 300));
+}
+
+TEST_F(ParticleRender, TextureNamedByTheFileOrTheSoftDot) {
+  std::string square = gl->writePng("square.png", 32, 32, [](int, int) { return Color4B(0, 0, 255, 255); });
+  struct Case {
+    const char* what;
+    std::string texture;
+    Color4B nearCorner;  // just inside a corner of the 20-point particle
+  };
+  const Case cases[] = {
+      {"no texture: the soft round dot leaves the corners empty", "", Color4B(0, 0, 0, 255)},
+      {"named texture", square, Color4B(0, 0, 255, 255)},
+      {"missing texture falls back to the dot", gl->tempDir() + "/none.png", Color4B(0, 0, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    ValueMap dict;
+    dict["capacity"] = 1;
+    dict["rate"] = 100;
+    dict["lifetime"] = 10;
+    dict["startSize"] = 20;
+    dict["startColor"] = ValueVector{1, 1, 1, 1};
+    dict["endColor"] = ValueVector{1, 1, 1, 1};
+    ValueMap gravity;
+    gravity["speed"] = 0;
+    dict["gravity"] = gravity;
+    if (!c.texture.empty()) dict["texture"] = c.texture;
+    ParticleSystem* p = ParticleSystem::createWithDictionary(dict, "test");
+    p->setPosition(160, 300);
+    root->addChild(p);
+    p->update(kDt);
+    ASSERT_EQ(p->getParticleCount(), 1u);
+    gl->draw(root.get());
+    Color4B centre = gl->at(160, 300);
+    EXPECT_GT(centre.r + centre.g + centre.b, 200) << c.what << " " << str(centre);
+    Vec2 corner(160 + 8.5f, 300 + 8.5f);
+    EXPECT_TRUE(near(gl->at(corner), c.nearCorner, 12)) << c.what << " " << str(gl->at(corner));
+  }
 }

@@ -41,9 +41,18 @@ bool EglHost::open(int w, int h, const std::string&) {
     }
   }
   eglBindAPI(EGL_OPENGL_ES_API);
-  const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
-                          EGL_GREEN_SIZE,      8,                  EGL_BLUE_SIZE, 8,
-                          EGL_ALPHA_SIZE,      8,                  EGL_SURFACE_TYPE, EGL_DONT_CARE,
+  const EGLint attrs[] = {EGL_RENDERABLE_TYPE,
+                          EGL_OPENGL_ES2_BIT,
+                          EGL_RED_SIZE,
+                          8,
+                          EGL_GREEN_SIZE,
+                          8,
+                          EGL_BLUE_SIZE,
+                          8,
+                          EGL_ALPHA_SIZE,
+                          8,
+                          EGL_SURFACE_TYPE,
+                          EGL_DONT_CARE,
                           EGL_NONE};
   EGLConfig config = nullptr;
   EGLint n = 0;
@@ -52,8 +61,8 @@ bool EglHost::open(int w, int h, const std::string&) {
     config = nullptr;
   }
   const EGLint ctxAttrs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  context = eglCreateContext(display, config ? config : (EGLConfig) nullptr, EGL_NO_CONTEXT,
-                             ctxAttrs);
+  context =
+      eglCreateContext(display, config ? config : (EGLConfig) nullptr, EGL_NO_CONTEXT, ctxAttrs);
   if (context == EGL_NO_CONTEXT) {
     ELOG_ERROR("host", "egl: cannot create a GLES 2 context (0x%x)", eglGetError());
     close();

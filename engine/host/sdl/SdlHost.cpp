@@ -57,7 +57,9 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
   float sx = ww > 0 ? (float)width / ww : 1, sy = wh > 0 ? (float)height / wh : 1;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: alive = false; break;
+      case SDL_QUIT:
+        alive = false;
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && sink.touch) {
           mouseDown = true;
@@ -86,7 +88,8 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
           if (sink.resized) sink.resized(width, height);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return alive;
