@@ -139,6 +139,12 @@ int HostRunner::run(App& app) {
       // In the background nothing is drawn: keep the last picture and idle.
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    if (!headless) {
+      // Without a blocking swap (no vsync), keep to the Stage's frame interval.
+      auto due = last + std::chrono::duration_cast<Clock::duration>(
+                            std::chrono::duration<double>(stage.getFrameInterval()));
+      if (Clock::now() < due) std::this_thread::sleep_until(due);
+    }
   }
 
   if (hostHooks.shutdown) hostHooks.shutdown();
