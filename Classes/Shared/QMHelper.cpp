@@ -70,6 +70,14 @@ std::vector<std::string> conversionsOf(const std::string& fmt) {
 
 engine::Settings* store() { return &engine::Settings::instance(); }
 
+// The wall clock in whole milliseconds (seconds x 1000 + microseconds / 1000). The clock is a
+// double of seconds: round it to whole microseconds first, or x.123 s reads as 122 ms.
+uint64_t wallMillis() {
+  double now = engine::Device::now();
+  if (!(now > 0)) return 0;
+  return static_cast<uint64_t>(std::llround(now * 1000000.0)) / 1000u;
+}
+
 }  // namespace
 
 QMHelper::QMHelper() = default;
@@ -90,11 +98,7 @@ bool QMHelper::init() {
   if (!Node::init()) return false;
 
   // Seed from the wall clock in milliseconds, wrapped to 32 bits.
-  double now = engine::Device::now();
-  double whole = std::floor(now);
-  uint32_t seconds = static_cast<uint32_t>(static_cast<int64_t>(whole));
-  uint32_t millis = static_cast<uint32_t>((now - whole) * 1000000.0) / 1000u;
-  uint32_t seed = seconds * 1000u + millis;
+  uint32_t seed = static_cast<uint32_t>(wallMillis());
   srand48(static_cast<long>(static_cast<int32_t>(seed)));
 
   maxHearts = 5.0f;
@@ -194,11 +198,16 @@ void QMHelper::updateOnlinParams() {
   } else if (!scene) {
     ELOG_WARN(kTag, "updateOnlinParams: no running scene; the reply waits until one takes me");
   }
-  if (!requestPending) {
-    requestPending = true;
+  if (registration.expired()) {
+    // The token lives in the handler: it expires when the bridge drops the registration.
+    auto token = std::make_shared<int>(0);
+    registration = token;
     engine::Bridge::instance().addHandler(
         Replies::kReceiveOnlinParams, ReplyGroups::kQMHelperSelectors, this,
-        [this](engine::Node* sender, const engine::ValueMap* data) { receiveOnlinParams(sender, data); });
+        [this, token](engine::Node* sender, const engine::ValueMap* data) {
+          (void)token;
+          receiveOnlinParams(sender, data);
+        });
   }
   engine::Bridge::instance().send(Messages::kGetOnlineParams);
 }
@@ -207,7 +216,7 @@ void QMHelper::receiveOnlinParams(engine::Node* sender, const engine::ValueMap* 
   (void)sender;
   if (getParent()) removeFromParent(true);
   engine::Bridge::instance().removeGroup(ReplyGroups::kQMHelperSelectors);
-  requestPending = false;
+  registration.reset();
   setonlineParams(data ? *data : engine::ValueMap());
 }
 
@@ -284,7 +293,8 @@ void QMHelper::tagNextTimeToGenHeart() {
 }
 
 void QMHelper::changeTimesRemainToPlayByValue(int delta) {
-  int count = getCountOfThings(kPlayNumRemain) + delta;
+  // Unclamped like every counter: the sum wraps as changeCountOfThings' does.
+  int count = static_cast<int>(static_cast<int64_t>(getCountOfThings(kPlayNumRemain)) + delta);
   if (delta < 0 && static_cast<float>(count) == maxHearts - 1) tagNextTimeToGenHeart();
   UserEncrytionUtil::setIntegerForKey(store(), kPlayNumRemain, count, EncrytionUtil::storeKey());
 }
@@ -320,13 +330,7 @@ float QMHelper::random(float a, float b) {
   return v;
 }
 
-double QMHelper::currentTime() {
-  double now = engine::Device::now();
-  double whole = std::floor(now);
-  uint64_t ms = static_cast<uint64_t>(static_cast<int64_t>(whole)) * 1000u +
-                static_cast<uint64_t>((now - whole) * 1000000.0) / 1000u;
-  return static_cast<uint32_t>(ms) / 1000.0;
-}
+double QMHelper::currentTime() { return static_cast<uint32_t>(wallMillis()) / 1000.0; }
 
 // ---- labels, sprites and subtrees --------------------------------------------------------
 

@@ -7,6 +7,7 @@
 // QMHelper::randomIndex(n) an index in [0, n) and QMHelper::random(a, b) a float between the
 // bounds that never reaches b. The generator is seeded by getInstance(); games may reseed it.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,9 @@ class QMHelper : public engine::Node {
   bool hasShownTut = false;
   int secondsPerHeart = 600;
   float maxHearts = 5.0f;
-  bool requestPending = false;
+  // Alive while our "receiveOnlinParams" registration (or a reply taken from it) is held by
+  // the bridge: another owner of the group may remove it before our reply comes.
+  std::weak_ptr<int> registration;
 };
 
 // text with every character found in chars removed.

@@ -12,6 +12,7 @@ struct BlendFunc {
   // Colours are premultiplied everywhere in the renderer, so this is the standard one.
   static const BlendFunc ALPHA_PREMULTIPLIED;
   static const BlendFunc ALPHA_NON_PREMULTIPLIED;
+  // Adds the source as it is: its colour is already scaled by its alpha.
   static const BlendFunc ADDITIVE;
   // Source replaces destination.
   static const BlendFunc DISABLE;

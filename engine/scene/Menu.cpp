@@ -4,6 +4,7 @@
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
+#include "engine/stage/Stage.h"
 
 namespace engine {
 
@@ -21,7 +22,12 @@ Menu* Menu::createWithItems(const std::vector<MenuItemImage*>& items) {
   return m;
 }
 
-Menu::Menu() = default;
+Menu::Menu() {
+  Size win = Stage::instance().getWinSize();
+  position = Vec2(win.width / 2, win.height / 2);
+  cascadeOpacity = true;
+  cascadeColor = true;
+}
 Menu::~Menu() = default;
 
 void Menu::onEnter() {

@@ -1,7 +1,8 @@
 #pragma once
 // A group of menu items that takes touches one by one, by scene-graph priority, and swallows
 // the touches it claims: an item shows its selected image while pressed and is activated when
-// the touch is released on it.
+// the touch is released on it. A new menu stands at the centre of the window, and its colour and
+// opacity cascade to its items (a menu fades in and out with them).
 #include <initializer_list>
 #include <vector>
 
@@ -16,7 +17,8 @@ class Touch;
 
 class Menu : public Node {
  public:
-  // Items are added as children at their own positions (menu space). Autoreleased.
+  // Items are added as children at their own positions (menu space, origin at the menu's
+  // position). Autoreleased.
   static Menu* create();
   static Menu* create(std::initializer_list<MenuItemImage*> items);
   static Menu* createWithItems(const std::vector<MenuItemImage*>& items);

@@ -22,7 +22,11 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
   return create(normalImage, selectedImage, "", std::move(callback));
 }
 
-MenuItemImage::MenuItemImage() { anchor = Vec2(0.5f, 0.5f); }
+MenuItemImage::MenuItemImage() {
+  anchor = Vec2(0.5f, 0.5f);
+  cascadeOpacity = true;
+  cascadeColor = true;
+}
 MenuItemImage::~MenuItemImage() = default;
 
 bool MenuItemImage::replace(Sprite*& slot, const std::string& file, const char* which) {

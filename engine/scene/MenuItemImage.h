@@ -1,5 +1,6 @@
 #pragma once
-// A menu entry drawn with images: normal, selected (while pressed) and disabled.
+// A menu entry drawn with images: normal, selected (while pressed) and disabled. Its colour and
+// opacity cascade to the images.
 #include <functional>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
@@ -190,7 +191,26 @@ ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& dict, const 
     }
     return &it->second.asValueMap();
   };
+  // A key we do not know is most likely a misspelt one: say so rather than drop it quietly.
+  auto unknown = [&](const ValueMap& d, const char* prefix,
+                     std::initializer_list<const char*> known) {
+    for (const auto& kv : d) {
+      bool found = false;
+      for (const char* k : known) found |= kv.first == k;
+      if (!found)
+        ELOG_WARN(kTag, "%s: unknown key \"%s%s\" ignored", name.c_str(), prefix,
+                  kv.first.c_str());
+    }
+  };
+  unknown(dict, "",
+          {"mode", "capacity", "duration", "rate", "lifetime", "lifetimeVar", "angle", "angleVar",
+           "startSize", "startSizeVar", "endSize", "endSizeVar", "startColor", "startColorVar",
+           "endColor", "endColorVar", "startSpin", "startSpinVar", "endSpin", "endSpinVar",
+           "source", "spread", "positionType", "texture", "additive", "gravity", "radial"});
   if (const ValueMap* g = sub("gravity")) {
+    unknown(*g, "gravity.",
+            {"force", "speed", "speedVar", "radialAccel", "radialAccelVar", "tangentialAccel",
+             "tangentialAccelVar"});
     Reader gr{*g, name, "gravity."};
     gr.point("force", c.gravity);
     gr.num("speed", c.speed);
@@ -201,6 +221,8 @@ ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& dict, const 
     gr.num("tangentialAccelVar", c.tangentialAccelVar);
   }
   if (const ValueMap* rd = sub("radial")) {
+    unknown(*rd, "radial.",
+            {"startRadius", "startRadiusVar", "endRadius", "endRadiusVar", "spin", "spinVar"});
     Reader rr{*rd, name, "radial."};
     rr.num("startRadius", c.startRadius);
     rr.num("startRadiusVar", c.startRadiusVar);

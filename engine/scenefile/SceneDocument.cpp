@@ -3,6 +3,7 @@
 #include <jansson.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -75,7 +76,7 @@ class Parser {
   bool number(json_t* v, const std::string& path, float& out) {
     if (!json_is_number(v)) return fail(path, "expected a number");
     double d = json_number_value(v);
-    if (!std::isfinite(d)) return fail(path, "expected a finite number");
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return fail(path, "number out of range");
     out = static_cast<float>(d);
     return true;
   }

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -12,22 +13,15 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scenefile/SceneDocument.h"
+#include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
-#if __has_include("engine/scene/ColorLayer.h")
-#include "engine/scene/ColorLayer.h"
-#define SCENEFILE_HAS_COLOR_LAYER 1
-#endif
-#if __has_include("engine/stage/Stage.h")
-#include "engine/stage/Stage.h"
-#define SCENEFILE_HAS_STAGE 1
-#endif
 
 namespace engine {
 
 namespace {
 
-// A file may include others; this bounds a chain that never ends in a cycle check's blind spot.
+// A file may include others, which may include more; past this depth it is an error.
 constexpr size_t kMaxIncludeDepth = 16;
 
 template <class T>
@@ -39,11 +33,7 @@ bool nodeIsKind(Node* n, NodeKind k) {
   switch (k) {
     case NodeKind::Node: return true;
     case NodeKind::Layer: return isA<Layer>(n);
-#ifdef SCENEFILE_HAS_COLOR_LAYER
     case NodeKind::ColorLayer: return isA<ColorLayer>(n);
-#else
-    case NodeKind::ColorLayer: return isA<Layer>(n);
-#endif
     case NodeKind::Sprite: return isA<Sprite>(n);
     case NodeKind::Label: return isA<Label>(n);
     case NodeKind::Button: return isA<Button>(n);
@@ -99,13 +89,8 @@ struct SceneReader::Build {
       case NodeKind::Layer:
         return Layer::create();
       case NodeKind::ColorLayer: {
-#ifdef SCENEFILE_HAS_COLOR_LAYER
         Color3B c = d.color.value_or(Color3B::WHITE);
-        ColorLayer* l = ColorLayer::create(Color4B(c, static_cast<uint8_t>(d.opacity.value_or(255))));
-        return l;
-#else
-        return Layer::create();
-#endif
+        return ColorLayer::create(Color4B(c, static_cast<uint8_t>(d.opacity.value_or(255))));
       }
       case NodeKind::Sprite: {
         Sprite* s = nullptr;
@@ -264,11 +249,8 @@ SceneReader::SceneReader(LoaderLibrary* lib) : library(lib ? lib : LoaderLibrary
 SceneReader::~SceneReader() = default;
 
 Size SceneReader::defaultParentSize() {
-#ifdef SCENEFILE_HAS_STAGE
   Size s = Stage::instance().getVisibleSize();
-  if (s.width > 0 && s.height > 0) return s;
-#endif
-  return Size(320, 480);
+  return s.width > 0 && s.height > 0 ? s : Size(320, 480);
 }
 
 Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner) {
@@ -298,8 +280,12 @@ Node* SceneReader::readNodeGraphFromText(const std::string& text, const std::str
 
 Node* SceneReader::read(const std::string& file, const std::string* text, const Size& parentSize,
                         std::vector<std::string>& stack, std::string& error) {
-  if (std::find(stack.begin(), stack.end(), file) != stack.end() || stack.size() >= kMaxIncludeDepth) {
-    error = file + ": includes itself (through \"" + (stack.empty() ? file : stack.back()) + "\")";
+  if (std::find(stack.begin(), stack.end(), file) != stack.end()) {
+    error = file + ": includes itself (through \"" + stack.back() + "\")";
+    return nullptr;
+  }
+  if (stack.size() >= kMaxIncludeDepth) {
+    error = file + ": included more than " + std::to_string(kMaxIncludeDepth) + " files deep";
     return nullptr;
   }
   std::string bytes;

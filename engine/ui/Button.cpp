@@ -1,6 +1,5 @@
 #include "engine/ui/Button.h"
 
-#if __has_include("engine/event/EventDispatcher.h") && __has_include("engine/action/Actions.h")
 #include <algorithm>
 
 #include "engine/base/Log.h"
@@ -276,4 +275,3 @@ void Button::endPress() {
 }
 
 }  // namespace engine
-#endif

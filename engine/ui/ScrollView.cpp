@@ -1,6 +1,5 @@
 #include "engine/ui/ScrollView.h"
 
-#if __has_include("engine/event/EventDispatcher.h") && __has_include("engine/action/Actions.h")
 #include <algorithm>
 #include <cmath>
 
@@ -205,4 +204,3 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld,
 }
 
 }  // namespace engine
-#endif

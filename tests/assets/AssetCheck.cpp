@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/SceneDocument.h"
 
 namespace assetcheck {
@@ -248,25 +249,44 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
   files.setSearchPaths(paths);
   files.setResolutionOrder({"resources-iphonehd"});
 
-  for (const Entry& e : entries) {
+  // Checks one resolved file against the entry's requirements; name is what problems cite.
+  auto checkEntry = [&](const Entry& e, const std::string& name, const std::string& path) {
     auto where = [&](int line) {
-      return engine::formatString("%s:%d: %s: ", tableName.c_str(), line, e.name.c_str());
+      return engine::formatString("%s:%d: %s: ", tableName.c_str(), line, name.c_str());
     };
-    std::string path = files.fullPathFor(e.name);
-    if (path.empty()) {
-      problems.push_back(where(e.line) + "not found for " + game);
-      continue;
-    }
     for (const std::string& p : checkFile(path)) problems.push_back(where(e.line) + p);
-    if (e.requirements.empty()) continue;
+    if (e.requirements.empty()) return;
+    if (extensionOf(e.name) == ".plist") {
+      for (const auto& [line, text] : e.requirements) {
+        if (text != "particles") {
+          problems.push_back(where(line) + "a plist takes only \"particles\"");
+          continue;
+        }
+        // Read as the particle system reads it: every line it logs is a fault of the file.
+        std::string bytes;
+        readAll(path, bytes);
+        std::vector<std::string> logged;
+        engine::LogSink previous = engine::setLogSink(
+            [&](engine::LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+        engine::Value v = engine::FileSystem::readPlistData(bytes, path);
+        if (v.getType() == engine::Value::Type::Map)
+          engine::ParticleSystem::configFromDictionary(v.asValueMap(), name);
+        else
+          logged.push_back("not a particle file: its root is not a dictionary");
+        engine::setLogSink(previous);
+        for (const std::string& l : logged) problems.push_back(where(line) + l);
+      }
+      return;
+    }
     if (extensionOf(e.name) != ".ccbi") {
-      problems.push_back(where(e.requirements[0].first) + "requirements only go under scene files");
-      continue;
+      problems.push_back(where(e.requirements[0].first) +
+                         "requirements only go under scene files and plists");
+      return;
     }
     SceneFacts facts;
     std::vector<std::string> readProblems;
     std::set<std::string> open;
-    if (!readScene(path, facts, readProblems, open)) continue;  // reported by checkFile
+    if (!readScene(path, facts, readProblems, open)) return;  // reported by checkFile
     for (const auto& [line, text] : e.requirements) {
       std::istringstream words(text);
       std::string word;
@@ -299,6 +319,23 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
                            "\" (kind, tag, node, timeline)");
       }
     }
+  };
+
+  for (const Entry& e : entries) {
+    std::string path = files.fullPathFor(e.name);
+    if (path.empty()) {
+      problems.push_back(engine::formatString("%s:%d: %s: not found for %s", tableName.c_str(),
+                                              e.line, e.name.c_str(), game.c_str()));
+      continue;
+    }
+    checkEntry(e, e.name, path);
+    // The Chinese twin the code may pick instead ("_cn" before the first '.') is bound the same
+    // way, so where one is published it must read and hold the same.
+    size_t dot = e.name.find('.');
+    if (dot == std::string::npos) continue;
+    std::string twin = e.name.substr(0, dot) + "_cn" + e.name.substr(dot);
+    std::string twinPath = files.fullPathFor(twin);
+    if (!twinPath.empty()) checkEntry(e, twin, twinPath);
   }
   files.setSearchPaths(savedPaths);
   files.setResolutionOrder(savedOrder);

@@ -313,6 +313,27 @@ class TableCheck : public ::testing::Test {
     writeFile(shared / "loop.ccbi", R"({"root": {"kind": "file", "file": "loop.ccbi"}})");
     writeFile(shared / "bad.png", "not a picture");
     writeFile(shared / "bad.plist", "<plist><dict><key>a</key>");
+    // Chinese twins: one that holds what its English file holds, one that does not, and a
+    // picture twin that does not decode.
+    const char* result = R"({"root": {"kind": "node", "children": [
+        {"kind": "label", "tag": 5}, {"kind": "sprite", "tag": 9, "file": "pic.png"}]},
+      "timelines": [{"name": "show", "duration": 1}]})";
+    writeFile(shared / "result.ccbi", result);
+    writeFile(shared / "result_cn.ccbi", result);
+    writeFile(shared / "end.ccbi", result);
+    writeFile(shared / "end_cn.ccbi", R"({"root": {"kind": "node", "children": [
+        {"kind": "sprite", "tag": 5}]}})");
+    fs::copy_file(star, shared / "word.png");
+    writeFile(shared / "word_cn.png", "not a picture");
+    writeFile(prism / "end.ccbi", result);
+    writeFile(shared / "spark.plist", R"(<plist version="1.0"><dict>
+        <key>mode</key><string>gravity</string><key>rate</key><real>40</real>
+        <key>gravity</key><dict><key>speed</key><real>60</real></dict></dict></plist>)");
+    writeFile(shared / "typo.plist", R"(<plist version="1.0"><dict>
+        <key>mode</key><string>gravity</string><key>rate</key><string>fast</string>
+        <key>gravity</key><dict><key>sped</key><real>60</real></dict></dict></plist>)");
+    writeFile(shared / "points.plist", R"(<plist version="1.0"><array>
+        <string>{1,2}</string></array></plist>)");
   }
   TempDir dir;
 };
@@ -346,8 +367,20 @@ TEST_F(TableCheck, ResolvesThroughEachGamesPathsAndChecksWhatScenesHold) {
         "t:4: loop.ccbi: ", "includes itself"}},
       {"hover", "bad.png\nbad.plist\npic.png\n  tag 1\n",
        {"t:1: bad.png: ", "does not decode as a PNG", "t:2: bad.plist: ",
-        "t:4: pic.png: requirements only go under scene files"}},
+        "t:4: pic.png: requirements only go under scene files and plists"}},
+      {"hover", "spark.plist\n  particles\npoints.plist\n", {}},
+      {"hover", "typo.plist\n  particles\npoints.plist\n  particles\nspark.plist\n  tag 3\n",
+       {"t:2: typo.plist: ", "\"rate\" is not a number", "t:2: typo.plist: ",
+        "\"gravity.sped\"", "t:4: points.plist: not a particle file",
+        "t:6: spark.plist: a plist takes only \"particles\""}},
       {"hover", "  tag 1\n", {"t:1: a requirement before any name"}},
+      {"hover", "result.ccbi\n  node 5 label\n  tag 9\n  timeline show\n", {}},
+      {"hover", "end.ccbi\n  node 5 label\n  tag 9\n  timeline show\n",
+       {"t:2: end_cn.ccbi: the node tagged 5 is not a label", "t:3: end_cn.ccbi: no node tagged 9",
+        "t:4: end_cn.ccbi: no timeline show"}},
+      // Prism's own English panel is fine, but on a Chinese device the shared twin wins.
+      {"prism", "end.ccbi\n  tag 9\n", {"t:2: end_cn.ccbi: no node tagged 9"}},
+      {"hover", "word.png\n", {"t:1: word_cn.png: ", "does not decode as a PNG"}},
       {"arcade", "pic.png\n", {"t: arcade is not a game"}},
   };
   for (const Case& c : cases) {

@@ -114,8 +114,9 @@ TEST_F(Drawing, ColourOpacityAndBlend) {
       {{255, 128, 0}, 128, {0, 0, 0, 1}, BlendFunc::ALPHA_PREMULTIPLIED},
       {{0, 0, 255}, 64, {1, 1, 1, 1}, BlendFunc::ALPHA_PREMULTIPLIED},
       {{40, 200, 90}, 200, {0.5f, 0.5f, 0.5f, 1}, BlendFunc::ALPHA_PREMULTIPLIED},
-      // Additive (source scaled by its alpha, added).
+      // Additive: the premultiplied source added once (its alpha is not applied twice).
       {{200, 0, 0}, 255, {0, 0, 0.5f, 1}, BlendFunc::ADDITIVE},
+      {{255, 128, 0}, 128, {0, 0.25f, 0.5f, 1}, BlendFunc::ADDITIVE},
   };
   for (const Case& c : cases) {
     Sprite* s = Sprite::createWithTexture(white);
@@ -128,7 +129,7 @@ TEST_F(Drawing, ColourOpacityAndBlend) {
     float a = c.opacity / 255.0f;
     auto expect = [&](uint8_t ch, float bg) {
       float src = ch / 255.0f * a;  // premultiplied source
-      float v = c.blend == BlendFunc::ADDITIVE ? std::min(1.0f, src * a + bg) : src + bg * (1 - a);
+      float v = c.blend == BlendFunc::ADDITIVE ? std::min(1.0f, src + bg) : src + bg * (1 - a);
       return (uint8_t)std::lround(v * 255);
     };
     Color4B want(expect(c.color.r, c.background.r), expect(c.color.g, c.background.g),
@@ -285,6 +286,13 @@ TEST_F(Drawing, RenderTextureReadBackSaveAndShow) {
   EXPECT_TRUE(near(gl->at(140, 300), kRed));
   EXPECT_TRUE(near(gl->at(180, 300), kBlue));
   EXPECT_TRUE(near(gl->at(200, 300), kBlack));
+  // A single pixel comes from the last frame even while the canvas is bound: frame pixel
+  // (100, 50) is background, the canvas's is blue.
+  rt->begin();
+  EXPECT_TRUE(near(gl->pixel(100, 50), kBlack)) << str(gl->pixel(100, 50));
+  EXPECT_TRUE(near(gl->pixel(300, 600), kRed)) << str(gl->pixel(300, 600));
+  EXPECT_TRUE(near(rt->readPixel(100, 50), kBlue)) << str(rt->readPixel(100, 50));
+  rt->end();
 }
 
 TEST_F(Drawing, ProgressTimerRadialReverseAndBar) {
@@ -402,4 +410,34 @@ TEST_F(Drawing, DrawNodeShapes) {
   d->clear();
   gl->draw(root);
   EXPECT_TRUE(near(gl->at(50, 50), kBlack));
+}
+
+TEST_F(Drawing, SpriteTextureSetByFileResizesAndAMissingFileKeepsTheOld) {
+  std::string red = gl->writePng("tr.png", 40, 20, [](int, int) { return kRed; });     // 20 x 10
+  std::string green = gl->writePng("tg.png", 40, 40, [](int, int) { return kGreen; });  // 20 x 20
+  Sprite* s = Sprite::create(red);
+  ASSERT_NE(s, nullptr);
+  s->setPosition(100, 100);
+  root->addChild(s);
+  struct Step {
+    std::string file;
+    bool loads;
+    Size size;
+    Color4B inside, above;  // at the centre, and 8 points above it
+  };
+  const Step steps[] = {
+      {"", true, {20, 10}, kRed, kBlack},
+      {green, true, {20, 20}, kGreen, kGreen},
+      {gl->tempDir() + "/gone.png", false, {20, 20}, kGreen, kGreen},
+      {red, true, {20, 10}, kRed, kBlack},
+  };
+  for (const Step& st : steps) {
+    if (!st.file.empty()) {
+      EXPECT_EQ(s->setTexture(st.file), st.loads) << st.file;
+    }
+    EXPECT_EQ(s->getContentSize(), st.size) << st.file;
+    gl->draw(root);
+    EXPECT_TRUE(near(gl->at(100, 100), st.inside)) << st.file << " " << str(gl->at(100, 100));
+    EXPECT_TRUE(near(gl->at(100, 108), st.above)) << st.file << " " << str(gl->at(100, 108));
+  }
 }

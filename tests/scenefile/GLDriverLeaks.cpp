@@ -1,5 +1,20 @@
-// The GL driver (llvmpipe) keeps a few one-time allocations that the leak checker reports once
-// the driver is unloaded at exit; they are the driver's, not ours. The driver has no frame
-// pointers, so only the slow unwinder reaches the frame that tells them apart.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__pthread_once_slow\n"; }
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+// The GL driver (llvmpipe) keeps a few one-time allocations and is unloaded before the leak
+// check runs, so the report cannot name it. Keeping it loaded lets the check name it and skip
+// it, while still catching ours.
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+namespace {
+struct Resident {
+  Resident() {
+    for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                            "libglapi.so.0"})
+      dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+  }
+} resident;
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libEGL_mesa.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libglapi.so\nleak:libLLVM\n";
+}

@@ -75,6 +75,8 @@ TEST(SceneDocument, MalformedFilesSayWhereAndWhat) {
        "root.position: expected [x, y]"},
       {"opacity out of range", R"({"root": {"kind": "node", "opacity": 300}})",
        "root.opacity: expected 0 to 255"},
+      {"number beyond a float", R"({"root": {"kind": "node", "rotation": 1e300}})",
+       "root.rotation: number out of range"},
       {"colour of the wrong type", R"({"root": {"kind": "node", "color": "red"}})",
        "root.color: expected [r, g, b]"},
       {"children not an array", R"({"root": {"kind": "node", "children": {}}})",

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -216,6 +217,34 @@ TEST(Time, CurrentTimeIsWrappedMilliseconds) {
   EXPECT_LT(t0, 4294967.296);  // 2^32 ms
   // 1767225600250 ms modulo 2^32.
   EXPECT_NEAR(t0, static_cast<double>(1767225600250ULL % 4294967296ULL) / 1000.0, 1e-9);
+}
+
+TEST(Time, WholeMillisecondClocksGiveTheirMilliseconds) {
+  // A clock of whole milliseconds (as a host's --clock gives) is read to the millisecond, both by
+  // currentTime and by the service's seed.
+  struct Case {
+    double clock;
+    uint64_t millis;
+  };
+  const Case cases[] = {
+      {1767225600.123, 1767225600123ULL}, {1767225600.999, 1767225600999ULL},
+      {1767225600.001, 1767225600001ULL}, {1767225601.7, 1767225601700ULL},
+      {4294967.295, 4294967295ULL},       {4294967.296, 4294967296ULL},  // wraps to 0
+      {86400.5, 86400500ULL},
+  };
+  engine::testing::TestStage stage;
+  QMHelper* helper = QMHelper::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.millis);
+    stage.setClock(c.clock);
+    const uint32_t wrapped = static_cast<uint32_t>(c.millis % 4294967296ULL);
+    EXPECT_DOUBLE_EQ(QMHelper::currentTime(), wrapped / 1000.0);
+    // init seeds with the same milliseconds, as a signed 32-bit value.
+    ASSERT_TRUE(helper->init());
+    long first = lrand48();
+    srand48(static_cast<long>(static_cast<int32_t>(wrapped)));
+    EXPECT_EQ(first, lrand48());
+  }
 }
 
 class NodeTrees : public ::testing::Test {

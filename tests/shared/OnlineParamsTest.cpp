@@ -113,4 +113,57 @@ TEST_F(OnlineParams, AReplyWaitsWhileTheServiceIsOffStage) {
   EXPECT_EQ(helper->getonlineParams()->count("k"), 1u);
 }
 
+TEST_F(OnlineParams, ARegistrationDroppedByAnotherOwnerOfTheGroupIsMadeAgain) {
+  // Other code shares the group: a scene registered first under the same reply name and removes
+  // the whole group when it handles the reply; or the bridge forgets every registration.
+  struct Case {
+    const char* what;
+    bool otherRegistersFirst;
+    bool bridgeForgets;
+  };
+  const Case cases[] = {
+      {"another handler of the group takes the reply and removes the group", true, false},
+      {"the bridge forgets its registrations", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Bridge& bridge = engine::Bridge::instance();
+    bridge.reset();
+    bridge.attachToStage();
+    bridge.setSink([this](const std::string& text) { sent.push_back(text); });
+    helper->setonlineParams({});
+    int otherReplies = 0;
+    engine::Node* other = engine::Node::create();
+    scene->addChild(other);
+    if (c.otherRegistersFirst) {
+      bridge.addHandler(Replies::kReceiveOnlinParams, ReplyGroups::kQMHelperSelectors, other,
+                        [&otherReplies](engine::Node*, const engine::ValueMap*) {
+                          ++otherReplies;
+                          engine::Bridge::instance().removeGroup(ReplyGroups::kQMHelperSelectors);
+                        });
+    }
+    helper->updateOnlinParams();
+    if (c.otherRegistersFirst) {
+      reply(R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"k":"first"}})");
+      EXPECT_EQ(otherReplies, 1);
+      EXPECT_EQ(helper->getonlineParams()->count("k"), 0u);  // the first registration won
+    } else {
+      bridge.reset();
+      bridge.attachToStage();
+    }
+    ASSERT_EQ(bridge.registrationCount(), 0u);
+
+    // The next request registers again and its reply reaches the service.
+    helper->updateOnlinParams();
+    EXPECT_EQ(bridge.registrationCount(), 1u);
+    EXPECT_EQ(helper->getParent(), scene);
+    reply(R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"k":"second"}})");
+    ASSERT_NE(helper->getonlineParams(), nullptr);
+    ASSERT_EQ(helper->getonlineParams()->count("k"), 1u);
+    EXPECT_EQ(helper->getonlineParams()->at("k").asString(), "second");
+    EXPECT_EQ(helper->getParent(), nullptr);
+    other->removeFromParent();
+  }
+}
+
 }  // namespace

@@ -72,6 +72,27 @@ TEST_F(RefillClock, NegativeCountsReadAsZero) {
   }
 }
 
+TEST_F(RefillClock, ChangesAreUnclampedAndWrapLikeEveryCounter) {
+  stage.setClock(static_cast<double>(kNow));
+  struct Case {
+    int stored, delta, after;
+  };
+  const Case cases[] = {
+      {-2, 5, 3},
+      {9, -20, -11},
+      {2147483647, 1, -2147483647 - 1},
+      {-2147483647 - 1, -1, 2147483647},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store("playNumRemain", c.stored);
+    store("nextTimeToGenerateHeart", 7);
+    helper->changeTimesRemainToPlayByValue(c.delta);
+    EXPECT_EQ(helper->getCountOfThings("playNumRemain"), c.after);
+    EXPECT_EQ(helper->getCountOfThings("nextTimeToGenerateHeart"), 7);  // never 4 after a spend
+  }
+}
+
 TEST_F(RefillClock, PlaysRegenerateWhileTheAppIsClosed) {
   stage.setClock(static_cast<double>(kNow));
   store("playNumRemain", 5);

@@ -157,18 +157,24 @@ TEST_F(LabelRender, TextColourIsApartFromNodeColourAndOpacity) {
 TEST_F(LabelRender, CjkFromTheFallbackDrawsAndSizeZeroDrawsNothing) {
   struct Case {
     const char* text;
+    const char* font;  // "" is the system font
     float size;
     bool draws;
   };
   const Case cases[] = {
-      {"\xe4\xbd\xa0\xe5\xa5\xbd", 30, true},  // not in DejaVu: the CJK font draws it
-      {"Hello", 30, true},
-      {"Hello", 0, false},
-      {"\xe4\xbd\xa0\xe5\xa5\xbd", 0, false},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", kDejaVu, 30, true},  // not in DejaVu: the CJK font draws it
+      {"Hello", kDejaVu, 30, true},
+      {"Hello", kDejaVu, 0, false},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", kDejaVu, 0, false},
+      {"Hello", "", 30, true},
+      {"\xe4\xbd\xa0\xe5\xa5\xbd", "", 30, true},
+      {"Hello", "", 0, false},
   };
   for (const Case& c : cases) {
     root->removeAllChildren();
-    Label* l = add(Label::create(c.text, kDejaVu, c.size), Vec2(60, 200));
+    Label* l = add(*c.font ? Label::create(c.text, c.font, c.size)
+                           : Label::createWithSystemFont(c.text, c.size),
+                   Vec2(60, 200));
     l->enableOutline(Color4B(255, 0, 0, 255), 2);
     l->enableShadow();
     gl->draw(root.get());
@@ -176,6 +182,7 @@ TEST_F(LabelRender, CjkFromTheFallbackDrawsAndSizeZeroDrawsNothing) {
     Rect area(40, 180, 200, 80);
     int lit = litPixels(area);
     SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.font);
     SCOPED_TRACE(c.size);
     if (c.draws) {
       EXPECT_GT(l->getContentSize().width, 0);

@@ -11,6 +11,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
+#include "engine/stage/Stage.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;
@@ -81,6 +82,7 @@ TEST_F(MenuTouch, ReleaseOnTheItemActivatesItAndTheMenuSwallowsWhatItClaims) {
     item->setPosition(100, 200);
     item->setEnabled(c.itemEnabled);
     Menu* menu = Menu::create({item});
+    menu->setPosition(Vec2::ZERO);
     menu->setEnabled(c.menuEnabled);
     root->addChild(menu);
     // A listener asked after every node's: it sees only what the menu lets through.
@@ -112,6 +114,7 @@ TEST_F(MenuTouch, ImagesFollowPressAndEnabledState) {
   a->setPosition(80, 300);
   b->setPosition(200, 300);
   Menu* menu = Menu::create({a, b});
+  menu->setPosition(Vec2::ZERO);
   root->addChild(menu);
   root->onEnter();
   struct Step {
@@ -149,6 +152,8 @@ TEST_F(MenuTouch, TheMenuDrawnOnTopIsAskedFirst) {
   high->setPosition(110, 210);  // overlapping
   Menu* lowMenu = Menu::create({low});
   Menu* highMenu = Menu::create({high});
+  lowMenu->setPosition(Vec2::ZERO);
+  highMenu->setPosition(Vec2::ZERO);
   root->addChild(lowMenu, 1);
   root->addChild(highMenu, 2);
   root->onEnter();
@@ -161,4 +166,46 @@ TEST_F(MenuTouch, TheMenuDrawnOnTopIsAskedFirst) {
   touch(TouchPhase::Ended, Vec2(105, 205));
   EXPECT_EQ(highCalls, 1);
   EXPECT_EQ(lowCalls, 1);
+}
+
+TEST_F(MenuTouch, StandsAtTheWindowCentreAndFadesWithItsItems) {
+  Stage& stage = Stage::instance();
+  const Size view = stage.getViewSize(), design = stage.getDesignResolution();
+  stage.setViewSize(Size(640, 1136));
+  stage.setDesignResolution(Size(320, 480));  // the window: 320 x 568 points
+  int calls = 0;
+  MenuItemImage* item = MenuItemImage::create(normal, selected, [&](Ref*) { ++calls; });
+  ASSERT_NE(item, nullptr);
+  item->setPosition(50, 50);
+  Menu* menu = Menu::create({item});
+  EXPECT_EQ(menu->getPosition(), Vec2(160, 284));
+  root->addChild(menu);
+  root->onEnter();
+  // Item space (50, 50) shows 50 right of and 50 above the centre, and takes touches there.
+  const Vec2 onItem(210, 334);
+  struct Step {
+    uint8_t menuOpacity;
+    Color3B menuColor;
+    Color4B seen;
+  };
+  const Step steps[] = {
+      {255, Color3B::WHITE, kRed},
+      {0, Color3B::WHITE, Color4B(0, 0, 0, 255)},
+      {128, Color3B::WHITE, Color4B(128, 0, 0, 255)},
+      {255, Color3B(0, 255, 255), Color4B(0, 0, 0, 255)},  // red tinted cyan: nothing left
+      {255, Color3B(128, 255, 255), Color4B(128, 0, 0, 255)},
+  };
+  for (const Step& s : steps) {
+    menu->setOpacity(s.menuOpacity);
+    menu->setColor(s.menuColor);
+    gl->draw(root.get());
+    EXPECT_TRUE(near(gl->at(onItem), s.seen, 4))
+        << int(s.menuOpacity) << " " << str(gl->at(onItem)) << " want " << str(s.seen);
+    EXPECT_TRUE(near(gl->at(160, 284), Color4B(0, 0, 0, 255), 4)) << str(gl->at(160, 284));
+  }
+  touch(TouchPhase::Began, onItem);
+  touch(TouchPhase::Ended, onItem);
+  EXPECT_EQ(calls, 1);
+  stage.setViewSize(view);
+  stage.setDesignResolution(design);
 }

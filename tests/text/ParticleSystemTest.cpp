@@ -336,3 +336,214 @@ TEST_F(ParticleRender, TextureNamedByTheFileOrTheSoftDot) {
     EXPECT_TRUE(near(gl->at(corner), c.nearCorner, 12)) << c.what << " " << str(gl->at(corner));
   }
 }
+
+TEST_F(ParticleRender, VariancesSpreadTheParticlesOverTheirRange) {
+  const std::string square =
+      gl->writePng("white.png", 8, 8, [](int, int) { return Color4B(255, 255, 255, 255); });
+  // Many 4-point squares, all born on the first frame, never dying; probed a second later.
+  auto many = [&] {
+    ParticleConfig c = steady(100000, 100, 300, -1);
+    c.speed = 0;
+    c.startSize = 4;
+    c.texture = square;
+    return c;
+  };
+  struct Case {
+    const char* what;
+    ParticleConfig config;
+    std::vector<Vec2> lit, dark;  // offsets from the emitter
+  };
+  auto polar = [](float degrees, float r) {
+    return Vec2(std::cos(degToRad(degrees)) * r, std::sin(degToRad(degrees)) * r);
+  };
+  ParticleConfig angle = many();
+  angle.speed = 60;
+  angle.angleVar = 90;  // 0 to 180 degrees
+  ParticleConfig speed = many();
+  speed.angle = 0;
+  speed.speed = 60;
+  speed.speedVar = 30;  // 30 to 90 points a second
+  ParticleConfig spread = many();
+  spread.positionVar = Vec2(40, 0);
+  ParticleConfig sizes = single();
+  sizes.texture = square;
+  sizes.startSize = 20;
+  sizes.endSize = 4;
+  sizes.life = 2;  // 12 points across half way
+  sizes.startColor = sizes.endColor = Color4F(1, 1, 1, 1);
+  const Case cases[] = {
+      {"angle var",
+       angle,
+       {polar(8, 60), polar(90, 60), polar(172, 60)},
+       {polar(270, 60), polar(-20, 60), polar(90, 30)}},
+      {"speed var",
+       speed,
+       {{33, 0}, {60, 0}, {87, 0}},
+       {{24, 0}, {96, 0}, {60, 6}}},
+      {"spread", spread, {{-37, 0}, {0, 0}, {37, 0}}, {{-45, 0}, {45, 0}, {0, 5}}},
+      {"start to end size", sizes, {{5, 5}, {-5, -5}}, {{7, 0}, {0, -7}}},
+  };
+  const Vec2 emitter(160, 300);
+  for (const Case& c : cases) {
+    root->removeAllChildren();
+    ParticleSystem* p = ParticleSystem::createWithConfig(c.config);
+    p->setPosition(emitter);
+    root->addChild(p);
+    for (int i = 0; i < 61; ++i) p->update(kDt);
+    gl->draw(root.get());
+    for (Vec2 o : c.lit)
+      EXPECT_TRUE(near(gl->at(emitter + o), Color4B(255, 255, 255, 255), 8))
+          << c.what << " lit at " << o.x << "," << o.y << " " << str(gl->at(emitter + o));
+    for (Vec2 o : c.dark)
+      EXPECT_TRUE(near(gl->at(emitter + o), Color4B(0, 0, 0, 255), 8))
+          << c.what << " dark at " << o.x << "," << o.y << " " << str(gl->at(emitter + o));
+  }
+
+  // Colour variance: each particle draws its own red, the other channels stay.
+  root->removeAllChildren();
+  ParticleConfig colours = many();
+  colours.capacity = 40;
+  colours.positionVar = Vec2(140, 0);
+  colours.startColor = colours.endColor = Color4F(0.5f, 0.5f, 0, 1);
+  colours.startColorVar = colours.endColorVar = Color4F(0.5f, 0, 0, 0);
+  ParticleSystem* p = ParticleSystem::createWithConfig(colours);
+  p->setPosition(emitter);
+  root->addChild(p);
+  p->update(kDt);
+  gl->draw(root.get());
+  int lowest = 255, highest = 0, seen = 0;
+  for (float x = -140; x <= 140; x += 0.5f) {
+    Color4B px = gl->at(emitter + Vec2(x, 0));
+    if (px.g < 120) continue;  // between particles
+    ++seen;
+    EXPECT_NEAR(px.g, 128, 3) << x;
+    EXPECT_EQ(px.b, 0) << x;
+    lowest = std::min<int>(lowest, px.r);
+    highest = std::max<int>(highest, px.r);
+  }
+  EXPECT_GT(seen, 20);
+  EXPECT_GT(highest - lowest, 120) << lowest << ".." << highest;
+}
+
+TEST(ParticleFile, EveryDocumentedKeyReachesItsParameter) {
+  struct Key {
+    const char* section;  // "" for the root dictionary
+    const char* key;
+    float value;
+    float (*get)(const ParticleConfig&);
+  };
+  const Key keys[] = {
+      {"", "capacity", 33, [](const ParticleConfig& c) { return float(c.capacity); }},
+      {"", "duration", 2.5f, [](const ParticleConfig& c) { return c.duration; }},
+      {"", "rate", 17, [](const ParticleConfig& c) { return c.emissionRate; }},
+      {"", "lifetime", 1.5f, [](const ParticleConfig& c) { return c.life; }},
+      {"", "lifetimeVar", 0.25f, [](const ParticleConfig& c) { return c.lifeVar; }},
+      {"", "angle", 45, [](const ParticleConfig& c) { return c.angle; }},
+      {"", "angleVar", 12, [](const ParticleConfig& c) { return c.angleVar; }},
+      {"", "startSize", 9, [](const ParticleConfig& c) { return c.startSize; }},
+      {"", "startSizeVar", 3, [](const ParticleConfig& c) { return c.startSizeVar; }},
+      {"", "endSize", 5, [](const ParticleConfig& c) { return c.endSize; }},
+      {"", "endSizeVar", 1, [](const ParticleConfig& c) { return c.endSizeVar; }},
+      {"", "startSpin", 30, [](const ParticleConfig& c) { return c.startSpin; }},
+      {"", "startSpinVar", 6, [](const ParticleConfig& c) { return c.startSpinVar; }},
+      {"", "endSpin", 90, [](const ParticleConfig& c) { return c.endSpin; }},
+      {"", "endSpinVar", 7, [](const ParticleConfig& c) { return c.endSpinVar; }},
+      {"gravity", "speed", 70, [](const ParticleConfig& c) { return c.speed; }},
+      {"gravity", "speedVar", 8, [](const ParticleConfig& c) { return c.speedVar; }},
+      {"gravity", "radialAccel", -4, [](const ParticleConfig& c) { return c.radialAccel; }},
+      {"gravity", "radialAccelVar", 2, [](const ParticleConfig& c) { return c.radialAccelVar; }},
+      {"gravity", "tangentialAccel", 11, [](const ParticleConfig& c) { return c.tangentialAccel; }},
+      {"gravity", "tangentialAccelVar", 4,
+       [](const ParticleConfig& c) { return c.tangentialAccelVar; }},
+      {"radial", "startRadius", 40, [](const ParticleConfig& c) { return c.startRadius; }},
+      {"radial", "startRadiusVar", 5, [](const ParticleConfig& c) { return c.startRadiusVar; }},
+      {"radial", "endRadius", 10, [](const ParticleConfig& c) { return c.endRadius; }},
+      {"radial", "endRadiusVar", 3, [](const ParticleConfig& c) { return c.endRadiusVar; }},
+      {"radial", "spin", 120, [](const ParticleConfig& c) { return c.rotatePerSecond; }},
+      {"radial", "spinVar", 9, [](const ParticleConfig& c) { return c.rotatePerSecondVar; }},
+  };
+  ValueMap root, gravity, radial;
+  for (const Key& k : keys) {
+    ValueMap& in = std::string(k.section) == "gravity"  ? gravity
+                   : std::string(k.section) == "radial" ? radial
+                                                        : root;
+    in[k.key] = k.value;
+  }
+  root["gravity"] = gravity;
+  root["radial"] = radial;
+  root["mode"] = "radial";
+  root["positionType"] = "relative";
+  root["texture"] = "spark.png";
+  root["additive"] = true;
+  root["source"] = "{3,4}";
+  root["spread"] = ValueVector{5, 6};
+  root["startColor"] = ValueVector{0.1, 0.2, 0.3, 0.4};
+  root["startColorVar"] = ValueVector{0.5, 0.6, 0.7, 0.8};
+  root["endColor"] = ValueVector{0.9, 0.8, 0.7, 0.6};
+  root["endColorVar"] = ValueVector{0.05, 0.04, 0.03, 0.02};
+  root["gravity"].asValueMap()["force"] = "{-7,8}";
+
+  std::vector<std::string> logged;
+  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(root, "all.plist");
+  setLogSink(old);
+  ASSERT_TRUE(p);
+  EXPECT_TRUE(logged.empty()) << logged.front();
+  const ParticleConfig& c = p->getConfig();
+  for (const Key& k : keys) EXPECT_FLOAT_EQ(k.get(c), k.value) << k.section << "." << k.key;
+  EXPECT_EQ(c.mode, EmitterMode::Radial);
+  EXPECT_EQ(c.positionType, ParticlePositionType::Relative);
+  EXPECT_EQ(c.texture, "spark.png");
+  EXPECT_TRUE(p->getBlendFunc() == BlendFunc::ADDITIVE);
+  EXPECT_EQ(c.sourcePosition, Vec2(3, 4));
+  EXPECT_EQ(c.positionVar, Vec2(5, 6));
+  EXPECT_EQ(c.gravity, Vec2(-7, 8));
+  const struct {
+    Color4F got, want;
+  } colours[] = {{c.startColor, {0.1f, 0.2f, 0.3f, 0.4f}},
+                 {c.startColorVar, {0.5f, 0.6f, 0.7f, 0.8f}},
+                 {c.endColor, {0.9f, 0.8f, 0.7f, 0.6f}},
+                 {c.endColorVar, {0.05f, 0.04f, 0.03f, 0.02f}}};
+  for (const auto& col : colours) {
+    EXPECT_FLOAT_EQ(col.got.r, col.want.r);
+    EXPECT_FLOAT_EQ(col.got.g, col.want.g);
+    EXPECT_FLOAT_EQ(col.got.b, col.want.b);
+    EXPECT_FLOAT_EQ(col.got.a, col.want.a);
+  }
+
+  // Left out: the documented defaults.
+  RefPtr<ParticleSystem> bare = ParticleSystem::createWithDictionary(ValueMap(), "bare.plist");
+  const ParticleConfig& d = bare->getConfig();
+  EXPECT_EQ(d.mode, EmitterMode::Gravity);
+  EXPECT_EQ(d.capacity, 100);
+  EXPECT_FLOAT_EQ(d.duration, -1);
+  EXPECT_FLOAT_EQ(d.emissionRate, 100);  // capacity / lifetime
+  EXPECT_FLOAT_EQ(d.angle, 90);
+  EXPECT_FLOAT_EQ(d.startSize, 8);
+  EXPECT_FLOAT_EQ(d.endSize, -1);
+  EXPECT_FLOAT_EQ(d.speed, 50);
+  EXPECT_FLOAT_EQ(d.endRadius, -1);
+  EXPECT_FLOAT_EQ(d.endColor.a, 0);
+  EXPECT_EQ(d.positionType, ParticlePositionType::Free);
+  EXPECT_TRUE(bare->getBlendFunc() == BlendFunc::ALPHA_PREMULTIPLIED);
+
+  // Misspelt keys are named in the log, in the root and in either mode's dictionary.
+  ValueMap typos = root;
+  typos["startColour"] = ValueVector{1, 0, 0, 1};
+  typos["gravity"].asValueMap()["sped"] = 3;
+  typos["radial"].asValueMap()["endRadious"] = 3;
+  logged.clear();
+  old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  RefPtr<ParticleSystem> typo = ParticleSystem::createWithDictionary(typos, "typo.plist");
+  setLogSink(old);
+  ASSERT_TRUE(typo);
+  ASSERT_EQ(logged.size(), 3u);
+  for (const char* key : {"\"startColour\"", "\"gravity.sped\"", "\"radial.endRadious\""}) {
+    bool named = false;
+    for (const std::string& l : logged)
+      named |= l.find(key) != std::string::npos && l.find("typo.plist") != std::string::npos;
+    EXPECT_TRUE(named) << key;
+  }
+  EXPECT_FLOAT_EQ(typo->getConfig().startColor.r, 0.1f);
+  AutoreleasePool::instance().drain();
+}
