@@ -114,8 +114,13 @@ struct SceneReader::Build {
           b->setBackgroundFileForState(*d.disabled, ButtonState::Disabled);
         return b;
       }
-      case NodeKind::Menu:
-        return Menu::create();
+      case NodeKind::Menu: {
+        // A menu made in code stands at the window centre; in a file it stands where the file
+        // says, [0, 0] by default like every other kind.
+        Menu* m = Menu::create();
+        m->setPosition(Vec2());
+        return m;
+      }
       case NodeKind::MenuItem: {
         MenuItemImage* item = MenuItemImage::create(d.normal.value_or(""), d.selected.value_or(""),
                                                     d.disabled.value_or(""));

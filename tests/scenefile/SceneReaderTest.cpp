@@ -128,6 +128,7 @@ TEST_F(Reader, EveryKindWithItsProperties) {
 
   auto* menu = root->getChildByTag<Menu>(7);
   ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->getPosition(), Vec2(0, 0));  // the file's default, not the code's centre
   auto* item = menu->getChildByTag<MenuItemImage>(71);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->getPosition(), Vec2(5, 6));
