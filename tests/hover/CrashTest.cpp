@@ -59,6 +59,7 @@ struct Crash : ::testing::Test {
 void Crash::fallFrom(size_t rowIndex, bool floorMoves) {
   const float floorH = game->getFloor()->getContentSize().height;
   const Vec2 floorAt = game->getFloor()->getPosition();
+  const Vec2 rotorOnFlyer = game->getRotor()->getPosition();
   hitRow(rowIndex);
   const int scoreAtHit = game->getScore();
   const float hitY = game->getFlyer()->getPositionY();
@@ -70,6 +71,11 @@ void Crash::fallFrom(size_t rowIndex, bool floorMoves) {
   // The rotor is thrown off into the world.
   EXPECT_EQ(game->getRotor()->getParent(), game->getWorld());
   EXPECT_EQ(game->getRotor()->getLocalZOrder(), 3);
+  // ... without a jump on screen: it is where it sat on the flyer.
+  const Vec2 rotorSeen = game->getWorld()->convertToWorldSpace(game->getRotor()->getPosition());
+  const Vec2 rotorWas = game->getFlyer()->convertToWorldSpace(rotorOnFlyer);
+  EXPECT_NEAR(rotorSeen.x, rotorWas.x, 1e-3);
+  EXPECT_NEAR(rotorSeen.y, rotorWas.y, 1e-3);
   EXPECT_NE(game->getWorld()->getActionByTag(HoverGameScene::kCameraTag), nullptr);
   if (floorMoves) {
     EXPECT_EQ(game->getFloor()->getPosition(), fall);
@@ -96,6 +102,11 @@ void Crash::fallFrom(size_t rowIndex, bool floorMoves) {
   EXPECT_EQ(game->getResultPanel(), nullptr);
   stage.step(12);
   EXPECT_NE(game->getResultPanel(), nullptr);
+  // The rotor has landed on the floor, in the band above its centre line.
+  const float floorY = game->getFloor()->getPositionY();
+  EXPECT_EQ(game->getRotor()->getNumberOfRunningActions(), 0u);
+  EXPECT_GE(game->getRotor()->getPositionY(), floorY);
+  EXPECT_LT(game->getRotor()->getPositionY(), floorY + 30);
   // With the floor moved, the camera stops at its bottom edge.
   const float viewBottom = -game->getWorld()->getPositionY();
   EXPECT_NEAR(viewBottom, floorMoves ? fall.y - floorH / 2 : 0, 0.5);

@@ -89,6 +89,25 @@ TEST_F(Pause, FreezesThreeLevelsBelowTheLayerAndTheLayer) {
   EXPECT_FALSE(game->isPaused());
 }
 
+TEST_F(Pause, TheMenuHoldsItsFourButtonsAloneInTagOrder) {
+  // Games that take the buttons by child index find the same ones as those that take them by tag.
+  game->pauseButtonTapped(nullptr, ButtonEvent::UpInside);
+  Node* menu = game->getPauseMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->getChildrenCount(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    auto* button = dynamic_cast<Button*>(menu->getChildAt(i));
+    ASSERT_NE(button, nullptr) << "child " << i;
+    EXPECT_EQ(button->getTag(), i);
+    EXPECT_EQ(button, menuButton(i));
+  }
+  // The panel the buttons sit on is centred on the screen.
+  const Rect box = menu->getBoundingBox();
+  EXPECT_GT(box.size.width, 0);
+  EXPECT_NEAR(box.getMidX(), 160, 0.5);
+  EXPECT_NEAR(box.getMidY(), 284, 0.5);
+}
+
 TEST_F(Pause, SwitchesShowAndToggleTheStoredValues) {
   Settings::instance().setBool("soundOn", false);
   game->pauseButtonTapped(nullptr, ButtonEvent::UpInside);
