@@ -42,10 +42,21 @@ Vec2 Follow::positionFor(const Vec2& p) const {
   return pos;
 }
 
+Vec2 Follow::followedPoint() const {
+  // The followed node's position, carried up through its parents to the target's space.
+  Vec2 p = followed->getPosition();
+  for (Node* n = followed->getParent(); n; n = n->getParent()) {
+    if (n == target) return p;
+    p = n->getNodeToParentTransform().apply(p);
+  }
+  // Not inside the target: its position is taken as it is.
+  return followed->getPosition();
+}
+
 void Follow::step(float dt) {
   (void)dt;
   if (!target) return;
-  target->setPosition(positionFor(followed->getPosition()));
+  target->setPosition(positionFor(followedPoint()));
 }
 
 bool Follow::isDone() const { return !followed->isRunning(); }

@@ -1,10 +1,25 @@
 #include "engine/base/Value.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace engine {
+
+namespace {
+// Casting a double outside the target range is undefined; clamp first (NaN gives 0).
+template <class Int>
+Int clampToInt(double v) {
+  if (!(v == v)) return 0;
+  const double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  const double hi = static_cast<double>(std::numeric_limits<Int>::max());
+  if (v <= lo) return std::numeric_limits<Int>::min();
+  if (v >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
+}
+}  // namespace
 
 const Value Value::Null;
 
@@ -73,15 +88,17 @@ int64_t Value::asInt64() const {
   switch (type) {
     case Type::Bool: return b ? 1 : 0;
     case Type::Int: return i;
-    case Type::Double: return static_cast<int64_t>(d);
-    case Type::String: return std::strtoll(s.c_str(), nullptr, 10);
+    case Type::Double: return clampToInt<int64_t>(d);
+    case Type::String: return std::strtoll(s.c_str(), nullptr, 10);  // saturates
     default: return 0;
   }
 }
 
 int Value::asInt() const {
-  if (type == Type::String) return static_cast<int>(std::strtod(s.c_str(), nullptr));
-  return static_cast<int>(asInt64());
+  if (type == Type::String) return clampToInt<int>(std::strtod(s.c_str(), nullptr));
+  if (type == Type::Double) return clampToInt<int>(d);
+  int64_t v = asInt64();
+  return v < INT_MIN ? INT_MIN : (v > INT_MAX ? INT_MAX : static_cast<int>(v));
 }
 
 double Value::asDouble() const {
@@ -102,7 +119,11 @@ std::string Value::asString() const {
     case Type::Bool: return b ? "true" : "false";
     case Type::Int: return std::to_string(i);
     case Type::Double:
-      std::snprintf(buf, sizeof buf, "%.17g", d);
+      // The shortest text that reads back as the same double: 0.1 is "0.1".
+      for (int precision = 15; precision <= 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d) break;
+      }
       return buf;
     case Type::String: return s;
     default: return "";

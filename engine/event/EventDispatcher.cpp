@@ -73,6 +73,7 @@ void EventDispatcher::removeAllListeners() {
   needsSweep = true;
   sweep();
   touches.clear();
+  swallowedAtBegan.clear();
 }
 
 bool EventDispatcher::hasListenersFor(const Node* owner) const {
@@ -168,6 +169,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
     }
     touch = Touch(id, at);
     touches[id] = touch;
+    swallowedAtBegan[id] = false;
   } else {
     auto it = touches.find(id);
     if (it == touches.end()) return;  // never began, or cancelled meanwhile
@@ -175,6 +177,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
     touch = it->second;
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches.erase(it);
   }
+  bool swallowedBefore = phase != TouchPhase::Began && swallowedAtBegan[id];
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) swallowedAtBegan.erase(id);
 
   ++dispatching;
   std::vector<EventListener*> list;
@@ -211,7 +215,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
       c.erase(std::remove(c.begin(), c.end(), id), c.end());
     }
   }
-  if (!swallowed) {
+  if (phase == TouchPhase::Began && swallowed && touches.count(id)) swallowedAtBegan[id] = true;
+  if (!swallowed && !swallowedBefore) {
     ordered(root, EventListener::Kind::MultiTouch, list);
     std::vector<Touch*> set{&touch};
     for (EventListener* el : list) {

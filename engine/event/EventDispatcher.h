@@ -49,6 +49,9 @@ class EventDispatcher {
 
   std::vector<EventListener*> listeners;  // retained
   std::map<int, Touch> touches;
+  // Touches a one-by-one listener swallowed when they began: all-at-once listeners never see
+  // them, even once that listener is gone.
+  std::map<int, bool> swallowedAtBegan;
   int dispatching = 0;
   bool needsSweep = false;
   unsigned long long nextOrder = 1;

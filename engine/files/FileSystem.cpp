@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -127,6 +129,111 @@ Value fromPlist(plist_t node, int depth) {
     default:
       return Value();
   }
+}
+// The plist reader recurses once per level of nesting; far deeper than any real file, it would
+// run out of stack. These look at the nesting before it does.
+constexpr size_t kMaxPlistDepth = 512;
+
+// Deepest element nesting of XML text.
+size_t xmlDepth(const std::string& s) {
+  size_t depth = 0, deepest = 0;
+  for (size_t i = s.find('<'); i != std::string::npos; i = s.find('<', i + 1)) {
+    size_t end;
+    if (s.compare(i, 4, "<!--") == 0) {
+      end = s.find("-->", i + 4);
+    } else if (s.compare(i, 9, "<![CDATA[") == 0) {
+      end = s.find("]]>", i + 9);
+    } else {
+      end = s.find('>', i + 1);
+      if (end == std::string::npos) break;
+      char first = i + 1 < s.size() ? s[i + 1] : 0;
+      if (first == '/') {
+        if (depth > 0) --depth;
+      } else if (first != '?' && first != '!' && s[end - 1] != '/') {
+        deepest = std::max(deepest, ++depth);
+      }
+    }
+    if (end == std::string::npos) break;
+    i = end;
+  }
+  return deepest;
+}
+
+// Deepest container nesting of a binary plist; kMaxPlistDepth + 1 for a cycle. Anything
+// malformed gives 0: the reader itself says what is wrong with it.
+size_t binaryDepth(const std::string& s) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  if (n < 8 + 32) return 0;
+  auto be = [&](size_t at, size_t len, uint64_t& out) {
+    if (len == 0 || len > 8 || at > n || n - at < len) return false;
+    out = 0;
+    for (size_t k = 0; k < len; ++k) out = (out << 8) | b[at + k];
+    return true;
+  };
+  const unsigned char* t = b + n - 32;
+  size_t offSize = t[6], refSize = t[7];
+  uint64_t count = 0, top = 0, table = 0;
+  if (!be(n - 24, 8, count) || !be(n - 16, 8, top) || !be(n - 8, 8, table)) return 0;
+  if (count == 0 || count > n || top >= count || table >= n || offSize == 0 || refSize == 0 ||
+      (n - table) / offSize < count)
+    return 0;
+  // The objects an object holds (empty for scalars); false when malformed.
+  auto children = [&](uint64_t obj, std::vector<uint64_t>& out) {
+    out.clear();
+    uint64_t at = 0;
+    if (!be(static_cast<size_t>(table + obj * offSize), offSize, at) || at >= n) return false;
+    unsigned char marker = b[at];
+    unsigned kind = marker >> 4;
+    if (kind != 0xA && kind != 0xC && kind != 0xD) return true;
+    uint64_t items = marker & 0x0F;
+    size_t p = static_cast<size_t>(at) + 1;
+    if (items == 0x0F) {
+      if (p >= n || (b[p] >> 4) != 0x1) return false;
+      size_t len = size_t(1) << (b[p] & 0x0F);
+      if (!be(p + 1, len, items)) return false;
+      p += 1 + len;
+    }
+    if (kind == 0xD) items *= 2;
+    if (items > n) return false;
+    for (uint64_t k = 0; k < items; ++k) {
+      uint64_t ref = 0;
+      if (!be(p + static_cast<size_t>(k) * refSize, refSize, ref) || ref >= count) return false;
+      out.push_back(ref);
+    }
+    return true;
+  };
+  // Depth first without recursion, each object once: depth[o] is 0 while unknown.
+  std::vector<size_t> depthOf(static_cast<size_t>(count), 0);
+  std::vector<char> open(static_cast<size_t>(count), 0);
+  struct Frame {
+    uint64_t obj;
+    std::vector<uint64_t> kids;
+    size_t next;
+  };
+  std::vector<Frame> stack;
+  stack.push_back({top, {}, 0});
+  if (!children(top, stack.back().kids)) return 0;
+  open[top] = 1;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next < f.kids.size()) {
+      uint64_t k = f.kids[f.next++];
+      if (open[k] || stack.size() > kMaxPlistDepth) return kMaxPlistDepth + 1;
+      if (depthOf[k]) continue;
+      Frame child{k, {}, 0};
+      if (!children(k, child.kids)) return 0;
+      open[k] = 1;
+      stack.push_back(std::move(child));
+      continue;
+    }
+    size_t d = 1;
+    for (uint64_t k : f.kids) d = std::max(d, depthOf[k] + 1);
+    depthOf[f.obj] = d;
+    open[f.obj] = 0;
+    stack.pop_back();
+  }
+  return depthOf[top];
 }
 }  // namespace
 
@@ -278,6 +385,11 @@ Value FileSystem::readPlistData(const std::string& bytes, const std::string& sou
   }
   bool binary = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
   plist_t root = nullptr;
+  if ((binary ? binaryDepth(bytes) : xmlDepth(bytes)) > kMaxPlistDepth) {
+    ELOG_ERROR(kTag, "plist %s: nested deeper than %zu levels (or in a loop)", source.c_str(),
+               kMaxPlistDepth);
+    return Value();
+  }
   if (binary) {
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   } else {

@@ -38,6 +38,13 @@ void Settings::open(const std::string& dir) {
   std::string target = folder + kFileName;
   std::string reason;
   if (openFile(target, reason)) return;
+  if (fileExists(target) && busy) {
+    // Another process holds the file: it is fine, only not ours now. Leave it where it is.
+    ELOG_ERROR(kTag, "%s is locked by another process (%s); settings kept in memory for this run",
+               target.c_str(), reason.c_str());
+    if (!openFile(":memory:", reason)) ELOG_ERROR(kTag, "no settings store: %s", reason.c_str());
+    return;
+  }
   if (fileExists(target)) {
     ELOG_ERROR(kTag, "cannot use %s (%s); moving it aside and starting afresh", target.c_str(),
                reason.c_str());
@@ -52,7 +59,10 @@ void Settings::open(const std::string& dir) {
 bool Settings::openFile(const std::string& target, std::string& reason) {
   int rc =
       sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  busy = false;
   auto fail = [&](const char* what) {
+    auto locked = [](int c) { return (c & 0xff) == SQLITE_BUSY || (c & 0xff) == SQLITE_LOCKED; };
+    busy = locked(rc) || (db && locked(sqlite3_errcode(db)));
     reason = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     closeDb();
     return false;

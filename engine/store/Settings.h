@@ -6,7 +6,8 @@
 // kept as bytes: anything, every byte value included, reads back exactly. A file that cannot be
 // used (not a database, corrupt, unreadable) is logged with its path, renamed aside to
 // "settings.db.broken-<n>" and a fresh store starts; if no file can be made the store lives in
-// memory for the rest of the run. A missing key, or one that cannot be read, gives the default.
+// memory for the rest of the run; so it does when another process holds the file locked (the
+// file is left as it is). A missing key, or one that cannot be read, gives the default.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -63,6 +64,7 @@ class Settings {
   sqlite3_stmt* setStmt = nullptr;
   sqlite3_stmt* delStmt = nullptr;
   std::string file;
+  bool busy = false;  // the last openFile failed on another connection's lock
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 
@@ -14,6 +18,36 @@ TEST(Value, ScalarConversions) {
   EXPECT_FALSE(Value().asBool());
   EXPECT_DOUBLE_EQ(Value("2.5").asDouble(), 2.5);
   EXPECT_EQ(Value(ValueVector{1, 2}).asInt(), 0);
+}
+
+// Out-of-range numbers saturate instead of wrapping (or worse), and doubles print as the
+// shortest text that reads back the same.
+TEST(Value, ConversionsAtTheEdges) {
+  struct Case {
+    const char* name;
+    Value v;
+    int asInt;
+    int64_t asInt64;
+    std::string asString;
+  };
+  const Case cases[] = {
+      {"a tenth", Value(0.1), 0, 0, "0.1"},
+      {"a third", Value(1.0 / 3), 0, 0, "0.3333333333333333"},
+      {"a whole double", Value(2.0), 2, 2, "2"},
+      {"negative", Value(-2.75), -2, -2, "-2.75"},
+      {"huge double", Value(1e300), INT_MAX, INT64_MAX, "1e+300"},
+      {"huge negative double", Value(-1e300), INT_MIN, INT64_MIN, "-1e+300"},
+      {"not a number", Value(std::nan("")), 0, 0, "nan"},
+      {"big integer", Value(int64_t(5000000000)), INT_MAX, 5000000000, "5000000000"},
+      {"big text", Value("99999999999"), INT_MAX, 99999999999, "99999999999"},
+      {"big negative text", Value("-99999999999999999999"), INT_MIN, INT64_MIN, "-99999999999999999999"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.v.asInt(), c.asInt) << c.name;
+    EXPECT_EQ(c.v.asInt64(), c.asInt64) << c.name;
+    EXPECT_EQ(c.v.asString(), c.asString) << c.name;
+  }
+  EXPECT_EQ(Value(Value(0.1).asString()).asDouble(), 0.1) << "the text reads back";
 }
 
 TEST(Value, ContainersCopyDeepAndCompare) {

@@ -319,6 +319,7 @@ TEST_F(ActionOnStage, FollowKeepsTheNodeCentredInsideTheBoundary) {
     Rect boundary;
     Vec2 hero;
     Vec2 layer;
+    bool boxed = false;  // the hero sits in a box at (100, 50), scaled 2, inside the layer
   };
   const Case cases[] = {
       {"free in the middle", Rect(0, 0, 1000, 2000), Vec2(500, 1000), Vec2(-340, -760)},
@@ -328,13 +329,22 @@ TEST_F(ActionOnStage, FollowKeepsTheNodeCentredInsideTheBoundary) {
       {"narrow boundary centred across", Rect(0, 0, 200, 3000), Vec2(150, 1500), Vec2(60, -1260)},
       {"boundary exactly the view", Rect(0, 0, 320, 480), Vec2(300, 10), Vec2(0, 0)},
       {"no boundary", Rect(), Vec2(10, 10), Vec2(150, 230)},
+      {"deeper in the layer", Rect(0, 0, 1000, 2000), Vec2(200, 475), Vec2(-340, -760), true},
   };
   for (const Case& c : cases) {
     Layer* world = Layer::create();
     scene->addChild(world);
     Node* hero = Node::create();
     hero->setPosition(c.hero);
-    world->addChild(hero);
+    if (c.boxed) {
+      Node* box = Node::create();
+      box->setPosition(100, 50);
+      box->setScale(2);
+      box->addChild(hero);
+      world->addChild(box);
+    } else {
+      world->addChild(hero);
+    }
     world->runAction(Follow::create(hero, c.boundary));
     ts.step(1);
     EXPECT_NEAR(world->getPositionX(), c.layer.x, 1e-3) << c.name;
@@ -343,6 +353,13 @@ TEST_F(ActionOnStage, FollowKeepsTheNodeCentredInsideTheBoundary) {
       Rect view(-world->getPositionX(), -world->getPositionY(), 320, 480);
       EXPECT_GE(view.getMinX(), c.boundary.getMinX() - 1e-3) << c.name;
       EXPECT_LE(view.getMaxX(), c.boundary.getMaxX() + 1e-3) << c.name;
+    }
+    if (c.boundary.size.width > 320) {
+      Vec2 seen = hero->convertToWorldSpace(Vec2());
+      if (c.name == std::string("free in the middle") || c.boxed) {
+        EXPECT_NEAR(seen.x, 160, 1e-3) << c.name << ": at the centre of the view";
+        EXPECT_NEAR(seen.y, 240, 1e-3) << c.name << ": at the centre of the view";
+      }
     }
     hero->removeFromParent();
     ts.step(1);

@@ -132,6 +132,21 @@ TEST_F(Touches, AllAtOnceListenersGetWhatNoOneByOneListenerSwallowed) {
   EXPECT_EQ(tapAt(Vec2(150, 300)), "M.began1 M.moved1 M.ended1") << "claimed by no one";
   swallower->pause();
   EXPECT_EQ(tapAt(Vec2(10, 10)), "M.began1 M.moved1 M.ended1") << "a paused listener neither claims nor swallows";
+
+  // A swallowed touch stays swallowed when its listener goes away in the middle of it.
+  Node* leaving = square(scene, "L", 0, 200, 1, true);
+  auto* remover = TouchListener::create();
+  remover->onBegan = [](Touch*) { return true; };
+  remover->onMoved = [leaving](Touch*) { leaving->removeFromParent(); };
+  EventDispatcher::instance().addListener(remover, leaving);
+  log.clear();
+  ts.down(1, Vec2(10, 210));
+  ts.move(1, Vec2(11, 211));
+  ts.move(1, Vec2(12, 212));
+  ts.up(1, Vec2(12, 212));
+  ts.step(1);
+  // The remover is asked first (added later to the same node) and takes L and its listener away.
+  EXPECT_EQ(join(log), "L.began") << "nothing after the removal, and no all-at-once half touch";
 }
 
 TEST_F(Touches, IdsLocationsAndClaims) {

@@ -45,9 +45,16 @@ const float kHalfRoot2 = std::sqrt(2.0f) / 2;
 
 }  // namespace
 
+// Nodes made without a stage are autoreleased; drain the pool as a frame would.
+class NodeTransform : public ::testing::Test {
+ protected:
+  void TearDown() override { AutoreleasePool::instance().drain(); }
+};
+class NodeChildren : public NodeTransform {};
+
 // A child (anchor at its centre, 4 x 2) under a transformed parent: a point given relative to the
 // child's anchor lands where the parent's geometry puts it, in all four conversions.
-TEST(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
+TEST_F(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
   struct Case {
     const char* name;
     Placement parent;
@@ -81,7 +88,7 @@ TEST(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
   }
 }
 
-TEST(NodeTransform, ChainOfTurnedAndMirroredParents) {
+TEST_F(NodeTransform, ChainOfTurnedAndMirroredParents) {
   RefPtr<Node> grand = Node::create();
   grand->setRotation(180);
   Node* parent = Node::create();
@@ -97,7 +104,7 @@ TEST(NodeTransform, ChainOfTurnedAndMirroredParents) {
   expectNear(grand->convertToNodeSpace(child->convertToWorldSpace(Vec2(7, -2))), Vec2(17, -1), "back into the root");
 }
 
-TEST(NodeTransform, BoundingBoxIsTheUprightBoxAroundTheTransformedContent) {
+TEST_F(NodeTransform, BoundingBoxIsTheUprightBoxAroundTheTransformedContent) {
   struct Case {
     const char* name;
     Placement p;
@@ -158,7 +165,7 @@ std::string join(const std::vector<std::string>& v) {
 
 }  // namespace
 
-TEST(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
+TEST_F(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
   std::vector<std::string> log;
   RefPtr<Probe> parent = Probe::create(&log, "P");
   struct Add {
@@ -186,7 +193,7 @@ TEST(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
   EXPECT_EQ(join(log), "b d P c a") << "negative z under the parent, the rest over it, hidden ones skipped";
 }
 
-TEST(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
+TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
   RefPtr<Node> root = Node::create();
   Node* parent = Node::create();
   root->addChild(parent);
@@ -210,7 +217,7 @@ TEST(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
   expectNear(child->drawnWith.apply(Vec2()), Vec2(10, -1), "after the hidden turn");
 }
 
-TEST(NodeChildren, CascadeOpacityAndColour) {
+TEST_F(NodeChildren, CascadeOpacityAndColour) {
   RefPtr<Node> parent = Node::create();
   Node* child = Node::create();
   Node* grandchild = Node::create();
@@ -236,7 +243,7 @@ TEST(NodeChildren, CascadeOpacityAndColour) {
   EXPECT_EQ(late->getDisplayedOpacity(), 128 * 128 / 255) << "a child added later inherits at once";
 }
 
-TEST(NodeChildren, UserObjectIsRetainedWhileSet) {
+TEST_F(NodeChildren, UserObjectIsRetainedWhileSet) {
   WeakRef<Node> weak;
   {
     RefPtr<Node> holder = Node::create();

@@ -2,6 +2,7 @@
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "TempFolder.h"
 #include "engine/files/FileSystem.h"
@@ -72,6 +73,42 @@ std::string toBinary(const std::string& xml) {
   return out;
 }
 
+// A binary plist of arrays each holding the next, `levels` deep; with loop the last holds the
+// first again.
+std::string nestedBinary(uint32_t levels, bool loop) {
+  auto be32 = [](std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xff);
+  };
+  std::string out = "bplist00";
+  std::vector<uint32_t> offsets;
+  for (uint32_t i = 0; i < levels; ++i) {
+    offsets.push_back(static_cast<uint32_t>(out.size()));
+    if (i + 1 < levels || loop) {
+      out += '\xa1';  // an array of one
+      be32(out, i + 1 < levels ? i + 1 : 0);
+    } else {
+      out += '\x08';  // false
+    }
+  }
+  uint32_t table = static_cast<uint32_t>(out.size());
+  for (uint32_t o : offsets) be32(out, o);
+  out += std::string(6, '\0');
+  out += '\x04';  // offset size
+  out += '\x04';  // reference size
+  for (uint64_t v : {uint64_t(levels), uint64_t(0), uint64_t(table)}) {
+    be32(out, static_cast<uint32_t>(v >> 32));
+    be32(out, static_cast<uint32_t>(v));
+  }
+  return out;
+}
+
+std::string nestedXml(int levels) {
+  std::string out = "<plist version=\"1.0\">";
+  for (int i = 0; i < levels; ++i) out += "<array>";
+  for (int i = 0; i < levels; ++i) out += "</array>";
+  return out + "</plist>";
+}
+
 class PlistTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,6 +152,10 @@ TEST_F(PlistTest, MalformedFilesGiveNullAndNameFileAndReason) {
       {"empty.plist", "", "empty"},
       {"cut.plist", bin.substr(0, bin.size() - 12), "broken binary"},
       {"header.plist", "bplist00", "broken binary"},
+      // Nesting that would exhaust the stack of a recursive reader, and a container in itself.
+      {"deep.plist", nestedXml(200000), "nested deeper"},
+      {"deep-bin.plist", nestedBinary(100000, false), "nested deeper"},
+      {"loop-bin.plist", nestedBinary(3, true), "in a loop"},
   };
   for (auto& c : cases) {
     tmp.write(c.name, c.bytes);
@@ -126,6 +167,12 @@ TEST_F(PlistTest, MalformedFilesGiveNullAndNameFileAndReason) {
   LogCapture log;
   EXPECT_TRUE(FileSystem::instance().readPlist("missing.plist").isNull());
   EXPECT_TRUE(log.has({"missing.plist", "not found"})) << log.all();
+
+  // Nesting as deep as real files go still reads.
+  Value v = FileSystem::readPlistData(nestedBinary(40, false));
+  for (int i = 0; i < 38; ++i) v = Value(v.asValueVector().at(0));  // 39 arrays, then false
+  EXPECT_EQ(v, Value(ValueVector{Value(false)}));
+  EXPECT_EQ(FileSystem::readPlistData(nestedXml(40)).getType(), Value::Type::Vector);
 }
 
 }  // namespace

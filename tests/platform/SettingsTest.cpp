@@ -174,6 +174,37 @@ TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
 
 namespace {
 
+TEST(SettingsRecovery, AFileLockedByAnotherProcessIsLeftAlone) {
+  TempFolder tmp;
+  auto& st = Settings::instance();
+  st.open(tmp.path());
+  st.setInt("bKey", 4);
+  st.close();
+  std::string before = tmp.read("settings.db");
+  // Another connection holds the file exclusively, as a second process would.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((tmp / "settings.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    LogCapture log;
+    st.open(tmp.path());
+    EXPECT_TRUE(log.has({tmp / "settings.db", "locked"})) << log.all();
+    EXPECT_FALSE(log.has({"moving it aside"})) << log.all();
+  }
+  struct stat sb;
+  EXPECT_NE(::stat((tmp / "settings.db.broken-1").c_str(), &sb), 0) << "not moved aside";
+  EXPECT_TRUE(st.isOpen());
+  st.setInt("bKey", 5);  // kept in memory for the run
+  EXPECT_EQ(st.getInt("bKey"), 5);
+  st.close();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(tmp.read("settings.db"), before);
+  st.open(tmp.path());
+  EXPECT_EQ(st.getInt("bKey", -1), 4) << "the file's own value, untouched";
+  st.close();
+}
+
 TEST(SettingsRecovery, NoFolderMeansAStoreInMemoryForTheRun) {
   TempFolder tmp;
   tmp.write("plain-file", "x");
