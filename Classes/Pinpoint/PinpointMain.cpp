@@ -1,0 +1,712 @@
+#include "Pinpoint/PinpointMain.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Hover/HoverArt.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scenefile/AnimationManager.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/SceneReader.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+const Color3B kBlue(0, 157, 230);
+const Color3B kRed(230, 0, 18);
+const Color3B kSpeedUpYellow(255, 223, 4);
+
+struct Piece {
+  const char* file;
+  float length;
+};
+
+// Each length is the piece's height plus a common margin of 80.
+const Piece kPieces[] = {
+    {"pinpt_mode_01.ccbi", 280}, {"pinpt_mode_02.ccbi", 180}, {"pinpt_mode_03_rotate.ccbi", 430},
+    {"pinpt_mode_04.ccbi", 680}, {"pinpt_mode_05.ccbi", 380}, {"pinpt_mode_06.ccbi", 560},
+    {"pinpt_mode_07.ccbi", 380}, {"pinpt_mode_08.ccbi", 330}, {"pinpt_mode_09.ccbi", 580},
+    {"pinpt_mode_10.ccbi", 380}, {"pinpt_mode_11.ccbi", 380}, {"pinpt_mode_12.ccbi", 280},
+    {"pinpt_mode_13.ccbi", 330}, {"pinpt_mode_14.ccbi", 280}, {"pinpt_mode_15.ccbi", 180},
+    {"pinpt_mode_16.ccbi", 350}, {"pinpt_mode_17.ccbi", 280}, {"pinpt_mode_18.ccbi", 380},
+    {"pinpt_mode_19.ccbi", 430}, {"pinpt_mode_20.ccbi", 330}, {"pinpt_mode_21.ccbi", 280},
+    {"pinpt_mode_23.ccbi", 380}, {"pinpt_mode_24.ccbi", 580}, {"pinpt_mode_25.ccbi", 480},
+    {"pinpt_mode_26.ccbi", 330}, {"pinpt_mode_27.ccbi", 330}, {"pinpt_mode_28.ccbi", 330},
+};
+
+bool chineseDevice() { return Device::language().compare(0, 2, "zh") == 0; }
+
+Sprite* picture(const std::string& file) {
+  if (Sprite* s = Sprite::create(file)) return s;
+  ELOG_ERROR("pinpoint", "missing picture %s", file.c_str());
+  return Sprite::create();
+}
+
+// The root of a scene file read with a new default loader library, or an empty node (logged).
+Node* sceneFile(const std::string& file, Ref* owner) {
+  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
+  if (Node* root = reader->readNodeGraph(file, owner)) return root;
+  ELOG_ERROR("pinpoint", "scene file %s gave no tree", file.c_str());
+  return Node::create();
+}
+
+MenuItemImage* item(const std::string& file, MenuItemImage::Callback callback) {
+  if (MenuItemImage* i = MenuItemImage::create(file, file, std::move(callback))) return i;
+  ELOG_ERROR("pinpoint", "missing button picture %s", file.c_str());
+  return nullptr;
+}
+
+// A label that hops in, waits and fades away beside the dot.
+void popLabel(Node* dotNode, const std::string& text, float size, const Color3B& color,
+              const Vec2& at, float wait) {
+  Label* label = Label::create(text, "codefont.ttf", size);
+  label->setAnchor(Vec2(0, 0.5f));
+  label->setHorizontalAlignment(TextHAlign::Left);
+  label->setColor(color);
+  label->setPosition(at);
+  label->setOpacity(0);
+  dotNode->addChild(label, 50);
+  label->runAction(Sequence::create(
+      {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
+       Delay::create(wait), FadeOut::create(0.2f), RemoveSelf::create()}));
+}
+
+void forEachBelow(Node* node, const std::function<void(Node*)>& fn) {
+  for (Node* child : node->getChildren()) {
+    forEachBelow(child, fn);
+    fn(child);
+  }
+}
+
+}  // namespace
+
+Scene* PinpointMain::createScene() {
+  Scene* scene = Scene::create();
+  if (PinpointMain* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+PinpointMain* PinpointMain::create() {
+  PinpointMain* layer = new (std::nothrow) PinpointMain();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+std::map<int, std::string> PinpointMain::messageScriptFor(int b, bool chinese) {
+  auto pick = [chinese](const char* en, const char* cn) { return std::string(chinese ? cn : en); };
+  std::map<int, std::string> s;
+  switch (b) {
+    case 5:
+      s[1] = pick("Hey!", "嘿！");
+      s[13] = pick("How far can you make it?", "你觉得你能走多远？");
+      s[50] = pick("It is just the begining", "这才刚刚开始！");
+      s[70] = pick("GREAT!", "非常棒！");
+      s[100] = pick("Don't rush", "小心");
+      s[120] = pick("Keep Calm....", "冷静");
+      s[140] = pick("You did a great job", "别挂掉噢");
+      s[160] = pick("Just hold on.", "来点绿色");
+      s[180] = pick("I love Green Dots", "来笑一个");
+      break;
+    case 6:
+      s[6] = pick("Good luck.", "祝你好运");
+      break;
+    case 7:
+      s[1] = pick("I'll count how far we get", "得算算我们走了多远");
+      for (int i = 1; i <= 8; ++i) s[1 + 2 * i] = formatString("%d..", i);
+      s[19] = pick("Oh.I'm done doing this.", "好吧，不数了");
+      s[21] = pick("You are on your own now.", "你自己数吧");
+      break;
+    case 8:
+      s[2] = pick("Will speed up soon.", "快加速了哦");
+      s[10] = "You rock!";
+      s[15] = pick("To the moon!", "且行且珍惜");
+      s[55] = "To the moon!";
+      s[85] = "To the moon!";
+      break;
+    case 9:
+      s[10] = pick("Great", "非常好");
+      s[15] = pick("You rock!", "且行且珍惜");
+      s[35] = "Very good!";
+      s[55] = "To the moon!";
+      s[85] = "Wondeful!";
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+float PinpointMain::textPieceFontSize(const std::string& text) {
+  return text.size() <= 10 ? 50 : 30;
+}
+
+bool PinpointMain::init() {
+  if (!Layer::init()) return false;
+  setTouchMode(TouchMode::OneByOne);
+  setSwallowTouches(true);
+  setTouchEnabled(true);
+
+  const Vec2 c = HoverArt::center();
+  const float top = HoverArt::topY();
+
+  messageScript = messageScriptFor(QMHelper::randomIndex(10), chineseDevice());
+  speedUpScores = {10, 50, 100, 200, 300, 500};
+  for (const Piece& p : kPieces) {
+    segmentFiles.push_back(p.file);
+    segmentLengths.push_back(p.length);
+  }
+
+  Sprite* bg = picture("pinpt_bg.png");
+  bg->setPosition(c);
+  bg->setScale(1.3f);
+  addChild(bg, 0);
+
+  tapToStart = picture(QMHelper::convertToLocalFile("pinpt_taptostart.png"));
+  tapToStart->setPosition(c.x, 100);
+  addChild(tapToStart, 6);
+
+  logo = picture("pinpt_logo.png");
+  logo->setPosition(c.x, c.y - 20);
+  addChild(logo, 6);
+
+  dotNode = Node::create();
+  Sprite* dot = picture("pinpt_yellow_dot.png");
+  dot->setScale(0.5f);
+  dotNode->addChild(dot, 5, 9);
+  addChild(dotNode, 20);
+  dotNode->setPosition(logo->getPositionX() + 14, logo->getPositionY());
+
+  Sprite* tail = picture("pinpt_yellow_dot_tail.png");
+  tail->setAnchor(Vec2(0.5f, 1));
+  tail->setPosition(0, 0);
+  tail->setVisible(false);
+  dotNode->addChild(tail, 0, 5);
+
+  Node* halo = sceneFile("pinpt_yellow_dot_halo.ccbi", this);
+  halo->setVisible(false);
+  dotNode->addChild(halo, 2, 7);
+
+  particles = ParticleSystem::create("ab_par.plist");
+  if (particles) {
+    particles->setPosition(0, 0);
+    dotNode->addChild(particles, 2);
+  } else {
+    ELOG_ERROR("pinpoint", "missing particles ab_par.plist");
+  }
+
+  Sprite* icon = picture("pinpt_score.png");
+  icon->setPosition(c.x, top - 30);
+  addChild(icon, 40, kHudTag);
+
+  scoreLabel = Label::create("0000", "codefontbold.ttf", 40);
+  scoreLabel->setPosition(c.x, icon->getPositionY() - 35);
+  scoreLabel->setOpacity(0);
+  addChild(scoreLabel, 40, kHudTag);
+
+  // Positioned by their lower-left corners; each scales from its outer end.
+  comboBarLeft = ColorLayer::create(Color4B(kBlue.r, kBlue.g, kBlue.b, 255), 111, 4);
+  comboBarLeft->setIgnoreAnchorForPosition(false);
+  comboBarLeft->setAnchor(Vec2(0, 0.5f));
+  comboBarLeft->setPosition(10, top - 38 + 2);
+  comboBarLeft->setScale(0, 1);
+  addChild(comboBarLeft, 40, kHudTag);
+  comboBarRight = ColorLayer::create(Color4B(kBlue.r, kBlue.g, kBlue.b, 255), 114, 4);
+  comboBarRight->setIgnoreAnchorForPosition(false);
+  comboBarRight->setAnchor(Vec2(1, 0.5f));
+  comboBarRight->setPosition(197 + 114, top - 38 + 2);
+  comboBarRight->setScale(0, 1);
+  addChild(comboBarRight, 40, kHudTag);
+
+  setupPauseButton();
+  scheduleUpdate();
+  return true;
+}
+
+void PinpointMain::menuCloseCallback(Ref*) { Stage::instance().stopLoop(); }
+
+void PinpointMain::update(float dt) {
+  if (Node* tail = dotNode->getChildByTag(5)) {
+    const float angle = tail->getRotation();
+    tail->setRotation(angle - angle * dt * 5);
+  }
+  updateGamePlay(dt);
+}
+
+bool PinpointMain::onTouchBegan(Touch*) {
+  if (paused) return false;
+  if (!started) {
+    speed = -250;
+    started = true;
+    if (Node* tail = dotNode->getChildByTag(5)) {
+      tail->setVisible(true);
+      tail->setOpacity(0);
+      tail->runAction(FadeIn::create(0.2f));
+    }
+    tapToStart->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
+    logo->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
+    tapToStart = nullptr;
+    logo = nullptr;
+    if (pauseButton) pauseButton->runAction(FadeIn::create(0.2f));
+    scoreLabel->runAction(FadeIn::create(0.2f));
+    if (particles) particles->setEmissionRate((combo + 1) / kComboFull * 100);
+    guide = sceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"), this);
+    guide->setPosition(HoverArt::center());
+    addChild(guide, 9);
+  }
+  return controllable && !gameOver && dotNode->getNumberOfRunningActions() == 0;
+}
+
+void PinpointMain::onTouchMoved(Touch* touch) {
+  if (gameOver) return;
+  const float d = (touch->getLocation() - touch->getPreviousLocation()).x * 1.2f;
+  const float x = std::min(std::max(dotNode->getPositionX() + d, 12.0f), HoverArt::rightX() - 12);
+  dotNode->setPositionX(x);
+  if (Node* tail = dotNode->getChildByTag(5)) tail->setRotation(tail->getRotation() + d / 3);
+}
+
+void PinpointMain::onTouchEnded(Touch*) {}
+
+Node* PinpointMain::holderOf(Node* piece) {
+  return piece->getChildrenCount() == 1 ? piece->getChildAt(0) : piece;
+}
+
+void PinpointMain::makeSegment() {
+  const Vec2 c = HoverArt::center();
+  const float top = HoverArt::topY();
+  auto text = messageScript.find(spawned);
+  Node* piece = nullptr;
+  float length = 300;
+  if (text == messageScript.end()) {
+    const size_t index =
+        static_cast<size_t>(QMHelper::randomIndex(static_cast<int>(segmentFiles.size())));
+    piece = sceneFile(segmentFiles[index], this);
+    length = segmentLengths[index];
+  } else {
+    const std::string font = chineseDevice() ? "yh.ttf" : "codefontbold.ttf";
+    Label* label = Label::create(text->second, font, textPieceFontSize(text->second), Size::ZERO,
+                                 TextHAlign::Left, TextVAlign::Top);
+    label->setMaxLineWidth(static_cast<float>(static_cast<int>(HoverArt::rightX() - 50)));
+    label->setOpacity(150);
+    label->setTag(kTextTag);
+    piece = label;
+  }
+  addChild(piece, 1);
+  if (segments.empty()) {
+    piece->setPosition(c.x, top + 800);
+  } else {
+    Node* newest = segments.back().get();
+    const double y =
+        static_cast<double>(newest->getPositionY()) + lastLength / 2.0 + length / 2.0 - 2.0;
+    piece->setPosition(newest->getPositionX(), static_cast<float>(y));
+  }
+  lastLength = length;
+  segments.push_back(piece);
+  if (allBlue && piece->getTag() != kTextTag)
+    QMHelper::tintAllChildWithTagToColor(piece, -1, 0.1f, kBlue);
+  ++spawned;
+}
+
+void PinpointMain::updateGamePlay(float dt) {
+  if (segments.size() < kMaxSegments && !segmentFiles.empty()) makeSegment();
+
+  std::vector<Node*> gone;
+  for (const RefPtr<Node>& piece : segments) {
+    if (piece->getPositionY() < -300) {
+      gone.push_back(piece.get());
+    } else if (started) {
+      piece->setPositionY(piece->getPositionY() + speed * dt);
+    }
+  }
+
+  // Contact: the first piece holding a live dot under the player's; within it, the last such
+  // dot in child order. Eaten dots are skipped, so a hidden one never shadows a live one.
+  Node* found = nullptr;
+  const Vec2 at = dotNode->getPosition();
+  for (const RefPtr<Node>& piece : segments) {
+    if (found) break;
+    if (piece->getTag() == kTextTag) continue;
+    if (std::find(gone.begin(), gone.end(), piece.get()) != gone.end()) continue;
+    Node* holder = holderOf(piece.get());
+    for (Node* dot : holder->getChildren()) {
+      if (dot->getTag() == kEatenTag) continue;
+      if (holder->convertToWorldSpace(dot->getPosition()).distance(at) < hitRadius) found = dot;
+    }
+  }
+  if (found && !gameOver) resolveContact(found);
+
+  for (Node* piece : gone) {
+    piece->removeFromParent();
+    segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                  [piece](const RefPtr<Node>& p) { return p.get() == piece; }),
+                   segments.end());
+  }
+}
+
+void PinpointMain::scaleComboBars(float sx, float duration) {
+  for (ColorLayer* bar : {comboBarLeft, comboBarRight})
+    bar->runAction(ScaleTo::create(duration, sx, 1));
+}
+
+void PinpointMain::resolveContact(Node* found) {
+  const Vec2 at = dotNode->getPosition();
+  bool blueChild = false;
+  for (Node* child : found->getChildren())
+    if (child->getColor().r < 10) blueChild = true;
+
+  if (found->getTag() == kGreenTag) {
+    Audio::instance().playEffect("hit_green.mp3");
+    std::vector<Node*> swept;
+    for (const RefPtr<Node>& piece : segments) {
+      if (piece->getTag() == kTextTag) continue;
+      Node* holder = holderOf(piece.get());
+      for (Node* dot : holder->getChildren()) {
+        if (dot->getTag() == kEatenTag) continue;
+        if (holder->convertToWorldSpace(dot->getPosition()).distance(at) < 400)
+          swept.push_back(dot);
+      }
+    }
+    for (Node* dot : swept) eatDot(dot);
+    showScoreNearDot(static_cast<int>(swept.size()));
+    if (!allBlue) {
+      combo = std::min(combo + static_cast<float>(swept.size()), kComboFull);
+      scaleComboBars(combo / kComboFull, 0.1f);
+    }
+  } else if (found->getTag() == kBlueTag || allBlue || blueChild) {
+    Audio::instance().playEffect(blueHits % 2 == 0 ? "hit_blue_01.mp3" : "hit_blue_02.mp3");
+    ++blueHits;
+    eatDot(found);
+    showScoreNearDot(1);
+    if (Node* halo = dotNode->getChildByTag(7)) {
+      halo->setVisible(true);
+      if (auto* anim = dynamic_cast<AnimationManager*>(halo->getUserObject()))
+        anim->runTimeline("halo");
+    }
+    if (!allBlue) {
+      combo += 1;
+      if (combo / kComboFull >= 1) {
+        combo = 0;
+        if (particles) particles->setEmissionRate(100);
+        startSkillAllBlueWithDuration(kSkillSeconds);
+        scaleComboBars(1, 0.1f);
+      } else {
+        if (particles) particles->setEmissionRate((combo + 1) / kComboFull * 100);
+        comboBarLeft->stopAllActions();
+        comboBarRight->stopAllActions();
+        scaleComboBars(combo / kComboFull, 0.1f);
+      }
+    }
+  } else {
+    die();
+  }
+}
+
+void PinpointMain::die() {
+  speed = 0;
+  gameOver = true;
+  controllable = false;
+  Audio::instance().playEffect("hit_red.mp3");
+  runAction(
+      Sequence::create({Delay::create(1.0f), Call::create([this] { showGameOverLayer(0); })}));
+  if (ParticleSystem* bomb = ParticleSystem::create("p_bomb.plist")) {
+    bomb->setPosition(dotNode->getPosition());
+    addChild(bomb, 13);
+  }
+  int i = 1;
+  for (const RefPtr<Node>& piece : segments) {
+    QMHelper::stopAllChildActions(piece.get());
+    QMHelper::fadeOutAllChild(piece.get(), 0.2f, static_cast<float>(i) * 0.07f);
+    ++i;
+  }
+  dotNode->runAction(Sequence::create({ScaleTo::create(0.2f, 1.3f), ScaleTo::create(0.1f, 0)}));
+  for (Node* child : getChildren())
+    if (child->getTag() == kHudTag) child->runAction(MoveBy::create(0.2f, Vec2(0, 200)));
+}
+
+void PinpointMain::eatDot(Node* dot) {
+  Node* parent = dot->getParent();
+  const Vec2 w = parent ? parent->convertToWorldSpace(dot->getPosition()) : dot->getPosition();
+  dot->stopAllActions();
+  dot->setTag(kEatenTag);
+  dot->setVisible(false);
+  Sprite* flyer = picture("pinpt_bule_dot.png");
+  flyer->setPosition(dotNode->convertToNodeSpace(w));
+  dotNode->addChild(flyer);
+  // Timed by the way it actually flies: from where it was on screen into the dot.
+  float t = w.distance(dotNode->getPosition()) / 1600;
+  if (t < 0.1f) t = 0.1f;
+  flyer->runAction(Sequence::create(
+      {Spawn::create({EaseOut::create(MoveTo::create(t, Vec2(0, 0)), 0.9f), FadeOut::create(t)}),
+       RemoveSelf::create()}));
+}
+
+void PinpointMain::showScoreNearDot(int points) {
+  popLabel(dotNode, formatString("%d", points), 20, Color3B(255, 255, 255), Vec2(20, 0), 0.2f);
+  score += points;
+  scoreLabel->setString(formatString("%04d", score));
+  if (nextSpeedUp < static_cast<int>(speedUpScores.size()) &&
+      speedUpScores[static_cast<size_t>(nextSpeedUp)] <= score) {
+    ++nextSpeedUp;
+    showSpeedPlusNearDot(50);
+  }
+}
+
+void PinpointMain::showSpeedPlusNearDot(int amount) {
+  speed -= static_cast<float>(amount);
+  popLabel(dotNode, "SPEED UP", 30, kSpeedUpYellow, Vec2(20, -15), 2.0f);
+}
+
+void PinpointMain::startSkillAllBlueWithDuration(float seconds) {
+  savedSpeed = speed;
+  speed = 2 * speed;
+  Sprite* glow = picture("pinpt_combo_bg.png");
+  QMHelper::scaleToSize(glow, Size(HoverArt::rightX(), HoverArt::topY()));
+  glow->setPosition(HoverArt::center());
+  glow->setOpacity(0);
+  addChild(glow, 41, kComboBgTag);
+  glow->runAction(FadeIn::create(0.2f));
+  allBlue = true;
+  if (Node* dot = dotNode->getChildByTag(9))
+    dot->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 1.0f)));
+  if (Node* tail = dotNode->getChildByTag(5))
+    tail->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 2.0f)));
+  hitRadius = 50;
+  makeAllBlue();
+  scaleComboBars(0, seconds);
+  runAction(Sequence::create(
+      {Delay::create(seconds), Call::create([this] { stopSkillAllBlueWithDuration(0); })}));
+}
+
+void PinpointMain::stopSkillAllBlueWithDuration(float) {
+  if (Node* glow = getChildByTag(kComboBgTag)) {
+    glow->setTag(0);
+    glow->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
+  }
+  // After a death the track stays still behind the end panel.
+  speed = gameOver ? 0 : savedSpeed;
+  hitRadius = 25;
+  if (Node* dot = dotNode->getChildByTag(9))
+    dot->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 0.5f)));
+  if (Node* tail = dotNode->getChildByTag(5))
+    tail->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 1.0f)));
+  allBlue = false;
+  restoreColor();
+}
+
+void PinpointMain::makeAllBlue() {
+  for (const RefPtr<Node>& piece : segments)
+    if (piece->getTag() != kTextTag)
+      QMHelper::tintAllChildWithTagToColor(piece.get(), -1, 0.1f, kBlue);
+}
+
+void PinpointMain::restoreColor() {
+  const float top = HoverArt::topY();
+  for (const RefPtr<Node>& piece : segments) {
+    if (piece->getTag() == kTextTag) continue;
+    Node* holder = holderOf(piece.get());
+    // Measured on screen, so that a holder inside its piece counts where the piece is.
+    const float y = holder->getParent()->convertToWorldSpace(holder->getPosition()).y;
+    if (y < top + 200) {
+      QMHelper::markAllChildToTag(holder, kBlueTag);
+    } else {
+      QMHelper::tintAllChildWithTagToColor(holder, -1, 0.2f, kRed);
+    }
+  }
+}
+
+void PinpointMain::restoreCollisionDistance(float) {}
+
+void PinpointMain::setupPauseButton() {
+  MenuItemImage* stop = item("pinpt_button_stop.png", [this](Ref* s) { showPauseLayer(s); });
+  pauseButton = Menu::create();
+  addChild(pauseButton, 21, kHudTag);
+  if (stop) {
+    stop->setPosition(
+        pauseButton->convertToNodeSpace(Vec2(HoverArt::rightX() - 25, HoverArt::topY() - 60)));
+    pauseButton->addItem(stop);
+  }
+  pauseButton->setOpacity(0);
+}
+
+void PinpointMain::freeze(bool pausing) {
+  for (Node* child : getChildren()) {
+    if (child == pauseBackground || child == pauseMenu) continue;
+    forEachBelow(child, [pausing](Node* n) { pausing ? n->pause() : n->resume(); });
+    pausing ? child->pause() : child->resume();
+  }
+  pausing ? pause() : resume();
+}
+
+void PinpointMain::showPauseLayer(Ref*) {
+  if (!started || paused || gameOver) return;
+  const Vec2 c = HoverArt::center();
+  Settings& settings = Settings::instance();
+
+  pauseBackground = picture("pinpt_stop_bg.png");
+  pauseBackground->setPosition(c);
+  pauseBackground->setScale(1.4f);
+  addChild(pauseBackground, 78);
+  Sprite* line = picture("pinpt_button_line.png");
+  line->setScale(0.7f, 0.7f);
+  pauseBackground->addChild(line);
+
+  MenuItemImage* music = item("pinpt_button_music.png", [this](Ref* s) { musicButtonTapped(s); });
+  MenuItemImage* sound = item("pinpt_button_sound.png", [this](Ref* s) { soundButtonTapped(s); });
+  MenuItemImage* replay =
+      item("pinpt_button_replay.png", [this](Ref* s) { replayButtonTapped(s); });
+  MenuItemImage* play = item("pinpt_button_play.png", [this](Ref* s) { continueButtonTapped(s); });
+  pauseMenu = Menu::create();
+  const float xs[] = {-95, -30, 45, 110};
+  MenuItemImage* items[] = {music, sound, replay, play};
+  for (int i = 0; i < 4; ++i) {
+    if (!items[i]) continue;
+    items[i]->setPosition(xs[i], 0);
+    pauseMenu->addItem(items[i]);
+  }
+  addChild(pauseMenu, 80);
+  paused = true;
+  line->setPosition(c.x, music ? music->getContentSize().height : 0);
+  freeze(true);
+  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
+  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+}
+
+void PinpointMain::continueButtonTapped(Ref*) {
+  if (!paused) return;
+  // The menu is running this handler: keep it alive to the end of the frame.
+  pauseMenu->retain();
+  pauseMenu->autorelease();
+  pauseBackground->removeFromParent();
+  pauseMenu->removeFromParent();
+  pauseBackground = nullptr;
+  pauseMenu = nullptr;
+  paused = false;
+  freeze(false);
+}
+
+void PinpointMain::musicButtonTapped(Ref* sender) {
+  Settings& settings = Settings::instance();
+  const bool wasOn = settings.getBool("musicOn", true);
+  settings.setBool("musicOn", !wasOn);
+  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(wasOn ? 100 : 255);
+  Audio::instance().setMusicVolume(wasOn ? 0.0f : 1.0f);
+}
+
+void PinpointMain::soundButtonTapped(Ref* sender) {
+  Settings& settings = Settings::instance();
+  const bool wasOn = settings.getBool("soundOn", true);
+  settings.setBool("soundOn", !wasOn);
+  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(wasOn ? 100 : 255);
+  Audio::instance().setEffectsVolume(wasOn ? 0.0f : 1.0f);
+}
+
+void PinpointMain::replayButtonTapped(Ref*) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+}
+
+void PinpointMain::showGameOverLayer(float) {
+  if (endPanel) return;
+  const Vec2 c = HoverArt::center();
+  const float top = HoverArt::topY();
+
+  Node* panel = sceneFile(QMHelper::convertToLocalFile("endNode.ccbi"), this);
+  endPanel = panel;
+  addChild(panel, 100);
+  panel->setPosition(0, 0);
+  panel->setCascadeOpacity(true);
+  panel->setOpacity(0);
+  panel->setPosition(-1000, -1000);
+  panel->runAction(
+      Sequence::create({MoveTo::create(0, Vec2(0, (top - 480) / 2)), FadeIn::create(0.3f)}));
+
+  auto* scoreText = dynamic_cast<Label*>(panel->getChildByTag(5));
+  auto* bestText = dynamic_cast<Label*>(panel->getChildByTag(6));
+  if (!scoreText || !bestText)
+    ELOG_ERROR("pinpoint", "endNode.ccbi has no score label 5 or best label 6");
+
+  int best = Settings::instance().getInt("data", 0);
+  std::map<std::string, std::string> params;
+  if (best < score) {
+    if (ParticleSystem* burst = ParticleSystem::create("bestscore.plist")) {
+      burst->setPosition(c.x, top + 30);
+      addChild(burst, 0);
+    }
+    Settings::instance().setInt("data", score);
+    best = score;
+    if (Node* mark = panel->getChildByTag(9)) {
+      Sprite* badge = picture(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));
+      badge->setPosition(mark->getPosition());
+      panel->addChild(badge);
+      mark->removeFromParent();
+    }
+    params[MessageParams::kBest] = formatString("%d", score);
+  }
+  for (auto [label, value] : {std::pair<Label*, int>{scoreText, score}, {bestText, best}}) {
+    if (!label) continue;
+    label->setFont("codefontbold.ttf", 20);
+    label->setString(formatString("%d", value));
+  }
+  Bridge::instance().send(Messages::kShowFullScreenAds, params);
+
+  Node* menu = panel->getChildByTag(50);
+  if (!menu) {
+    ELOG_ERROR("pinpoint", "endNode.ccbi has no menu 50");
+    return;
+  }
+  auto bind = [menu](int tag, MenuItemImage::Callback cb) {
+    auto* i = dynamic_cast<MenuItemImage*>(menu->getChildByTag(tag));
+    if (i) {
+      i->setCallback(std::move(cb));
+    } else {
+      ELOG_ERROR("pinpoint", "endNode.ccbi has no menu item %d", tag);
+    }
+    return i;
+  };
+  bind(3, [this](Ref* s) { replayButtonTapped(s); });
+  MenuItemImage* share = bind(4, [this](Ref* s) { shareButtonTapped(s); });
+  MenuItemImage* rank = bind(5, [this](Ref* s) { rankButtonTapped(s); });
+  MenuItemImage* rate = bind(6, [this](Ref* s) { rateButtonTapped(s); });
+  if (Device::platform() == Platform::Android) {
+    if (rank) rank->setVisible(false);
+    if (share) share->setPositionX(share->getPositionX() + 45);
+    if (rate && rank) rate->setPosition(rank->getPositionX() + 45, rank->getPositionY());
+  }
+}
+
+void PinpointMain::shareButtonTapped(Ref*) {
+  const Size win = Stage::instance().getWinSize();
+  const std::string path = FileSystem::instance().writableDir() + "share.jpg";
+  if (RenderTexture* canvas =
+          RenderTexture::create(static_cast<float>(static_cast<int>(win.width)),
+                                static_cast<float>(static_cast<int>(win.height)))) {
+    RefPtr<RenderTexture> keep(canvas);
+    canvas->beginWithClear(Color4F(0, 0, 0, 0));
+    if (Scene* scene = Stage::instance().getRunningScene()) canvas->drawNode(scene);
+    canvas->end();
+    if (!canvas->saveToFile(path)) ELOG_ERROR("pinpoint", "could not save %s", path.c_str());
+  } else {
+    ELOG_ERROR("pinpoint", "no canvas for share.jpg");
+  }
+  Bridge::instance().send(
+      Messages::kPopShare,
+      {{MessageParams::kDir, path}, {MessageParams::kScore, formatString("%d", score)}});
+}
+
+void PinpointMain::rankButtonTapped(Ref*) { Bridge::instance().send(Messages::kPopRank); }
+
+void PinpointMain::rateButtonTapped(Ref*) { Bridge::instance().send(Messages::kPopRate); }
