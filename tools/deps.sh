@@ -7,7 +7,7 @@ PKGS=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei
+  librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
   default-jdk-headless xvfb xauth
 )
 missing=()
