@@ -1,31 +1,71 @@
 #include "AppChoice.h"
 
+#include "AppDelegate.h"
+#include "GameList.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/bridge/BridgeLog.h"
+#include "engine/bridge/DesktopBridgeSink.h"
+#include "engine/files/FileSystem.h"
 #include "engine/host/DemoApp.h"
 
 namespace {
 
-engine::BridgeLog& bridgeLog() {
-  static engine::BridgeLog log;
-  return log;
+const char* kTag = "arcade";
+
+engine::DesktopBridgeSink& bridgeSink() {
+  static engine::DesktopBridgeSink sink;
+  return sink;
+}
+
+// The app searches "publish" relative to the root: the root is the folder holding the build's
+// publish folder.
+void setAssetRoot() {
+  const std::string publish = ARCADE_PUBLISH_DIR;
+  const size_t slash = publish.rfind('/');
+  engine::FileSystem::instance().setRootDir(slash == std::string::npos ? std::string()
+                                                                       : publish.substr(0, slash));
+}
+
+void startAudio() {
+  if (auto sdl = engine::SdlAudio::create()) {
+    engine::Audio::setInstance(std::move(sdl));
+  } else {
+    ELOG_WARN(kTag, "no audio output: running silent");
+  }
 }
 
 }  // namespace
 
-std::unique_ptr<engine::App> makeApp(const engine::HostOptions&) {
-  return std::make_unique<engine::DemoApp>();
+std::unique_ptr<engine::App> makeApp(const engine::HostOptions& options) {
+  if (options.demo) return std::make_unique<engine::DemoApp>();
+  return std::make_unique<AppDelegate>();
 }
 
 void installHooks(engine::HostRunner& runner) {
+  runner.setTitle(runner.options().demo ? "arcade demo" : AppDelegate::kTitle);
   runner.hooks().beforeLaunch = [](const engine::HostOptions& o) {
-    if (!o.bridgeLog.empty() && bridgeLog().open(o.bridgeLog))
-      engine::Bridge::instance().setSink([](const std::string& text) { bridgeLog().write(text); });
+    setAssetRoot();
+    startAudio();
+    // A file that cannot be used is logged; the other one still works.
+    bridgeSink().open(o.bridgeLog, o.bridgeReplies);
+    bridgeSink().install();
+  };
+  runner.hooks().afterLaunch = [](const engine::HostOptions& o) {
+    if (o.game.empty()) return;
+    if (o.demo) {
+      ELOG_WARN(kTag, "--game %s: ignored with --demo", o.game.c_str());
+      return;
+    }
+    GameList::open(o.game);
   };
   // Scripted replies arrive as the app side would send them.
   runner.hooks().reply = [](const std::string& json) { engine::Bridge::instance().receive(json); };
   runner.hooks().shutdown = [] {
-    engine::Bridge::instance().setSink(nullptr);
-    bridgeLog().close();
+    // The process is ending: what scenes send as they are torn down goes nowhere.
+    engine::Bridge::instance().setSink([](const std::string&) {});
+    // The mixer closes while the process is still whole; scenes leaving after this are silent.
+    engine::Audio::setInstance(nullptr);
   };
 }

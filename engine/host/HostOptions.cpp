@@ -37,6 +37,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
     std::string v;
     if (a == "--headless") {
       headless = true;
+    } else if (a == "--demo") {
+      demo = true;
     } else if (a == "--stats") {
       stats = true;
     } else if (a == "--help" || a == "-h") {
@@ -95,6 +97,7 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
 std::string HostOptions::usage() {
   return "usage: arcade [options]\n"
          "  --game NAME            the game to open (hover by default)\n"
+         "  --demo                 the engine demo instead of the games\n"
          "  --headless             draw off screen (the default without a display)\n"
          "  --size WxH             surface in pixels (640x1136)\n"
          "  --frames N             run N frames, then exit (dt 1/60 when headless)\n"

@@ -8,6 +8,7 @@ namespace engine {
 class HostOptions {
  public:
   std::string game;                // --game NAME (empty: the app's own first scene)
+  bool demo = false;               // --demo: the engine demo instead of the library
   bool headless = false;           // --headless, or no display
   int width = 640, height = 1136;  // --size WxH
   int frames = -1;                 // --frames N; -1 runs until the window closes

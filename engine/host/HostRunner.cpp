@@ -62,7 +62,7 @@ int HostRunner::run(App& app) {
 
   if (!headless) {
     host = Host::createWindowed();
-    if (!host->open(opts.width, opts.height, "arcade")) {
+    if (!host->open(opts.width, opts.height, title)) {
       ELOG_WARN("host", "no window: running headless");
       host.reset();
       headless = true;
@@ -71,7 +71,7 @@ int HostRunner::run(App& app) {
   }
   if (!host) {
     host = Host::createHeadless();
-    if (!host->open(opts.width, opts.height, "arcade")) {
+    if (!host->open(opts.width, opts.height, title)) {
       ELOG_ERROR("host", "cannot open a %dx%d GL surface", opts.width, opts.height);
       return 1;
     }
@@ -113,6 +113,8 @@ int HostRunner::run(App& app) {
 
   if (hostHooks.beforeLaunch) hostHooks.beforeLaunch(opts);
   app.applicationDidLaunch();
+  // The app sets up the Stage its own way; --stats still wins.
+  if (opts.stats) stage.setStatsShown(true);
   if (hostHooks.afterLaunch) hostHooks.afterLaunch(opts);
 
   using Clock = std::chrono::steady_clock;

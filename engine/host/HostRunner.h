@@ -31,6 +31,9 @@ class HostRunner {
   explicit HostRunner(HostOptions options) : opts(std::move(options)) {}
   HostHooks& hooks() { return hostHooks; }
   const HostOptions& options() const { return opts; }
+  // The window's title, when a window is made.
+  void setTitle(const std::string& text) { title = text; }
+  const std::string& getTitle() const { return title; }
 
   // The exit status: 0, or 1 when the host or the input script cannot start.
   int run(App& app);
@@ -43,6 +46,7 @@ class HostRunner {
   void shot(const std::string& name);
   HostOptions opts;
   HostHooks hostHooks;
+  std::string title = "arcade";
   std::unique_ptr<Host> host;
   StatsDisplay stats;
   double clockStart = 0, simTime = 0;

@@ -26,6 +26,12 @@ public final class AppBridge {
         }
     }
 
+    /**
+     * Brings up the library: attaches the native side of the bridge to this class and creates
+     * the application object. Called once, before anything is sent.
+     */
+    public static native void nativeInit();
+
     /** Queues a reply envelope for the engine; it is handled at the engine's next frame. */
     public static native void sendReply(String envelope);
 }

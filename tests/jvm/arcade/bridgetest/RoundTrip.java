@@ -33,6 +33,20 @@ public final class RoundTrip {
             }
         });
 
+        // The app's own start-up comes first; it hooks the native sends up to this class.
+        try {
+            AppBridge.nativeInit();
+        } catch (Throwable t) {
+            check(false, "nativeInit: " + t);
+        }
+        NativeStage.send("afterInit", null);
+        synchronized (received) {
+            check(received.size() == 1
+                            && received.get(0).equals("{\"calling_method_name\":\"afterInit\"}"),
+                    "after nativeInit a send reaches the Java side: " + received);
+            received.clear();
+        }
+
         NativeStage.setUp("callBackFromNative");
         NativeStage.send("popWindow", null);
         NativeStage.send("popShare", new String[] {"word", "\u6700\u4f73 \ud83d\ude00", "score", "12"});

@@ -1,0 +1,71 @@
+#include "Endure/EndureHome.h"
+
+#include <new>
+
+#include "Endure/EndureArt.h"
+#include "Endure/EndureGame.h"
+#include "Shared/Messages.h"
+#include "Shared/Mission.h"
+#include "Shared/QMHelper.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+
+Scene* EndureHome::createScene() {
+  Scene* scene = Scene::create();
+  if (EndureHome* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+EndureHome* EndureHome::create() {
+  EndureHome* layer = new (std::nothrow) EndureHome();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool EndureHome::init() {
+  if (!Layer::init()) return false;
+  initData();
+  return true;
+}
+
+void EndureHome::initData() {
+  startButton = Button::create("cr_button_shop.png", "", "ws.ttf", 0);
+  startButton->setPosition(EndureArt::center());
+  startButton->addHandler(ButtonEvent::UpInside,
+                          [this](Ref* sender, ButtonEvent e) { startGameTapped(sender, e); });
+  addChild(startButton);
+}
+
+void EndureHome::onEnter() {
+  Layer::onEnter();
+  CustomListener* listener =
+      CustomListener::create(CustomEvents::kMissionCompleted, [](CustomEvent& event) {
+        const auto* sent = static_cast<const Mission*>(event.getUserData());
+        if (!sent) {
+          ELOG_ERROR(EndureArt::kTag, "missionCompleted without a mission");
+          return;
+        }
+        const Mission mission = *sent;
+        ELOG(EndureArt::kTag, "completed event! %s", mission.description.c_str());
+      });
+  EventDispatcher::instance().addListener(listener, this);
+  QMHelper::getInstance()->setCountOfThings("First Enter", 1);
+}
+
+void EndureHome::onExit() { Layer::onExit(); }
+
+void EndureHome::update(float) {}
+bool EndureHome::onTouchBegan(Touch*) { return false; }
+void EndureHome::onTouchMoved(Touch*) {}
+void EndureHome::onTouchEnded(Touch*) {}
+
+void EndureHome::startGameTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(EndureGame::createScene(), 0.3f);
+}

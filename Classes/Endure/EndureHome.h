@@ -1,0 +1,34 @@
+#pragma once
+// The Endure game's title scene: one button that fades into the play scene. Entering it marks
+// the "First Enter" counter, which completes the built-in mission on the first entry; the
+// completion is logged.
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+
+class EndureHome : public engine::Layer {
+ public:
+  static engine::Scene* createScene();
+  // Base initialization, then initData; null when the base initialization fails.
+  static EndureHome* create();
+
+  bool init() override;
+  void initData();
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchMoved(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+
+  void startGameTapped(engine::Ref* sender, engine::ButtonEvent event);
+
+  engine::Button* getStartButton() const { return startButton; }
+
+ private:
+  engine::Button* startButton = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The Endure game's share text and its two share prompts: the score, the game's title in the
+// device's language and the store page of the platform, in the localized format.
+#include <string>
+
+class EndureShare {
+ public:
+  static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+  static constexpr const char* kPassed10 =
+      "Awesome! You have passed LEVEL 10.Do you want to share the result?";
+  static constexpr const char* kPassed20 =
+      "Congraturations! You have passed LEVEL 20.Very few people make it here.Do you want to "
+      "share the result?";
+  // The prompt is considered when the stored counter is a multiple of this.
+  static constexpr int kPromptEvery = 5;
+  static constexpr const char* kCounterKey = "sha_t";
+
+  static std::string text(int score);
+  // "坚持到底" for Chinese, "Hold On" otherwise.
+  static std::string title();
+  // From "endure_links.plist" (keys "android" and "other"); "" (logged) when missing.
+  static std::string storeLink();
+  // The prompt text for a run that died in this level; "" below level 11.
+  static std::string promptFor(int level);
+  // True when fmt takes exactly an int and two strings, in that order, so that a broken
+  // translation cannot misread the arguments.
+  static bool formatFits(const std::string& fmt);
+};

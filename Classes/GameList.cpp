@@ -1,0 +1,91 @@
+#include "GameList.h"
+
+#include "DodgeRings/DodgeRings.h"
+#include "Endure/EndureHome.h"
+#include "Hoops/HoopsMain.h"
+#include "Hover/HoverOpenScene.h"
+#include "Pinpoint/PinpointMain.h"
+#include "Tightrope/TightropeMain.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kTag = "games";
+const char* kPublish = "publish";
+
+}  // namespace
+
+const std::vector<GameEntry>& GameList::games() {
+  // Circle and Nebula open Prism's about screen, so they search Prism's folder too.
+  static const std::vector<GameEntry> list = {
+      {"hover", &HoverOpenScene::createScene, {}},
+      {"prism", nullptr, {"prism"}},
+      {"tuber", nullptr, {"tuber"}},
+      {"circle", nullptr, {"circle", "prism"}},
+      {"nebula", nullptr, {"nebula", "prism"}},
+      {"corsair", nullptr, {"corsair"}},
+      {"endure", &EndureHome::createScene, {"endure"}},
+      {"pinpoint", &PinpointMain::createScene, {"pinpoint"}},
+      {"dodgerings", &DodgeRings::createScene, {"dodgerings"}},
+      {"hoops", &HoopsMain::createScene, {"hoops"}},
+      {"tightrope", &TightropeMain::createScene, {"tightrope"}},
+  };
+  return list;
+}
+
+const GameEntry* GameList::find(const std::string& name) {
+  for (const GameEntry& g : games())
+    if (g.name == name) return &g;
+  return nullptr;
+}
+
+std::vector<std::string> GameList::searchPaths(const GameEntry& game) {
+  std::vector<std::string> paths;
+  for (const std::string& f : game.folders) paths.push_back(std::string(kPublish) + "/" + f);
+  paths.push_back(kPublish);
+  return paths;
+}
+
+bool GameList::open(const std::string& name) {
+  const GameEntry* game = find(name);
+  if (!game) {
+    std::string known;
+    for (const GameEntry& g : games()) known += (known.empty() ? "" : ", ") + g.name;
+    ELOG_WARN(kTag, "unknown game \"%s\" (games: %s); staying on the %s title", name.c_str(),
+              known.c_str(), kStartGame);
+    return false;
+  }
+  return open(*game);
+}
+
+bool GameList::open(const GameEntry& game) {
+  if (!game.firstScene) {
+    ELOG_WARN(kTag, "game \"%s\" is not in the library yet; staying on the %s title",
+              game.name.c_str(), kStartGame);
+    return false;
+  }
+  // The start-up already runs the start game's first scene.
+  if (game.name == kStartGame) return true;
+
+  // The game's folders first, then whatever the start-up set (a path given twice is kept once).
+  FileSystem& files = FileSystem::instance();
+  const std::vector<std::string> before = files.getSearchPaths();
+  std::vector<std::string> paths = searchPaths(game);
+  paths.insert(paths.end(), before.begin(), before.end());
+  files.setSearchPaths(paths);
+
+  Scene* scene = game.firstScene();
+  if (!scene) {
+    files.setSearchPaths(before);
+    ELOG_ERROR(kTag, "game \"%s\" made no first scene; staying on the %s title", game.name.c_str(),
+               kStartGame);
+    return false;
+  }
+  Stage::instance().replaceScene(scene);
+  ELOG(kTag, "opening %s", game.name.c_str());
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The games the app can open at launch (the host's --game), by name: each game's first scene and
+// the asset folders it searches ahead of "publish". A game joins by filling in its row.
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+
+struct GameEntry {
+  std::string name;
+  // The game's first scene; null while the game is not in the library.
+  engine::Scene* (*firstScene)() = nullptr;
+  // Folders under "publish" searched ahead of it, in order (empty for the Hover game).
+  std::vector<std::string> folders;
+};
+
+class GameList {
+ public:
+  // The game the app starts with.
+  static constexpr const char* kStartGame = "hover";
+
+  static const std::vector<GameEntry>& games();
+  // The row of that name; null when there is none.
+  static const GameEntry* find(const std::string& name);
+  // The relative search paths of a game, most specific first, ending with "publish".
+  static std::vector<std::string> searchPaths(const GameEntry& game);
+
+  // After the launch, before the first frame: puts the game's folders ahead of the search paths
+  // and replaces the running scene with the game's first scene. An unknown game, or one not in
+  // the library yet, is logged and changes nothing. True when the game is the one running.
+  static bool open(const std::string& name);
+  static bool open(const GameEntry& game);
+};

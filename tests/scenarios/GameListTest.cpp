@@ -1,0 +1,131 @@
+// Opening a game at launch: its folders go ahead of the start-up's search paths and its first
+// scene replaces the title before the next frame; a game that cannot open leaves both alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "GameList.h"
+#include "Hover/HoverOpenScene.h"
+#include "HoverStage.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+
+namespace {
+
+Scene* taggedScene() {
+  Scene* scene = Scene::create();
+  scene->setTag(4711);
+  return scene;
+}
+
+Scene* noScene() { return nullptr; }
+
+const char* kShowBanner = R"({"calling_method_name":"showBanner"})";
+const char* kHideBanner = R"({"calling_method_name":"hideBanner"})";
+
+}  // namespace
+
+TEST(GameList, EveryGameSearchesItsFoldersAheadOfPublish) {
+  struct Row {
+    const char* game;
+    std::vector<std::string> paths;
+  };
+  const std::vector<Row> rows = {
+      {"hover", {"publish"}},
+      {"prism", {"publish/prism", "publish"}},
+      {"tuber", {"publish/tuber", "publish"}},
+      {"circle", {"publish/circle", "publish/prism", "publish"}},
+      {"nebula", {"publish/nebula", "publish/prism", "publish"}},
+      {"corsair", {"publish/corsair", "publish"}},
+      {"endure", {"publish/endure", "publish"}},
+      {"pinpoint", {"publish/pinpoint", "publish"}},
+      {"dodgerings", {"publish/dodgerings", "publish"}},
+      {"hoops", {"publish/hoops", "publish"}},
+      {"tightrope", {"publish/tightrope", "publish"}},
+  };
+  ASSERT_EQ(GameList::games().size(), rows.size());
+  for (const Row& r : rows) {
+    const GameEntry* game = GameList::find(r.game);
+    ASSERT_NE(game, nullptr) << r.game;
+    EXPECT_EQ(GameList::searchPaths(*game), r.paths) << r.game;
+  }
+  EXPECT_EQ(GameList::find("nosuch"), nullptr);
+  ASSERT_NE(GameList::find(GameList::kStartGame), nullptr);
+  EXPECT_NE(GameList::find(GameList::kStartGame)->firstScene, nullptr);
+}
+
+class GameOpen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(stage.ok());
+    app.applicationDidLaunch();
+    title = Stage::instance().getRunningScene();
+    paths = FileSystem::instance().getSearchPaths();
+  }
+  // The title still runs after a frame, the paths are as the start-up left them, and the title
+  // only announced itself.
+  void expectUnchanged() {
+    stage.step(2);
+    EXPECT_EQ(Stage::instance().getRunningScene(), title);
+    EXPECT_NE(stage.top<HoverOpenScene>(), nullptr);
+    EXPECT_EQ(FileSystem::instance().getSearchPaths(), paths);
+    EXPECT_EQ(stage.sent(), std::vector<std::string>{kShowBanner});
+  }
+  HoverStage stage;
+  AppDelegate app;
+  Scene* title = nullptr;
+  std::vector<std::string> paths;
+};
+
+TEST_F(GameOpen, ReplacesTheTitleAndPutsTheGameFoldersFirst) {
+  const GameEntry game{"shelf", &taggedScene, {"circle", "prism"}};
+  ASSERT_TRUE(GameList::open(game));
+  // "publish" once, right after the game's folders; the start-up's other paths after it.
+  std::vector<std::string> want = {"publish/circle/", "publish/prism/", "publish/"};
+  for (const std::string& p : paths)
+    if (p != "publish/") want.push_back(p);
+  ASSERT_GT(want.size(), 3u) << "the stage's own asset path is gone";
+  EXPECT_EQ(FileSystem::instance().getSearchPaths(), want);
+
+  stage.step();
+  Scene* running = Stage::instance().getRunningScene();
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(running->getTag(), 4711);
+  EXPECT_EQ(stage.sent(), (std::vector<std::string>{kShowBanner, kHideBanner}));
+}
+
+TEST_F(GameOpen, AGameThatCannotOpenLeavesTheTitle) {
+  struct Row {
+    const char* what;
+    bool (*open)();
+    const char* logged;
+  };
+  const std::vector<Row> rows = {
+      {"unknown", [] { return GameList::open("nosuch"); }, "unknown game \"nosuch\""},
+      {"not built",
+       [] {
+         return GameList::open(GameEntry{"later", nullptr, {"later"}});
+       },
+       "game \"later\" is not in the library yet"},
+      {"no scene",
+       [] {
+         return GameList::open(GameEntry{"empty", &noScene, {"prism"}});
+       },
+       "game \"empty\" made no first scene"},
+      {"start game", [] { return GameList::open("hover"); }, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const bool opened = r.open();
+    EXPECT_EQ(opened, r.logged == nullptr);
+    if (r.logged) {
+      EXPECT_TRUE(stage.loggedLine(r.logged));
+    }
+    expectUnchanged();
+  }
+}

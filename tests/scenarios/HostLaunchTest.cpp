@@ -1,0 +1,185 @@
+// The desktop host as a player starts it: the library's own start-up (the Hover title), --game,
+// the engine demo, the bridge log, canned and scripted replies, and a headless run that ends by
+// itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "GameList.h"
+#include "Hover/HoverBackdrop.h"
+#include "engine/base/Math.h"
+#include "engine/render/Image.h"
+
+using namespace engine;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+struct HostRun {
+  int status = -1;
+  std::string output;                  // the host's stdout and stderr
+  std::vector<std::string> envelopes;  // the bridge log
+};
+
+// Runs arcade headless in a fresh folder with the script ("" for none) and replies file ("" for
+// none); the folder holds the screenshots.
+HostRun runArcade(const std::string& dir, std::vector<std::string> args, const std::string& script,
+                  const std::string& replies) {
+  EXPECT_EQ(std::system(("rm -rf " + quoted(dir) + " && mkdir -p " + quoted(dir)).c_str()), 0);
+  if (!script.empty()) {
+    writeFile(dir + "/in.txt", script);
+    args.insert(args.end(), {"--input", dir + "/in.txt"});
+  }
+  if (!replies.empty()) {
+    writeFile(dir + "/replies.txt", replies);
+    args.insert(args.end(), {"--bridge-replies", dir + "/replies.txt"});
+  }
+  // A host that never ends shows as exit status 124.
+  std::string cmd = "cd " + quoted(dir) +
+                    " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 300 " +
+                    quoted(ARCADE_HOST) + " --headless --clock 1767225600000 --out " + quoted(dir) +
+                    " --bridge-log " + quoted(dir + "/bridge.log");
+  for (const std::string& a : args) cmd += " " + quoted(a);
+  cmd += " > " + quoted(dir + "/host.txt") + " 2>&1";
+  HostRun run;
+  const int status = std::system(cmd.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.output = readFile(dir + "/host.txt");
+  run.envelopes = readLines(dir + "/bridge.log");
+  return run;
+}
+
+const char* kShowBanner = R"({"calling_method_name":"showBanner"})";
+
+enum class Screen { None, Title, Demo };
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  const char* script;
+  const char* replies;
+  std::vector<std::string> envelopes;  // the whole bridge log
+  std::vector<std::string> logged;     // lines the host's output must hold
+  Screen screen;                       // what "s.png" shows
+};
+
+}  // namespace
+
+TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
+  const std::string shot = "2 shot s.png\n";
+  std::vector<Case> cases = {
+      {"title", {"--frames", "3"}, shot.c_str(), "", {kShowBanner}, {}, Screen::Title},
+      // The app switches the statistics off at launch; the option still shows them.
+      {"stats", {"--frames", "3", "--stats"}, shot.c_str(), "", {kShowBanner}, {}, Screen::Title},
+      // The start game is already running: nothing is replaced, nothing leaves.
+      {"hover",
+       {"--frames", "3", "--game", "hover"},
+       shot.c_str(),
+       "",
+       {kShowBanner},
+       {},
+       Screen::Title},
+      {"unknown",
+       {"--frames", "3", "--game", "nosuch"},
+       shot.c_str(),
+       "",
+       {kShowBanner},
+       {"unknown game \"nosuch\""},
+       Screen::Title},
+      {"demo",
+       {"--frames", "4", "--demo"},
+       "2 shot s.png\n3 tap 40 300\n",
+       "",
+       {R"({"calling_method_name":"demoTap","calling_method_params":{"x":"40.0","y":"300.0"}})"},
+       {},
+       Screen::Demo},
+      // A canned answer to the title's message and a scripted reply both reach the bridge,
+      // which finds no handler for either.
+      {"replies",
+       {"--frames", "4"},
+       "3 reply {\"calling_method_name\":\"scriptedAnswer\"}\n",
+       "# answers\nshowBanner {\"calling_method_name\":\"cannedAnswer\"}\n",
+       {kShowBanner},
+       {"no handler for reply \"cannedAnswer\"", "no handler for reply \"scriptedAnswer\""},
+       Screen::None},
+      // Headless with neither --frames nor a script: the run ends by itself.
+      {"no frames", {}, "", "", {kShowBanner}, {}, Screen::None},
+  };
+  // A game still waiting for its first scene, while there is one.
+  for (const GameEntry& g : GameList::games())
+    if (!g.firstScene) {
+      cases.push_back({"not built",
+                       {"--frames", "3", "--game", g.name},
+                       shot.c_str(),
+                       "",
+                       {kShowBanner},
+                       {"game \"" + g.name + "\" is not in the library yet"},
+                       Screen::Title});
+      break;
+    }
+  std::vector<Color4B> sky;
+  for (double r : {0.0, 0.5, 0.9}) sky.push_back(HoverBackdrop::colorFor(r));
+  const Color4B demoFill(28, 32, 48, 255);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = std::string(SCENARIO_OUT) + "/launch-" + c.name;
+    const HostRun run = runArcade(dir, c.args, c.script, c.replies);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.envelopes, c.envelopes) << run.output;
+    for (const std::string& line : c.logged)
+      EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    if (c.screen == Screen::None) continue;
+
+    std::string bytes;
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Image::readFile(dir + "/s.png", bytes) && Image::decode(bytes, "s.png", px, w, h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 1136);
+    // The top-left corner is the backdrop: one of the title's three skies, or the demo's fill.
+    const Color4B corner(px[16], px[17], px[18], px[19]);
+    const bool isSky = corner == sky[0] || corner == sky[1] || corner == sky[2];
+    if (c.screen == Screen::Title)
+      EXPECT_TRUE(isSky) << (int)corner.r << "," << (int)corner.g << "," << (int)corner.b;
+    else
+      EXPECT_EQ(corner, demoFill);
+    // The statistics' white digits at the bottom left; nothing there is white otherwise.
+    int white = 0;
+    for (int y = h - 40; y < h; ++y)
+      for (int x = 0; x < 120; ++x) {
+        const uint8_t* p = &px[((size_t)y * w + x) * 4];
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255) ++white;
+      }
+    const bool stats = std::find(c.args.begin(), c.args.end(), "--stats") != c.args.end();
+    if (stats)
+      EXPECT_GT(white, 100);
+    else
+      EXPECT_EQ(white, 0);
+  }
+}
