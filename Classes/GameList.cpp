@@ -6,6 +6,7 @@
 #include "Hover/HoverOpenScene.h"
 #include "Pinpoint/PinpointMain.h"
 #include "Tightrope/TightropeMain.h"
+#include "Tuber/QMLogoScene.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
@@ -24,7 +25,7 @@ const std::vector<GameEntry>& GameList::games() {
   static const std::vector<GameEntry> list = {
       {"hover", &HoverOpenScene::createScene, {}},
       {"prism", nullptr, {"prism"}},
-      {"tuber", nullptr, {"tuber"}},
+      {"tuber", &QMLogoScene::createScene, {"tuber"}},
       {"circle", nullptr, {"circle", "prism"}},
       {"nebula", nullptr, {"nebula", "prism"}},
       {"corsair", nullptr, {"corsair"}},

@@ -1,0 +1,142 @@
+#include "Tuber/TuberCarrotShop.h"
+
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "Tuber/TuberArt.h"
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+TuberCarrotShop::TuberCarrotShop(Node* owner, Handlers handlers)
+    : owner(owner), handlers(std::move(handlers)) {}
+
+void TuberCarrotShop::open(bool showOptions) {
+  if (popup) return;  // one window at a time
+  QMHelper* helper = QMHelper::getInstance();
+  Label* title = Label::create(helper->localizedString("More Carrots"), TuberArt::kFont, 30);
+  popup = QMAlertView::createEmpty(Size(TuberArt::rightX() * 0.9f, 360));
+  if (!popup) {
+    ELOG_ERROR(TuberArt::kTag, "the carrot popup could not be made");
+    return;
+  }
+  rateOffer = TuberArt::button("wt_button_shop_03.png");
+  shareOffer = TuberArt::button("wt_button_shop_02.png");
+  Button* closeButton = TuberArt::button("wt_button_home.png");
+
+  auto caption = [helper](Button* b, const char* key) {
+    Label* l = Label::create(helper->localizedString(key), TuberArt::kFont, 20);
+    const Size s = b->getContentSize();
+    l->setPosition(s.width / 2 + 20, s.height / 2 + 2);
+    b->addChild(l);
+  };
+  caption(rateOffer, "2 FREE - RATE US");
+  caption(shareOffer, "2 FREE - SHARE");
+
+  rateOffer->addHandler(ButtonEvent::UpInside, handlers.rate);
+  shareOffer->addHandler(ButtonEvent::UpInside, handlers.share);
+  closeButton->addHandler(ButtonEvent::UpInside, handlers.close);
+
+  rateOffer->setPosition(0, 20);
+  shareOffer->setPosition(0, -40);
+  closeButton->setPosition(0, -113);
+  title->setPosition(0, 140);
+  title->setTextColor(Color4B(230, 194, 0, 255));
+  popup->addChild(rateOffer);
+  popup->addChild(shareOffer);
+  popup->addChild(closeButton);
+  popup->addChild(title);
+
+  if (!showOptions) {
+    rateOffer->setVisible(false);
+    shareOffer->setVisible(false);
+  }
+  popup->showInNode(owner);
+  checkPopButtons();
+}
+
+void TuberCarrotShop::rateToGetHeart() {
+  if (!popup) return;
+  EventDispatcher& events = EventDispatcher::instance();
+  // At most one pending reward: an earlier tap's listener goes.
+  events.removeListenersFor(popup);
+  const long long t0 = Device::nowSeconds();
+  CustomListener* back =
+      CustomListener::create(CustomEvents::kRateBack, [this, t0](CustomEvent&) { grantRate(t0); });
+  events.addListener(back, popup);
+  QMHelper::getInstance()->setIsPopToRate(true);
+  Bridge::instance().send(Messages::kPopRate);
+}
+
+void TuberCarrotShop::grantRate(long long t0) {
+  QMHelper* helper = QMHelper::getInstance();
+  if (Device::nowSeconds() - t0 <= kRateAwaySeconds) return;
+  // The listener stays until the popup closes or the offer is tapped again, so a later return
+  // while the popup is still open pays again; the ticked offer cannot be tapped once more.
+  helper->setCountOfThings("rated", 1);
+  helper->changeCountOfThings("heart", kReward);
+  showAddingHeart(kReward);
+  checkPopButtons();
+}
+
+void TuberCarrotShop::shareToGetHeart() {
+  Bridge& bridge = Bridge::instance();
+  bridge.removeGroup(ReplyGroups::kSharingSelectors);
+  bridge.addHandler(Replies::kShareDoneCallBack, ReplyGroups::kSharingSelectors, owner,
+                    handlers.shareDone);
+  bridge.send(Messages::kPopShare, {{MessageParams::kWord, TuberArt::invitationText()},
+                                    {MessageParams::kSuccessCallBack, Replies::kShareDoneCallBack}});
+}
+
+void TuberCarrotShop::shareDone() {
+  QMHelper* helper = QMHelper::getInstance();
+  // Each report while the registration stands pays; the ticked offer keeps later popups from
+  // offering the share again.
+  helper->setCountOfThings("shared", 1);
+  helper->changeCountOfThings("heart", kReward);
+  showAddingHeart(kReward);
+  checkPopButtons();
+}
+
+bool TuberCarrotShop::close() {
+  if (!popup) return false;
+  Bridge::instance().removeGroup(ReplyGroups::kSharingSelectors);
+  EventDispatcher::instance().removeListenersFor(popup);
+  popup->dismissWithAnimation(true);
+  popup = nullptr;
+  rateOffer = nullptr;
+  shareOffer = nullptr;
+  return true;
+}
+
+void TuberCarrotShop::tick(Button* offer) {
+  offer->setEnabled(false);
+  if (offer->getChildByTag(kTickTag)) return;
+  Sprite* yes = TuberArt::sprite("wt_yes.png");
+  yes->setScale(0.7f);
+  yes->setPosition(20, offer->getContentSize().height / 2);
+  offer->addChild(yes, 1, kTickTag);
+}
+
+void TuberCarrotShop::checkPopButtons() {
+  if (handlers.refresh) handlers.refresh();
+  QMHelper* helper = QMHelper::getInstance();
+  if (rateOffer && helper->getCountOfThings("rated") == 1) tick(rateOffer);
+  if (shareOffer && helper->getCountOfThings("shared") == 1) tick(shareOffer);
+}
+
+void TuberCarrotShop::showAddingHeart(int n) {
+  const float y = TuberArt::center().y;
+  for (int i = 0; i < n; ++i) {
+    Sprite* carrot = TuberArt::sprite("wt_windows_carrots.png");
+    carrot->setPosition(QMHelper::random(100, 220), y);
+    carrot->setScale(0);
+    owner->addChild(carrot, 800);
+    carrot->runAction(
+        Sequence::create({EaseBackOut::create(ScaleTo::create(0.4f, 1.0f)), FadeOut::create(0.3f)}));
+  }
+}
