@@ -23,7 +23,7 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::instance() { return current; }
 
-void AppDelegate::applicationDidLaunch() {
+bool AppDelegate::launch() {
   Stage& stage = Stage::instance();
   // The host has made the view (titled kTitle) before it launches the app.
   stage.setDesignResolution(Size(320, 480));
@@ -43,15 +43,16 @@ void AppDelegate::applicationDidLaunch() {
   Audio::instance().setEffectsVolume(settings.getBool("soundOn", true) ? 0.4f : 0.0f);
   Audio::instance().setMusicVolume(settings.getBool("musicOn", true) ? 1.0f : 0.0f);
   settings.setBool("sU:0", true);
+  return true;
 }
 
-void AppDelegate::applicationDidEnterBackground() {
+void AppDelegate::enterBackground() {
   Stage::instance().stopLoop();
   Audio::instance().pauseMusic();
   Audio::instance().pauseAllEffects();
 }
 
-void AppDelegate::applicationWillEnterForeground() {
+void AppDelegate::enterForeground() {
   Stage::instance().startLoop();
   QMHelper* helper = QMHelper::getInstance();
   if (helper->getIsPopToRate()) {

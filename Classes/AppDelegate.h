@@ -15,7 +15,7 @@ class AppDelegate : public engine::App {
   // The application object of the process: the one constructed last, null before any.
   static AppDelegate* instance();
 
-  void applicationDidLaunch() override;
-  void applicationDidEnterBackground() override;
-  void applicationWillEnterForeground() override;
+  bool launch() override;
+  void enterBackground() override;
+  void enterForeground() override;
 };

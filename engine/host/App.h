@@ -6,9 +6,10 @@ class App {
  public:
   virtual ~App() = default;
   // The Stage and renderer are ready; set up and run the first scene.
-  virtual void applicationDidLaunch() = 0;
-  virtual void applicationDidEnterBackground() = 0;
-  virtual void applicationWillEnterForeground() = 0;
+  // Returns whether the app could start.
+  virtual bool launch() = 0;
+  virtual void enterBackground() = 0;
+  virtual void enterForeground() = 0;
 };
 
 }  // namespace engine

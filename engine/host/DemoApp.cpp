@@ -257,10 +257,13 @@ Scene* DemoApp::createScene() {
   return s;
 }
 
-void DemoApp::applicationDidLaunch() { Stage::instance().runWithScene(createScene()); }
+bool DemoApp::launch() {
+  Stage::instance().runWithScene(createScene());
+  return true;
+}
 
-void DemoApp::applicationDidEnterBackground() { Stage::instance().stopLoop(); }
+void DemoApp::enterBackground() { Stage::instance().stopLoop(); }
 
-void DemoApp::applicationWillEnterForeground() { Stage::instance().startLoop(); }
+void DemoApp::enterForeground() { Stage::instance().startLoop(); }
 
 }  // namespace engine

@@ -9,9 +9,9 @@ class Scene;
 
 class DemoApp : public App {
  public:
-  void applicationDidLaunch() override;
-  void applicationDidEnterBackground() override;
-  void applicationWillEnterForeground() override;
+  bool launch() override;
+  void enterBackground() override;
+  void enterForeground() override;
   // The demo scene (autoreleased); its images are made in code.
   static Scene* createScene();
 };

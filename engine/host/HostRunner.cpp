@@ -104,15 +104,18 @@ int HostRunner::run(App& app) {
                        : (phase == HostEvents::Touch::Move ? TouchPhase::Moved : TouchPhase::Ended);
     stage.injectTouch(p, id, stage.pixelToDesign(Vec2(px, py)));
   };
-  events.background = [&app] { app.applicationDidEnterBackground(); };
-  events.foreground = [&app] { app.applicationWillEnterForeground(); };
+  events.background = [&app] { app.enterBackground(); };
+  events.foreground = [&app] { app.enterForeground(); };
   events.resized = [&stage, renderer, this](int w, int h) {
     renderer->setFrameTarget(host->framebuffer(), w, h);
     stage.setViewSize(Size((float)w, (float)h));
   };
 
   if (hostHooks.beforeLaunch) hostHooks.beforeLaunch(opts);
-  app.applicationDidLaunch();
+  if (!app.launch()) {
+    ELOG_ERROR("host", "the app did not start");
+    return 1;
+  }
   // The app sets up the Stage its own way; --stats still wins.
   if (opts.stats) stage.setStatsShown(true);
   if (hostHooks.afterLaunch) hostHooks.afterLaunch(opts);
@@ -178,10 +181,10 @@ void HostRunner::apply(const InputEvent& e, App& app) {
       stage.injectTouch(TouchPhase::Ended, 0, e.point);
       break;
     case InputEvent::Kind::Background:
-      app.applicationDidEnterBackground();
+      app.enterBackground();
       break;
     case InputEvent::Kind::Foreground:
-      app.applicationWillEnterForeground();
+      app.enterForeground();
       break;
     case InputEvent::Kind::Reply:
       if (hostHooks.reply)

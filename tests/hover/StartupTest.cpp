@@ -41,7 +41,7 @@ TEST(Startup, LaunchAppliesTheStoredSwitchesAndRunsTheTitle) {
     Stage::instance().setDesignResolution(Size(100, 100));
     FileSystem::instance().setResolutionOrder({});
     AppDelegate app;
-    app.applicationDidLaunch();
+    ASSERT_TRUE(app.launch());  // launching always reports success
     SCOPED_TRACE(::testing::Message() << "sound " << int(c.sound) << " music " << int(c.music));
     EXPECT_FLOAT_EQ(stage.audio().getEffectsVolume(), c.effects);
     EXPECT_FLOAT_EQ(stage.audio().getMusicVolume(), c.musicVolume);
@@ -69,7 +69,7 @@ TEST(Startup, ForegroundAnnouncesTheRateDetourOnce) {
   for (const Case& c : cases) {
     HoverStage stage;
     AppDelegate app;
-    app.applicationDidLaunch();
+    app.launch();
     stage.step();
     QMHelper::getInstance()->setIsPopToRate(c.flag);
 
@@ -84,9 +84,9 @@ TEST(Startup, ForegroundAnnouncesTheRateDetourOnce) {
 
     for (int round = 0; round < 2; ++round) {
       stage.audio().clearCalls();
-      app.applicationDidEnterBackground();
+      app.enterBackground();
       EXPECT_FALSE(Stage::instance().isLoopRunning());
-      app.applicationWillEnterForeground();
+      app.enterForeground();
       EXPECT_TRUE(Stage::instance().isLoopRunning());
       std::vector<AudioCall::Op> ops;
       for (const AudioCall& call : stage.audio().calls()) ops.push_back(call.op);

@@ -35,13 +35,13 @@ struct TempDir {
 class CountingApp : public DemoApp {
  public:
   int backgrounds = 0, foregrounds = 0;
-  void applicationDidEnterBackground() override {
+  void enterBackground() override {
     ++backgrounds;
-    DemoApp::applicationDidEnterBackground();
+    DemoApp::enterBackground();
   }
-  void applicationWillEnterForeground() override {
+  void enterForeground() override {
     ++foregrounds;
-    DemoApp::applicationWillEnterForeground();
+    DemoApp::enterForeground();
   }
 };
 

@@ -63,7 +63,7 @@ class GameOpen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(stage.ok());
-    app.applicationDidLaunch();
+    app.launch();
     title = Stage::instance().getRunningScene();
     paths = FileSystem::instance().getSearchPaths();
   }

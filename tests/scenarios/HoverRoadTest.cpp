@@ -42,7 +42,7 @@ Plan fly() {
   HoverStage stage(Platform::Android, "en");
   freshGenerator();
   AppDelegate app;
-  app.applicationDidLaunch();
+  app.launch();
 
   enum class Phase { Title, Entering, Flying, Falling, Panel, Replayed, Done } phase = Phase::Title;
   std::vector<std::string> next;

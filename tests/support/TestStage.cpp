@@ -65,14 +65,14 @@ void TestStage::tap(const Vec2& at) {
 
 void TestStage::background() {
   if (app)
-    app->applicationDidEnterBackground();
+    app->enterBackground();
   else
     Stage::instance().stopLoop();
 }
 
 void TestStage::foreground() {
   if (app)
-    app->applicationWillEnterForeground();
+    app->enterForeground();
   else
     Stage::instance().startLoop();
 }

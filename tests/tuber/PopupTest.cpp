@@ -45,9 +45,9 @@ class TuberCarrots : public ::testing::Test {
   int counter(const char* name) const { return QMHelper::getInstance()->getCountOfThings(name); }
   // The app went to the rating page and comes back after the seconds.
   void comeBackAfter(double seconds) {
-    app.applicationDidEnterBackground();
+    app.enterBackground();
     stage->addClock(seconds);
-    app.applicationWillEnterForeground();
+    app.enterForeground();
     stage->step();
   }
   std::unique_ptr<TuberStage> stage;
