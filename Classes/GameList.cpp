@@ -5,6 +5,7 @@
 #include "Hoops/HoopsMain.h"
 #include "Hover/HoverOpenScene.h"
 #include "Pinpoint/PinpointMain.h"
+#include "Prism/PrismGame.h"
 #include "Tightrope/TightropeMain.h"
 #include "Tuber/QMLogoScene.h"
 #include "engine/base/Log.h"
@@ -24,7 +25,7 @@ const std::vector<GameEntry>& GameList::games() {
   // Circle and Nebula open Prism's about screen, so they search Prism's folder too.
   static const std::vector<GameEntry> list = {
       {"hover", &HoverOpenScene::createScene, {}},
-      {"prism", nullptr, {"prism"}},
+      {"prism", &PrismGame::createScene, {"prism"}},
       {"tuber", &QMLogoScene::createScene, {"tuber"}},
       {"circle", nullptr, {"circle", "prism"}},
       {"nebula", nullptr, {"nebula", "prism"}},

@@ -1,0 +1,923 @@
+#include "Prism/PrismGame.h"
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "Hover/ResultPanel.h"
+#include "Prism/PrismArt.h"
+#include "Prism/PrismBeatWaves.h"
+#include "Prism/QMAboutUs.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "Shared/ShakeAction.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/NineSlice.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+const char* kAndroidLink = "https://play.google.com/store/apps/details?id=com.qmgames.prism";
+const char* kOtherLink = "https://apps.apple.com/app/id912345678";
+
+// Lanes are told apart within this distance; the dots are settled within it too.
+constexpr float kNear = 10;
+
+struct BallRow {
+  float below;
+  const char* picture;
+  float width;
+};
+const BallRow kBalls[] = {
+    {50, "is_ball_01_1.png", 50},  {70, "is_ball_01_2.png", 70},
+    {105, "is_ball_01_3.png", 100}, {135, "is_ball_01_4.png", 135},
+};
+const BallRow kWidestBall = {0, "is_ball_01_5.png", 188};
+
+uint8_t toOpacity(float v) {
+  if (!(v > 0)) return 0;
+  return static_cast<uint8_t>(std::min(v, 255.0f));
+}
+
+// The format takes exactly an int and two strings, in that order.
+bool shareFormatFits(const std::string& fmt) {
+  std::string kinds;
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] != '%') continue;
+    if (i + 1 >= fmt.size()) return false;
+    const char k = fmt[++i];
+    if (k == '%') continue;
+    if (k != 'd' && k != 's') return false;
+    kinds += k;
+  }
+  return kinds == "dss";
+}
+
+}  // namespace
+
+Scene* PrismGame::createScene() {
+  Scene* scene = Scene::create();
+  if (PrismGame* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+PrismGame* PrismGame::create() {
+  PrismGame* layer = new (std::nothrow) PrismGame();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+PrismGame* PrismGame::create(const std::string& unused) {
+  PrismGame* layer = new (std::nothrow) PrismGame();
+  if (layer && layer->init(unused)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool PrismGame::init() {
+  if (!Layer::init()) return false;
+  initData();
+  return true;
+}
+
+bool PrismGame::init(const std::string&) { return Layer::init(); }
+
+void PrismGame::initData() {
+  const Vec2 c = PrismArt::center();
+  const float top = PrismArt::topY();
+  const float right = PrismArt::rightX();
+
+  const double now = Device::now();
+  const long ms = static_cast<long>(std::floor(now)) * 1000 +
+                  static_cast<long>((now - std::floor(now)) * 1e6) / 1000;
+  srand(static_cast<unsigned>(ms));
+  srand48(ms);
+
+  Audio::instance().playEffect("line.mp3", false, 1, 0, 1);
+
+  waves = PrismBeatWaves::all();
+  waveIndex = 0;
+
+  softMask = QMSoftMaskNode::create();
+  if (softMask) {
+    addChild(softMask, 1);
+  } else {
+    ELOG_ERROR("prism", "no soft mask; the progress picture is left out");
+  }
+
+  background = PrismArt::sprite("is_bg_colorbase.png");
+  addChild(background, 1);
+  background->setPosition(c.x, background->getContentSize().height / 2);
+  background->setOpacity(0);
+
+  setupInGameUIs();
+
+  holdTimer = 0;
+  progress = 0;
+  glow0 = glow1 = glow2 = 0;
+
+  leftFrame = PrismArt::sprite("is_frame_bule.png");
+  const float frameW = leftFrame->getContentSize().width;
+  addChild(leftFrame, 10);
+  leftFrame->setPosition(frameW / 2, c.y);
+  QMHelper::scaleToSize(leftFrame, Size(frameW, top));
+  rightFrame = PrismArt::sprite("is_frame_bule.png");
+  addChild(rightFrame, 10);
+  rightFrame->setPosition(right - rightFrame->getContentSize().width / 2, c.y);
+  QMHelper::scaleToSize(rightFrame, Size(rightFrame->getContentSize().width, top));
+  rightFrame->setScaleX(-1);
+  centreFrame = PrismArt::sprite("is_frame_red.png");
+  addChild(centreFrame, 10);
+  centreFrame->setPosition(c);
+  QMHelper::scaleToSize(centreFrame, Size(centreFrame->getContentSize().width, top));
+  leftFrame->setOpacity(0);
+  rightFrame->setOpacity(0);
+  centreFrame->setOpacity(0);
+
+  tintLayer = ColorLayer::create(Color4B(255, 255, 255, 255));
+  tintLayer->setColor(Color3B(29, 37, 50));
+  addChild(tintLayer, 0);
+
+  gameLayer = Node::create();
+  addChild(gameLayer, 2);
+  clipper = ClippingNode::create(Node::create());
+  clipper->setInverted(true);
+  gameLayer->addChild(clipper, 0);
+
+  laneX0 = right * 0.1f;
+  laneX1 = right * 0.5f;
+  laneX2 = right * 0.9f;
+  lineY = top * 0.3f;
+  phase = 0;
+
+  dotContainer = Node::create();
+  dotContainer->setPosition(0, lineY);
+  gameLayer->addChild(dotContainer, 3);
+  yellowDot = PrismGameCharacterDot::create("yellow");
+  leftDot = PrismGameCharacterDot::create("blue");
+  rightDot = PrismGameCharacterDot::create("blue");
+  for (PrismGameCharacterDot* dot : {yellowDot, leftDot, rightDot}) {
+    dot->setPosition(laneX1, 0);
+    dotContainer->addChild(dot, 3);
+  }
+  ballSprite = PrismArt::sprite("is_ball_01_1.png");
+  dotContainer->addChild(ballSprite, 2);
+  ballSprite->setPosition(laneX1, 0);
+
+  touching = 0;
+  updateMainCharState(0.3f);
+
+  setupBeforeGameUIs();
+
+  inGameUI->setVisible(false);
+  gameLayer->setVisible(false);
+
+  setTouchMode(TouchMode::OneByOne);
+  setTouchEnabled(true);
+  scheduleUpdate();
+
+  feverBackground = PrismArt::sprite("is_combo_bg.png");
+  addChild(feverBackground, 8);
+  feverBackground->setPosition(c);
+  QMHelper::scaleToSize(feverBackground, PrismArt::visibleSize());
+  feverBackground->setOpacity(0);
+
+  backgroundParticles = PrismArt::particles("bgpar.plist");
+  addChild(backgroundParticles, 51);
+  backgroundParticles->setPosition(c);
+
+  progressFrame = QMSceneProgressNode::create();
+  if (!progressFrame) progressFrame = QMSceneProgressNode::create("bare");
+  gameLayer->addChild(progressFrame, 9);
+  progressFrame->progressTo(0);
+}
+
+void PrismGame::setupInGameUIs() {
+  const Vec2 c = PrismArt::center();
+  inGameUI = Node::create();
+  addChild(inGameUI, 15);
+  scoreLabel = Label::create("0", "ws.ttf", 40);
+  if (!scoreLabel) {
+    ELOG_ERROR("prism", "no font ws.ttf for the score");
+    scoreLabel = Label::createWithSystemFont("0", 40);
+  }
+  inGameUI->addChild(scoreLabel);
+  scoreLabel->setPosition(c.x, PrismArt::topY() - 50);
+}
+
+void PrismGame::setupBeforeGameUIs() {
+  const Vec2 c = PrismArt::center();
+  beforeGameUI = Node::create();
+  addChild(beforeGameUI, 50);
+
+  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
+  logo = PrismArt::sceneFile("is_logo.ccbi", library.get(), this);
+  logo->setCascadeOpacity(true);
+  beforeGameUI->addChild(logo);
+  logo->setPosition(c);
+
+  aboutButton = Button::create("hoops_button_about.png", "", "ws.ttf", 0);
+  aboutButton->setCascadeOpacity(true);
+  aboutButton->setZoomOnTouchDown(false);
+  aboutButton->setPosition(c.x, 60);
+  aboutButton->addHandler(ButtonEvent::UpInside,
+                          [this](Ref* s, ButtonEvent e) { aboutButtonTapped(s, e); });
+  beforeGameUI->addChild(aboutButton, 2);
+}
+
+// The player's dots.
+
+void PrismGame::updateMainCharState(float dt) {
+  const float k = std::min(dt * 20, 1.0f);
+  const Vec2 home = yellowDot->getPosition();
+  if (touching == 0) {
+    leftDot->setPosition(leftDot->getPosition().lerp(home, k));
+    rightDot->setPosition(rightDot->getPosition().lerp(home, k));
+    const float d = leftDot->getPosition().distance(home);
+    if (d <= kNear) {
+      yellowDot->setOpacity(255);
+      const uint8_t o = toOpacity(d / 150 * 255);
+      leftDot->setOpacity(o);
+      rightDot->setOpacity(o);
+    }
+  } else {
+    leftDot->setPosition(leftDot->getPosition().lerp(Vec2(laneX0, home.y), k));
+    rightDot->setPosition(rightDot->getPosition().lerp(Vec2(laneX2, home.y), k));
+    yellowDot->setOpacity(0);
+    const float dx = std::fabs(leftDot->getPositionX() - laneX0);
+    const uint8_t o = toOpacity((1 - dx / 200) * 255);
+    leftDot->setOpacity(o);
+    rightDot->setOpacity(o);
+  }
+
+  const float gap = rightDot->getPositionX() - leftDot->getPositionX();
+  const BallRow* row = &kWidestBall;
+  for (const BallRow& r : kBalls) {
+    if (gap < r.below) {
+      row = &r;
+      break;
+    }
+  }
+  if (Texture* texture = TextureCache::instance().addImage(row->picture)) {
+    ballSprite->setTexture(texture);
+    const Size s = texture->getContentSize();
+    ballSprite->setTextureRect(Rect(0, 0, s.width, s.height));
+  }
+  ballSprite->setScale(gap / row->width, 1);
+}
+
+bool PrismGame::isMainCharInPos() const {
+  if (touching == 0) return leftDot->getPosition().distance(yellowDot->getPosition()) <= kNear;
+  if (touching == 1) return std::fabs(leftDot->getPositionX() - laneX0) <= kNear;
+  return false;
+}
+
+int PrismGame::convertPosToLineIndex(const Vec2& p) const {
+  if (std::fabs(p.x - laneX0) < kNear) return 0;
+  if (std::fabs(p.x - laneX1) < kNear) return 1;
+  if (std::fabs(p.x - laneX2) < kNear) return 2;
+  return 0;
+}
+
+float PrismGame::convertIndexToPosX(int lane) const {
+  if (lane <= 0) return laneX0;
+  if (lane == 1) return laneX1;
+  return laneX2;
+}
+
+void PrismGame::showBoomEffect(const Vec2& p) {
+  ParticleSystem* boom = PrismArt::particles("dot_boom.plist");
+  boom->setStartColor(Color4F(27 / 255.0f, 158 / 255.0f, 227 / 255.0f, 1));
+  boom->setEndColor(Color4F(27 / 255.0f, 158 / 255.0f, 227 / 255.0f, 0));
+  gameLayer->addChild(boom, 0);
+  boom->setPosition(p);
+  boom->runAction(Sequence::create({Delay::create(0.8f), RemoveSelf::create()}));
+}
+
+void PrismGame::showEatEffect(int lane) {
+  auto flash = [](Sprite* frame) {
+    frame->setOpacity(255);
+    frame->stopAllActions();
+    frame->runAction(FadeOut::create(0.2f));
+  };
+  if (lane == 1) {
+    flash(centreFrame);
+  } else {
+    flash(leftFrame);
+    flash(rightFrame);
+  }
+}
+
+// Waves.
+
+void PrismGame::addEnemyByWave(const std::vector<float>& wave) {
+  float base = PrismArt::topY() + 50;
+  if (!enemies.empty()) base = enemies.back()->getPositionY() + 50;
+  int pattern = 0;
+  float prev = 0;
+  for (const float t : wave) {
+    const float f = static_cast<float>(static_cast<double>(speed) * 0.7);
+    const float span = std::fabs((t - prev) * f);
+    float length = 0;
+    if (span > 80 && QMHelper::random01() > 0.5) {
+      length = static_cast<float>((span - 10.0) * (QMHelper::random01() * 0.3 + 0.5));
+    }
+    const int bar = length > 0 ? EnemyDot::kBar : EnemyDot::kEdible;
+    int row[3];
+    if (pattern == 0) {
+      row[0] = QMHelper::random01() < 0.8 ? EnemyDot::kDanger : EnemyDot::kEdible;
+      row[2] = QMHelper::random01() < 0.8 ? EnemyDot::kDanger : EnemyDot::kEdible;
+      row[1] = bar;
+    } else {
+      row[0] = QMHelper::random01() * 3 < 2 ? bar : -1;
+      row[2] = QMHelper::random01() * 3 < 2 ? bar : -1;
+      row[1] = QMHelper::random01() < 0.8 ? EnemyDot::kDanger : EnemyDot::kEdible;
+    }
+    for (int lane = 0; lane < 3; ++lane) {
+      if (row[lane] < 0) continue;
+      EnemyDot* dot = EnemyDot::createEnemy(row[lane], length);
+      if (!dot) continue;
+      clipper->addChild(dot);
+      dot->setPosition(convertIndexToPosX(lane), base - t * f);
+      enemies.emplace_back(dot);
+    }
+    pattern = pattern == 0 ? 1 : 0;
+    prev = t;
+  }
+}
+
+void PrismGame::randomAddEnemy() {
+  // Indices from the shared helper: a float draw times n can reach n.
+  const int k = QMHelper::randomIndex(4);
+  const int lane = QMHelper::randomIndex(3);
+  Vec2 at(convertIndexToPosX(lane), PrismArt::topY() + 100);
+  if (!enemies.empty()) at.y = enemies.back()->getPositionY() + 50;
+  Node* node = nullptr;
+  if (k < 3) {
+    node = PrismArt::sprite(lane == 1 ? "is_small_red_ball.png" : "is_small_bule_ball.png");
+    gameLayer->addChild(node);
+  } else {
+    const float h = QMHelper::random(0, 1) * 50 + 50;
+    at.y += h;
+    ColorLayer* strip = ColorLayer::create(Color4B(255, 255, 255, 255), 10, h);
+    strip->setIgnoreAnchorForPosition(false);
+    strip->setAnchor(Vec2(0.5f, 1));
+    clipper->addChild(strip);
+    node = strip;
+  }
+  node->setPosition(at);
+  enemies.emplace_back(node);
+}
+
+// The play step.
+
+void PrismGame::update(float dt) {
+  if (gameOver || !started) return;
+
+  updateMainCharState(dt);
+  int count = 0;
+  bool eat = false;
+  bool over = false;
+  std::vector<RefPtr<Node>> newBars;
+  std::vector<Node*> removals;
+
+  if (enemies.empty() && !waves.empty()) {
+    addEnemyByWave(waves[static_cast<size_t>(waveIndex) % waves.size()]);
+    ++waveIndex;
+  }
+
+  const bool settled = isMainCharInPos();
+  lineEffectsOff();
+
+  for (const RefPtr<Node>& node : enemies) {
+    Node* n = node.get();
+    n->setPositionY(n->getPositionY() + speed * dt);
+    auto* e = dynamic_cast<EnemyDot*>(n);
+    if (!e) {
+      // Not a falling dot of a wave: it only falls and goes below the bottom edge.
+      if (n->getPositionY() < -n->getContentSize().height / 2) removals.push_back(n);
+      continue;
+    }
+    const float y = e->getPositionY();
+    const int lane = convertPosToLineIndex(e->getPosition());
+    const bool active =
+        settled && (((lane == 0 || lane == 2) && touching == 1) || (lane == 1 && touching == 0));
+
+    if (e->getType() == EnemyDot::kBar) {
+      auto* body = dynamic_cast<NineSlice*>(e->getMyBody());
+      float h = e->getMHeight();
+      if (lineY > y - h && y > lineY && active) {
+        const float b = body ? body->getPreferredSize().height : h;
+        if (b == h && y - b < lineY) {
+          const float rest = (lineY - 20) - (y - b);
+          if (rest > 19) {
+            if (EnemyDot* piece = EnemyDot::createEnemy(EnemyDot::kBar, rest)) {
+              clipper->addChild(piece);
+              piece->setPosition(convertIndexToPosX(lane), lineY - 20);
+              newBars.emplace_back(piece);
+            }
+          }
+        }
+        h = std::max(std::fabs(y - lineY), 40.0f);
+        e->setMHeight(h);
+        if (body) body->setPreferredSize(Size(body->getPreferredSize().width, h));
+      }
+      if (y - e->getMHeight() < lineY + 10 && y > lineY && active) {
+        PrismGameCharacterDot* holder = nullptr;
+        if (lane == 1 && touching == 0) {
+          glow0 = 255;
+          holder = yellowDot;
+        } else if (lane == 0 && touching == 1) {
+          glow1 = 255;
+          holder = leftDot;
+        } else if (lane == 2 && touching == 1) {
+          glow2 = 255;
+          holder = rightDot;
+        }
+        if (holder) holder->setLineRate(400);
+        holdTimer += dt;
+        if (holdTimer > 0.1f) {
+          holdTimer = 0;
+          count += 1;
+        }
+        if (!e->getHasShownDotBoom()) {
+          e->setHasShownDotBoom(true);
+          showBoomEffect(Vec2(e->getPositionX(), y - e->getMHeight()));
+        }
+      }
+    }
+
+    if (e->getType() == EnemyDot::kDanger && e->getMyBody()) {
+      e->getMyBody()->setRotation(e->getMyBody()->getRotation() + 5);
+    }
+
+    const bool nearLine = std::fabs(y - lineY) < kNear;
+    if (y < -e->getContentSize().height / 2) {
+      removals.push_back(e);
+    } else if (settled && nearLine && touching == 0 && lane == 1) {
+      count += 1;
+      removals.push_back(e);
+      glow0 = 255;
+      if (e->getType() == EnemyDot::kEdible) {
+        showBoomEffect(e->getPosition());
+        eat = true;
+      }
+    } else if (settled && nearLine && touching == 1 && lane != 1) {
+      count += 1;
+      removals.push_back(e);
+      showEatEffect(convertPosToLineIndex(e->getPosition()));
+      if (lane == 0) glow1 = 255;
+      if (lane == 2) glow2 = 255;
+      if (e->getType() == EnemyDot::kEdible) {
+        showBoomEffect(e->getPosition());
+        eat = true;
+      }
+    }
+
+    if (nearLine && active && e->getType() == EnemyDot::kDanger) over = true;
+  }
+
+  if (eat) {
+    Audio::instance().playEffect(eatCount % 2 == 0 ? "eat_01.mp3" : "eat_02.mp3");
+    ++eatCount;
+  }
+
+  if (over && !gameOver) {
+    gameOver = true;
+    Audio::instance().playEffect("gameover.mp3");
+    startGameOver();
+  }
+
+  for (RefPtr<Node>& bar : newBars) enemies.push_back(std::move(bar));
+  for (Node* gone : removals) {
+    RefPtr<Node> keep(gone);
+    enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
+                                 [gone](const RefPtr<Node>& n) { return n.get() == gone; }),
+                  enemies.end());
+    gone->removeFromParent();
+  }
+
+  updateDotEffect();
+
+  recordClock += dt;
+  progress += count;
+  score += count;
+  if (progress >= progressMax) {
+    if (!fever) turnBlue();
+    progress = progressMax;
+  }
+
+  updateMusicState();
+
+  if (count > 0) {
+    const float p = static_cast<float>(static_cast<double>(progress) / progressMax);
+    progressFrame->progressTo(p);
+    if (softMask && softMask->getBrush()) softMask->getBrush()->setScale(p);
+  }
+
+  scoreLabel->setString(formatString("%d", score));
+
+  auto fade = [dt](int glow) { return std::max(static_cast<int>(glow - dt * 255), 0); };
+  glow0 = fade(glow0);
+  glow1 = fade(glow1);
+  glow2 = fade(glow2);
+  leftFrame->setOpacity(static_cast<uint8_t>(glow1));
+  rightFrame->setOpacity(static_cast<uint8_t>(glow2));
+  centreFrame->setOpacity(static_cast<uint8_t>(glow0));
+
+  if (fever) {
+    const float limit = 2 * PrismArt::topY();
+    for (const RefPtr<Node>& node : enemies) {
+      auto* e = dynamic_cast<EnemyDot*>(node.get());
+      if (e && e->getType() == EnemyDot::kDanger && e->getColor().r > 230 &&
+          e->getPositionY() < limit) {
+        e->setType(EnemyDot::kEdible);
+        e->setColor(Color3B(21, 133, 156));
+      }
+    }
+  }
+}
+
+void PrismGame::lineEffectsOff() {
+  yellowDot->setLineRate(0);
+  leftDot->setLineRate(0);
+  rightDot->setLineRate(0);
+}
+
+// Phases and fever.
+
+void PrismGame::updateMusicState() {
+  const double now = QMHelper::currentTime();
+  const double d = now - lastTime;
+  lastTime = now;
+  if (d > 0.6) return;
+  phaseClock = static_cast<float>(phaseClock + d);
+  if (phaseClock >= 15.23f && phase == 0) {
+    phase = 1;
+    toHell();
+  } else if (phaseClock >= 56.5f && phase == 1) {
+    phase = 2;
+    toHeaven();
+  } else if (phaseClock >= 110.0f && phase == 2) {
+    phase = 0;
+    phaseClock = 0;
+    toNormal();
+  }
+}
+
+void PrismGame::enterPhase(float phaseSpeed, const Color3B& tint, const Color3B& mask) {
+  speed = phaseSpeed;
+  tintLayer->stopAllActions();
+  tintLayer->runAction(TintTo::create(0.4f, tint.r, tint.g, tint.b));
+  if (softMask && softMask->getForeground()) softMask->getForeground()->setColor(mask);
+  cleanUpperEnemies();
+}
+
+void PrismGame::toNormal() { enterPhase(kNormalSpeed, Color3B(38, 24, 49), Color3B(157, 203, 211)); }
+
+void PrismGame::toHell() { enterPhase(kHellSpeed, Color3B(82, 16, 16), Color3B(231, 152, 157)); }
+
+void PrismGame::toHeaven() {
+  enterPhase(kHeavenSpeed, Color3B(229, 217, 174), Color3B(232, 225, 217));
+}
+
+void PrismGame::cleanUpperEnemies() {
+  const float limit = PrismArt::topY() * 1.2f;
+  auto above = [limit](const RefPtr<Node>& node) {
+    auto* e = dynamic_cast<EnemyDot*>(node.get());
+    const float h = e ? e->getMHeight() : 0;
+    if (node->getPositionY() - h <= limit) return false;
+    node->removeFromParent();
+    return true;
+  };
+  enemies.erase(std::remove_if(enemies.begin(), enemies.end(), above), enemies.end());
+}
+
+void PrismGame::turnBlue() {
+  fever = true;
+  feverBackground->runAction(FadeIn::create(0.4f));
+  gameLayer->runAction(Sequence::create({Delay::create(3.0f), Call::create([this] { blueOver(); })}));
+}
+
+void PrismGame::blueOver() {
+  fever = false;
+  progress = 0;
+  feverBackground->runAction(FadeOut::create(0.4f));
+}
+
+void PrismGame::changeBottomColor() {
+  if (gameOver) return;
+  // Drawn one after the other: red, green, blue.
+  const int r = static_cast<int>(QMHelper::random(100, 255));
+  const int g = static_cast<int>(QMHelper::random(100, 255));
+  const int b = static_cast<int>(QMHelper::random(100, 255));
+  background->runAction(Sequence::create(
+      {TintTo::create(3.0f, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                      static_cast<uint8_t>(b)),
+       Call::create([this] { changeBottomColor(); })}));
+}
+
+void PrismGame::updateDotEffect() {
+  bool line = false;
+  const std::pair<int, PrismGameCharacterDot*> dots[] = {
+      {glow0, yellowDot}, {glow1, leftDot}, {glow2, rightDot}};
+  for (const auto& [glow, dot] : dots) {
+    if (glow == 255) {
+      dot->startEffect();
+      line = true;
+    } else if (glow < 200) {
+      dot->endEffect();
+    }
+  }
+  if (gameOver) line = false;
+  if (line) {
+    if (!lineSoundOn) {
+      lineSoundOn = true;
+      lineSoundId = Audio::instance().playEffect("line.mp3", false, 1, 0, 1);
+    }
+  } else {
+    lineSoundOn = false;
+    Audio::instance().stopEffect(lineSoundId);
+  }
+}
+
+// Touches.
+
+bool PrismGame::onTouchBegan(Touch*) {
+  if (gameOver) return false;
+  if (started) {
+    touching = 1;
+    if (recordArmed) {
+      recording = true;
+      recordArmed = false;
+      records.clear();
+    }
+    if (recording) records.push_back(RecordInfo{recordClock});
+    return true;
+  }
+  if (QMHelper::getInstance()->getHasShownTut() && !guideLayer) {
+    letsStartGame();
+  } else if (!guideLayer) {
+    showGuide();
+  }
+  return true;
+}
+
+void PrismGame::onTouchMoved(Touch*) {}
+
+void PrismGame::onTouchEnded(Touch*) {
+  touching = 0;
+  if (recording) records.push_back(RecordInfo{recordClock});
+}
+
+void PrismGame::showGuide() {
+  const Vec2 c = PrismArt::center();
+  QMHelper::getInstance()->setHasShownTut(true);
+  guideLayer = ColorLayer::create(Color4B(0, 0, 0, 255));
+  guideLayer->setOpacity(150);
+  addChild(guideLayer, 50);
+  Sprite* guide = PrismArt::sprite("is_guide.png");
+  guide->setPosition(c);
+  addChild(guide, 51);
+  logo->runAction(FadeOut::create(0.3f));
+  aboutButton->setEnabled(false);
+  aboutButton->runAction(FadeOut::create(0.3f));
+  guideLayer->runAction(Sequence::create({Delay::create(2.5f), FadeOut::create(0.4f)}));
+  guide->runAction(Sequence::create(
+      {Delay::create(2.0f), FadeOut::create(0.4f), Call::create([this] { letsStartGame(); })}));
+}
+
+// Start and end of the run.
+
+void PrismGame::letsStartGame() {
+  if (started) return;
+  const Vec2 c = PrismArt::center();
+  addChild(PrismArt::particles("fire.plist"), 1);
+  backgroundParticles->setPosition(c.x, 0);
+  backgroundParticles->setLocalZOrder(1);
+  changeBottomColor();
+  background->runAction(FadeIn::create(0.4f));
+  lastTime = QMHelper::currentTime();
+  started = true;
+  beforeGameUI->setCascadeOpacity(true);
+  beforeGameUI->runAction(Sequence::create({FadeOut::create(0.5f), Hide::create()}));
+  for (Node* shown : {gameLayer, inGameUI}) {
+    shown->setVisible(true);
+    shown->setOpacity(0);
+    shown->runAction(FadeIn::create(0.4f));
+  }
+  toNormal();
+  Audio::instance().playMusic("BGM_01.mp3", true);
+}
+
+void PrismGame::startGameOver() {
+  gameLayer->runAction(ShakeAction::create(0.1f, 3));
+  Audio::instance().stopMusic();
+  lineEffectsOff();
+  ColorLayer* flash = ColorLayer::create(Color4B(252, 51, 81, 255));
+  flash->setOpacity(0);
+  gameLayer->addChild(flash, 1);
+  flash->runAction(Sequence::create({FadeTo::create(0.3f, 150), FadeTo::create(0.3f, 50),
+                                     FadeTo::create(0.3f, 150), Delay::create(0.4f),
+                                     Call::create([this] { showGameOver(); })}));
+}
+
+void PrismGame::showGameOver() {
+  ResultPanel panel(this, score);
+  panel.addDimmer();
+  panel.loadPanel();
+  panel.restyleLabel(2, "ws.ttf", 30, Color4B(255, 255, 255, 255));
+  panel.restyleLabel(3, "ws.ttf", 30, Color4B(254, 238, 54, 255));
+  panel.removeChild(4);
+  if (Node* p = panel.getPanel()) {
+    if (auto* caption = dynamic_cast<Label*>(p->getChildByTag(998))) {
+      panelCaption998 = QMHelper::changeLabelWithFont(caption, "ws.ttf", 20);
+      if (panelCaption998) panelCaption998->setTextColor(Color4B(254, 238, 54, 255));
+    } else {
+      ELOG_ERROR("prism", "result panel has no label 998");
+    }
+    if (auto* caption = dynamic_cast<Label*>(p->getChildByTag(997))) {
+      panelCaption997 = QMHelper::changeLabelWithFont(caption, "ws.ttf", 30);
+    } else {
+      ELOG_ERROR("prism", "result panel has no label 997");
+    }
+  }
+  ResultPanel::showNumber(panel.getScoreLabel(), score);
+  panel.readBest();
+  panel.settleBest();
+  panel.reportScore();
+  panel.sendAdsLater();
+  ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
+  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
+  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); }, 1);
+  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); }, 1);
+  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); }, 1);
+  panel.hideOnAndroid(8);
+  panel.fadeInLater(7, 0.5f);
+  panel.fadeInLater(8, 0.7f);
+  panel.fadeInLater(9, 0.9f);
+  panel.fadeInLater(6, 1.5f);
+  panel.popInChildren();
+  resultPanel = panel.getPanel();
+  panelScore = panel.getScoreLabel();
+  panelBest = panel.getBestLabel();
+}
+
+Label* PrismGame::getPanelLabel(int tag) const {
+  switch (tag) {
+    case 2: return panelScore;
+    case 3: return panelBest;
+    case 997: return panelCaption997;
+    case 998: return panelCaption998;
+    default: return nullptr;
+  }
+}
+
+std::string PrismGame::storeLink() {
+  return Device::platform() == Platform::Android ? kAndroidLink : kOtherLink;
+}
+
+std::string PrismGame::shareText() const {
+  const std::string title = Device::language().compare(0, 2, "zh") == 0 ? "棱镜" : "PR1SM";
+  std::string fmt = QMHelper::getInstance()->localizedString(kShareFormat);
+  if (!shareFormatFits(fmt)) {
+    ELOG_ERROR("prism", "Strings.plist: the share text \"%s\" does not fit its arguments",
+               fmt.c_str());
+    fmt = kShareFormat;
+  }
+  const std::string link = storeLink();
+  return formatString(fmt.c_str(), score, title.c_str(), link.c_str());
+}
+
+void PrismGame::aboutButtonTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(QMAboutUs::createScene(), 0.3f);
+}
+
+void PrismGame::replayButtonTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+}
+
+void PrismGame::shareButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
+}
+
+void PrismGame::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+
+void PrismGame::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+
+// Pause menu: each child's children and theirs are paused, then the child, then the layer; the
+// dimmer and menu are added afterwards and stay responsive.
+void PrismGame::freezeTree(bool pausing) {
+  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
+  for (Node* child : getChildren()) {
+    for (Node* grandchild : child->getChildren()) {
+      apply(grandchild);
+      for (Node* deeper : grandchild->getChildren()) apply(deeper);
+    }
+    apply(child);
+  }
+  apply(this);
+}
+
+void PrismGame::pauseButtonTapped(Ref*, ButtonEvent) {
+  if (pauseDim) return;
+  const Vec2 c = PrismArt::center();
+  Settings& settings = Settings::instance();
+  pauseDim = ColorLayer::create(Color4B(0, 0, 0, 150));
+  Audio::instance().pauseMusic();
+  TouchListener* swallow = TouchListener::create();
+  swallow->setSwallow(true);
+  swallow->onBegan = [](Touch*) { return true; };
+  freezeTree(true);
+  EventDispatcher::instance().addListener(swallow, pauseDim);
+  addChild(pauseDim, 90);
+
+  pauseMenu = PrismArt::sceneFile("cr_pause_menu.ccbi", LoaderLibrary::shared(), this);
+  pauseMenu->setPosition(c);
+  addChild(pauseMenu, 91);
+  auto bind = [this](int tag, void (PrismGame::*handler)(Ref*, ButtonEvent)) -> Button* {
+    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
+    if (!button) {
+      ELOG_ERROR("prism", "cr_pause_menu.ccbi has no button %d", tag);
+      return nullptr;
+    }
+    button->addHandler(ButtonEvent::UpInside,
+                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+    return button;
+  };
+  bind(2, &PrismGame::backToHomeTapped);
+  bind(3, &PrismGame::continueButtonTapped);
+  Button* music = bind(0, &PrismGame::musicButtonTapped);
+  Button* sound = bind(1, &PrismGame::soundButtonTapped);
+  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
+  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+}
+
+void PrismGame::continueButtonTapped(Ref*, ButtonEvent) {
+  if (!pauseDim) return;
+  Audio::instance().resumeMusic();
+  pauseDim->removeFromParent();
+  pauseDim = nullptr;
+  if (pauseMenu) {
+    // Its own button runs this handler: keep the menu alive to the end of the frame.
+    pauseMenu->retain();
+    pauseMenu->autorelease();
+    pauseMenu->removeFromParent();
+  }
+  pauseMenu = nullptr;
+  freezeTree(false);
+}
+
+void PrismGame::soundButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("soundOn", true);
+  settings.setBool("soundOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setEffectsVolume(on ? 0.4f : 0.0f);
+}
+
+void PrismGame::musicButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("musicOn", true);
+  settings.setBool("musicOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+}
+
+void PrismGame::backToHomeTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+  Bridge::instance().send(Messages::kShowFullScreenAds);
+}
+
+void PrismGame::recButtonTapped(Ref*, ButtonEvent) {
+  if (recording) {
+    recording = false;
+    std::string text;
+    for (const RecordInfo& r : records) text += formatString("%f,", r.time);
+    ELOG("prism", "%s", text.c_str());
+    return;
+  }
+  recordArmed = true;
+  recordClock = 0;
+}

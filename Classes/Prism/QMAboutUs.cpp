@@ -1,0 +1,130 @@
+#include "Prism/QMAboutUs.h"
+
+#include <new>
+
+#include "Prism/PrismArt.h"
+#include "Prism/PrismGame.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/stage/Stage.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kAndroidApps =
+    "com.qmgames.hoverflyers,,about_icon_hover.png,,"
+    "com.qmgames.tuber,,about_icon_tuber.png,,"
+    "com.qmgames.circle,,about_icon_circle.png";
+const char* kOtherApps =
+    "912300001,,about_icon_hover.png,,912300002,,about_icon_tuber.png,,"
+    "912300003,,about_icon_circle.png,,912300004,,about_icon_nebula.png";
+const char* kAndroidPrefix = "https://play.google.com/store/apps/details?id=";
+const char* kOtherPrefix = "https://apps.apple.com/app/id";
+
+}  // namespace
+
+Scene* QMAboutUs::createScene() {
+  Scene* scene = Scene::create();
+  if (QMAboutUs* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+QMAboutUs* QMAboutUs::create() {
+  QMAboutUs* layer = new (std::nothrow) QMAboutUs();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+QMAboutUs* QMAboutUs::create(const std::string& unused) {
+  QMAboutUs* layer = new (std::nothrow) QMAboutUs();
+  if (layer && layer->init(unused)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool QMAboutUs::init() {
+  if (!Layer::init()) return false;
+  initData();
+  return true;
+}
+
+bool QMAboutUs::init(const std::string&) { return Layer::init(); }
+
+std::string QMAboutUs::appList() {
+  return Device::platform() == Platform::Android ? kAndroidApps : kOtherApps;
+}
+
+std::string QMAboutUs::linkPrefix() {
+  return Device::platform() == Platform::Android ? kAndroidPrefix : kOtherPrefix;
+}
+
+void QMAboutUs::initData() {
+  const Vec2 c = PrismArt::center();
+  const float right = PrismArt::rightX();
+  const float top = PrismArt::topY();
+
+  addChild(ColorLayer::create(Color4B(29, 37, 49, 255)), 1);
+
+  closeButton = Button::create("hoops_button_close.png", "", "ws.ttf", 0);
+  addChild(closeButton, 2);
+  closeButton->setPosition(right - 30, top - 30);
+  closeButton->addHandler(ButtonEvent::UpInside,
+                          [this](Ref* s, ButtonEvent e) { backButtonTapped(s, e); });
+
+  Node* panel = PrismArt::sceneFile("aboutus.ccbi", LoaderLibrary::shared(), this);
+  addChild(panel, 2);
+  panel->setPosition(0, (top - 480) / 2);
+  followButton = dynamic_cast<Button*>(panel->getChildByTag(99));
+  if (followButton) {
+    followButton->addHandler(ButtonEvent::UpInside,
+                             [this](Ref* s, ButtonEvent e) { followUsTapped(s, e); });
+  } else {
+    ELOG_ERROR("prism", "aboutus.ccbi has no follow button (tag 99)");
+  }
+
+  appFields = QMHelper::gosplit(appList(), ",,");
+  const int n = static_cast<int>(appFields.size() / 2);
+  for (int i = 0; i < n; ++i) {
+    const std::string& icon = appFields[2 * i + 1];
+    if (icon.find("http") != std::string::npos) continue;
+    Button* button = Button::create(icon, "", "ws.ttf", 0);
+    button->setTag(i);
+    addChild(button, 2);
+    button->setPosition(i * 60 + 25 + (right - n * 60) / 2.0f, c.y - 80);
+    button->addHandler(ButtonEvent::UpInside,
+                       [this](Ref* s, ButtonEvent e) { linkButtonTapped(s, e); });
+    iconButtons.push_back(button);
+  }
+}
+
+void QMAboutUs::backButtonTapped(Ref*, ButtonEvent) {
+  if (leaving) return;
+  leaving = true;
+  Stage::instance().replaceSceneFade(PrismGame::createScene(), 0.3f);
+}
+
+void QMAboutUs::followUsTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kOpenFacebook); }
+
+void QMAboutUs::linkButtonTapped(Ref* sender, ButtonEvent) {
+  auto* node = dynamic_cast<Node*>(sender);
+  const int tag = node ? node->getTag() : -1;
+  if (tag < 0 || static_cast<size_t>(2 * tag) >= appFields.size()) {
+    ELOG_ERROR("prism", "about screen: no app for the button tagged %d", tag);
+    return;
+  }
+  const std::string link = linkPrefix() + appFields[2 * static_cast<size_t>(tag)];
+  Bridge::instance().send(Messages::kOpenLink, {{MessageParams::kLink, link}});
+}
