@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DodgeRings/DodgeRings.h"
-#include "GameStage.h"
+#include "support/GameStage.h"
 #include "engine/files/FileSystem.h"
 
 class DodgeGame : public ::testing::Test {

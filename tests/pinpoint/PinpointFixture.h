@@ -63,9 +63,5 @@ struct PinpointGame : ::testing::Test {
     }
     return made;
   }
-  int effectCount(const std::string& file) const {
-    int n = 0;
-    for (const std::string& f : stage->audio().effectFiles()) n += f == file;
-    return n;
-  }
+  int effectCount(const std::string& file) const { return stage->effectCount(file); }
 };

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "GameStage.h"
+#include "support/GameStage.h"
 #include "Tightrope/TightropeMain.h"
 #include "engine/files/FileSystem.h"
 
