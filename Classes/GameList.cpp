@@ -1,5 +1,6 @@
 #include "GameList.h"
 
+#include "Corsair/CorsairMain.h"
 #include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureHome.h"
 #include "Hoops/HoopsMain.h"
@@ -29,7 +30,7 @@ const std::vector<GameEntry>& GameList::games() {
       {"tuber", &QMLogoScene::createScene, {"tuber"}},
       {"circle", nullptr, {"circle", "prism"}},
       {"nebula", nullptr, {"nebula", "prism"}},
-      {"corsair", nullptr, {"corsair"}},
+      {"corsair", &CorsairMain::createScene, {"corsair"}},
       {"endure", &EndureHome::createScene, {"endure"}},
       {"pinpoint", &PinpointMain::createScene, {"pinpoint"}},
       {"dodgerings", &DodgeRings::createScene, {"dodgerings"}},

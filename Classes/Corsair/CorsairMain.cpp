@@ -1,0 +1,883 @@
+#include "Corsair/CorsairMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "Corsair/CorsairArt.h"
+#include "Corsair/QMShop.h"
+#include "Hover/ResultPanel.h"
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/files/FileSystem.h"
+#include "engine/scenefile/AnimationManager.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kTag = "corsair";
+constexpr float kMusicVolume = 0.3f;
+constexpr const char* kShareSentence = "Oh my GOD!I get %d pts in #CorsairRaid# Download Now:";
+
+// A coin piece is told from a shell by its picture's size alone.
+bool isCoin(Node* piece) {
+  const Size s = piece->getContentSize();
+  return s.width == 17.5f && s.height == 17.0f;
+}
+
+// True when the format takes exactly one int (a translation must not ask for more, nor for a
+// string: the share text would read past its argument).
+bool takesOneInt(const std::string& fmt) {
+  int ints = 0;
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] != '%') continue;
+    if (i + 1 >= fmt.size()) return false;
+    const char k = fmt[++i];
+    if (k == '%') continue;
+    if (k != 'd') return false;
+    ++ints;
+  }
+  return ints == 1;
+}
+
+}  // namespace
+
+const std::vector<std::vector<std::string>> CorsairMain::waveLists = {
+    {"test_m_01.ccbi", "test_m_02.ccbi", "test_m_03.ccbi", "test_m_04.ccbi"},
+    {"test_m_03.ccbi", "test_m_04.ccbi", "test_m_05_noA.ccbi", "test_m_06_noA.ccbi"},
+    {"test_m_07_noA_hori.ccbi", "test_m_08_noA.ccbi", "test_m_09_noA.ccbi", "test_m_01_gold.ccbi"},
+    {"test_m_04.ccbi", "test_m_05_noA.ccbi", "test_m_08_noA.ccbi"},
+    {"test_m_08_noA.ccbi", "test_m_01.ccbi", "test_m_02.ccbi", "test_m_03.ccbi", "test_m_04.ccbi"},
+    {"test_m_04.ccbi", "test_m_03_gold.ccbi", "test_m_01_gold.ccbi"},
+    {"test_m_03.ccbi", "test_m_013_noA.ccbi"},
+    {"test_m_05_noA.ccbi", "test_m_05_noA_gold.ccbi", "test_m_02.ccbi"},
+    {"test_m_05_noA.ccbi", "test_m_010_noA.ccbi", "test_m_04_gold.ccbi"},
+    {"test_m_03_gold.ccbi", "test_m_010_noA.ccbi", "test_m_012_noA.ccbi"},
+    {"test_m_013_noA.ccbi", "test_m_01_gold.ccbi"},
+};
+
+const std::vector<std::string> CorsairMain::goldList = {
+    "test_m_04_gold.ccbi", "test_m_01_gold.ccbi", "test_m_03_gold.ccbi", "test_m_06_noA.ccbi",
+    "test_m_05_noA_gold.ccbi"};
+
+Scene* CorsairMain::createScene() {
+  Scene* scene = Scene::create();
+  if (CorsairMain* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+CorsairMain* CorsairMain::create() {
+  CorsairMain* layer = new (std::nothrow) CorsairMain();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool CorsairMain::init() {
+  if (!Layer::init()) return false;
+  impactSoundGap = 0;
+  sailingSoundId = 0;
+  const Vec2 c = CorsairArt::center();
+  const float top = CorsairArt::topY();
+  const float right = CorsairArt::rightX();
+  Settings& settings = Settings::instance();
+
+  // Backdrop.
+  Node* bg = CorsairArt::sceneFile("cr_bg_change.ccbi", this);
+  bg->setPosition(c);
+  bg->setScale(1.2f);
+  addChild(bg, 1);
+  Node* sunMoon = CorsairArt::sceneFile("cr_sunmoon.ccbi", this);
+  sunMoon->setPosition(c);
+  addChild(sunMoon, 2);
+
+  // Title.
+  logoBackground = CorsairArt::sprite("cr_logo_bg.png");
+  logoBackground->setPosition(c);
+  logoBackground->setScale(1.2f);
+  addChild(logoBackground, 20);
+  logo = CorsairArt::sprite(QMHelper::convertToLocalFile("cr_logo.png"));
+  logo->setPosition(c.x, c.y - 30);
+  logo->setScale(0);
+  addChild(logo, 20);
+  logo->runAction(EaseBackOut::create(ScaleTo::create(0.3f, 1.0f)));
+
+  setTouchMode(TouchMode::AllAtOnce);
+  setTouchEnabled(true);
+  scheduleUpdate();
+
+  // The equipped ship; an index the catalogue does not hold falls back to the starting ship.
+  const int index = settings.getInt("sIndex", 0);
+  maxSpeed = 90;
+  hearts = 1;
+  const std::vector<ShipInfo> ships = QMHelper::getInstance()->getAllShipInfos();
+  ShipInfo info;
+  info.previewCcbi = "cr_ship01.ccbi";
+  if (index >= 0 && index < static_cast<int>(ships.size())) {
+    info = ships[index];
+  } else {
+    ELOG_ERROR(kTag, "sIndex %d is not in the ship catalogue of %zu; the first ship sails", index,
+               ships.size());
+    if (!ships.empty()) info = ships[0];
+  }
+  maxSpeed = 90 * info.speedFactor;
+  hearts = std::max(1, info.hp);
+  speed = 0;
+  round = 0;
+  wave = 0;
+  gameOver = started = invincible = titleDismissed = false;
+
+  // Hearts.
+  heartIcon = CorsairArt::sprite("cr_ui_heart.png");
+  heartIcon->setPosition(c.x - 10, top - 30);
+  heartIcon->setOpacity(0);
+  addChild(heartIcon, 15);
+  heartLabel = Label::create(formatString("x%d", hearts), "ws.ttf", 30);
+  heartLabel->setTextColor(Color4B(255, 255, 255, 255));
+  heartLabel->setPosition(c.x + 18, top - 30);
+  heartLabel->setOpacity(0);
+  addChild(heartLabel, 14);
+
+  // Buttons.
+  auto bind = [this](void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
+    return [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); };
+  };
+  shipYardButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_shipyard.png"),
+                                      bind(&CorsairMain::gotoShipYard));
+  shipYardButton->setPosition(right - 30, top - 30);
+  addChild(shipYardButton, 40);
+  settingsButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_setting.png"),
+                                      bind(&CorsairMain::pauseButtonTapped));
+  settingsButton->setPosition(30, top - 30);
+  addChild(settingsButton, 40);
+  facebookButton = CorsairArt::button("cr_button_facebook.png", bind(&CorsairMain::shareThisApp));
+  facebookButton->setPosition(right - 30, 80);
+  addChild(facebookButton, 40);
+  moreGamesButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_moregame.png"),
+                                       bind(&CorsairMain::moreAppsTapped));
+  moreGamesButton->setPosition(30, 80);
+  addChild(moreGamesButton, 40);
+  stopButton = CorsairArt::button("cr_button_stop.png", bind(&CorsairMain::pauseButtonTapped));
+  stopButton->setPosition(right - 20, top - 28);
+  stopButton->setVisible(false);
+  addChild(stopButton, 18);
+
+  // Planet.
+  planetMotion = CorsairArt::sceneFile("cr_earthmove.ccbi", this);
+  planetMotion->setPosition(c);
+  addChild(planetMotion, 3);
+  planetMotionFront = CorsairArt::sceneFile("cr_earthmove01.ccbi", this);
+  planetMotionFront->setPosition(c);
+  addChild(planetMotionFront, 7);
+  planetShadow = CorsairArt::sceneFile("cr_earth_shadow.ccbi", this);
+  planetShadow->setPosition(c);
+  addChild(planetShadow, 8);
+  planetLand = CorsairArt::sprite("cr_earth_land.png");
+  planetLand->setPosition(c);
+  addChild(planetLand, 9);
+  planetSprite = CorsairArt::sprite("cr_earth.png");
+  planetSprite->setPosition(c);
+
+  // The pivot turns about c, carrying the ship above the rim.
+  pivot = Node::create();
+  pivot->setContentSize(planetSprite->getContentSize());
+  pivot->setPosition(planetSprite->getPosition());
+  addChild(pivot, 4);
+  ship = CorsairArt::sceneFile(info.previewCcbi, this);
+  const float ph = pivot->getContentSize().height;
+  const float sh = ship->getContentSize().height;
+  ship->setPosition(0, ph / 2 + sh / 2 + 8);
+  pivot->addChild(ship);
+
+  // Score HUD.
+  score = 0;
+  scoreCoinIcon = CorsairArt::sprite("cr_ui_coin.png");
+  scoreCoinIcon->setPosition(20, top - 30);
+  scoreCoinIcon->setOpacity(0);
+  addChild(scoreCoinIcon, 10);
+  scoreLabel = Label::create("0000", "ws.ttf", 20);
+  scoreLabel->setAnchor(Vec2(0, 0.5f));
+  scoreLabel->setHorizontalAlignment(TextHAlign::Left);
+  scoreLabel->setTextColor(Color4B(255, 255, 255, 255));
+  scoreLabel->setPosition(35, top - 33);
+  scoreLabel->setOpacity(0);
+  addChild(scoreLabel, 10);
+
+  // Coin bank on the title.
+  const int bank = settings.getInt("mKey", 0);
+  coinTotalLabel = Label::create(formatString("%d", bank), "ws.ttf", 20);
+  coinTotalLabel->setTextColor(Color4B(255, 255, 255, 255));
+  coinTotalLabel->setPosition(c.x + 13, top - 33);
+  addChild(coinTotalLabel, 40);
+  coinTotalIcon = CorsairArt::sprite("cr_ui_coin.png");
+  coinTotalIcon->setPosition(c.x - coinTotalLabel->getContentSize().width / 2 - 3, top - 33);
+  addChild(coinTotalIcon, 40);
+  return true;
+}
+
+// Touches -------------------------------------------------------------------------------------
+
+void CorsairMain::onTouchesBegan(const std::vector<Touch*>& touches) {
+  ELOG(kTag, "touch began %lu", static_cast<unsigned long>(touches.size()));
+  if (touches.empty()) return;
+  Touch* last = touches.back();
+  activeTouch = last->getId();
+  onTouchBegan(last);
+}
+
+void CorsairMain::onTouchesMoved(const std::vector<Touch*>& touches) {
+  ELOG(kTag, "touch moved %lu", static_cast<unsigned long>(touches.size()));
+}
+
+void CorsairMain::onTouchesEnded(const std::vector<Touch*>& touches) {
+  for (Touch* t : touches) {
+    if (t->getId() == activeTouch) {
+      onTouchEnded(t);
+      break;
+    }
+  }
+  ELOG(kTag, "touch ended %lu", static_cast<unsigned long>(touches.size()));
+}
+
+void CorsairMain::onTouchesCancelled(const std::vector<Touch*>& touches) {
+  for (Touch* t : touches) {
+    if (t->getId() == activeTouch) {
+      onTouchEnded(t);
+      break;
+    }
+  }
+}
+
+void CorsairMain::steerBy(Touch* touch) {
+  if (touch->getLocation().x < CorsairArt::center().x) {
+    direction = true;
+    ship->setScale(1, 1);
+  } else {
+    direction = false;
+    ship->setScale(-1, 1);
+  }
+  touching = true;
+}
+
+bool CorsairMain::onTouchBegan(Touch* touch) {
+  if (gameOver) return false;
+  if (!started && !titleDismissed) {
+    firstTap();
+    return false;  // the tap that clears the title never sails
+  }
+  CorsairArt::runTimeline(ship, "go");
+  speed = maxSpeed / 4 * 3;
+  steerBy(touch);
+  if (!isScheduled("touchingUpdate"))
+    schedule("touchingUpdate", [this](float dt) { touchingUpdate(dt); }, 0);
+  if (sailingSoundId == 0) sailingSoundId = Audio::instance().playEffect("sailing.mp3", true, 1.0f, 0, 1.0f);
+  return true;
+}
+
+void CorsairMain::onTouchMoved(Touch* touch) { steerBy(touch); }
+
+void CorsairMain::onTouchEnded(Touch*) {
+  touching = false;
+  // A paused loop would never be resumed (the next touch starts a new one): stop it.
+  Audio::instance().stopEffect(sailingSoundId);
+  CorsairArt::runTimeline(ship, "stop");
+  sailingSoundId = 0;
+}
+
+void CorsairMain::touchingUpdate(float dt) {
+  if (!direction)
+    pivot->setRotation(pivot->getRotation() + speed * dt);
+  else
+    pivot->setRotation(pivot->getRotation() - speed * dt);
+  if (touching)
+    speed += (maxSpeed - speed) * dt;
+  else
+    speed -= speed * dt * 5;
+}
+
+void CorsairMain::recordingUpdate(float dt) {
+  const Point p = shipWorldPosition();
+  pathRecord.push_back({formatString("%f", recordClock), formatString("{%f,%f}", p.x, p.y)});
+  recordClock += dt;
+}
+
+Point CorsairMain::shipWorldPosition() const {
+  return pivot->convertToWorldSpace(ship->getPosition());
+}
+
+// Title, intro and guide ---------------------------------------------------------------------
+
+void CorsairMain::firstTap() {
+  titleDismissed = true;
+  for (Node* node : std::vector<Node*>{shipYardButton, facebookButton, moreGamesButton,
+                                       settingsButton, logoBackground, coinTotalLabel,
+                                       coinTotalIcon}) {
+    node->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
+  }
+  logo->runAction(
+      Sequence::create({EaseBackIn::create(ScaleTo::create(0.3f, 0)), RemoveSelf::create()}));
+  // Gone from the stage: the title's buttons no longer answer.
+  shipYardButton = facebookButton = moreGamesButton = settingsButton = nullptr;
+  logoBackground = logo = coinTotalIcon = nullptr;
+  coinTotalLabel = nullptr;
+
+  Settings& settings = Settings::instance();
+  const int n = settings.getInt("out", 0);
+  if (n % 10 == 0)
+    runIntro();
+  else
+    runGuide();
+  settings.setInt("out", n + 1);
+}
+
+void CorsairMain::runIntro() {
+  const float right = CorsairArt::rightX();
+  ColorLayer* black = ColorLayer::create(Color4B(0, 0, 0, 255));
+  black->setOpacity(0);
+  addChild(black, 80);
+  black->runAction(FadeTo::create(0.3f, 150));
+  Audio::instance().setMusicVolume(0);
+  Audio::instance().playEffect("start.mp3");
+
+  Node* general = CorsairArt::sceneFile("cr_genera.ccbi", this);
+  const Vec2 g(right - 60, 55);
+  general->setPosition(g.x + 200, g.y);
+  addChild(general, 81);
+  general->runAction(Sequence::create(
+      {Delay::create(2.0f), EaseBackOut::create(MoveTo::create(0.5f, g)),
+       Call::create([general] { CorsairArt::runTimeline(general, "Default Timeline"); }),
+       Delay::create(1.6f), MoveTo::create(0.4f, Vec2(g.x + 260, g.y)), RemoveSelf::create()}));
+
+  Node* captain = CorsairArt::sceneFile("cr_captain.ccbi", this);
+  captain->setScale(-1, 1);
+  const Vec2 k(60, 55);
+  captain->setPosition(k.x - 200, k.y);
+  addChild(captain, 81);
+  captain->runAction(Sequence::create(
+      {EaseBackOut::create(MoveTo::create(0.5f, k)), Delay::create(3.0f),
+       MoveTo::create(0.4f, Vec2(k.x - 200, k.y)), Delay::create(2.0f), Call::create([this, black] {
+         Sprite* guide = CorsairArt::sprite("cr_guide.png");
+         guide->setPosition(CorsairArt::center());
+         addChild(guide, 40);
+         black->runAction(Sequence::create({FadeOut::create(0.3f), RemoveSelf::create()}));
+         guide->runAction(Sequence::create({Delay::create(2.0f), FadeOut::create(0.3f),
+                                            Call::create([this] { startPlay(true); })}));
+       })}));
+}
+
+void CorsairMain::runGuide() {
+  Sprite* guide = CorsairArt::sprite("cr_guide.png");
+  guide->setPosition(CorsairArt::center());
+  addChild(guide, 40);
+  guide->runAction(Sequence::create({Delay::create(1.5f), FadeOut::create(0.3f),
+                                     Call::create([this] { startPlay(false); })}));
+}
+
+void CorsairMain::startPlay(bool withMusic) {
+  startGameRounds(0);
+  heartLabel->runAction(FadeIn::create(0.2f));
+  heartIcon->runAction(FadeIn::create(0.2f));
+  stopButton->setVisible(true);
+  stopButton->setOpacity(0);
+  stopButton->runAction(FadeIn::create(0.2f));
+  scoreCoinIcon->runAction(FadeIn::create(0.2f));
+  scoreLabel->runAction(FadeIn::create(0.2f));
+  if (withMusic && Settings::instance().getBool("musicOn", true)) {
+    Audio::instance().setMusicVolume(kMusicVolume);
+    Audio::instance().playMusic("bgm.mp3", true);
+  }
+}
+
+// Rounds and waves ---------------------------------------------------------------------------
+
+const std::vector<std::string>& CorsairMain::waveListFor(int round, int wave) {
+  if ((round == 0 && wave % 2 == 0) || (round >= 2 && wave == 0)) return goldList;
+  return waveLists[static_cast<size_t>(std::max(round, 0)) % waveLists.size()];
+}
+
+float CorsairMain::speedFactorForRound(int round) {
+  if (round < 5) return 1.0f;
+  return static_cast<float>(std::min(1.0 + (round - 4) / 10.0, 1.8));
+}
+
+int CorsairMain::coinAward(int round) { return std::min(round, 10) + 1; }
+
+int CorsairMain::boxAward(int round) { return 2 * std::min(round, 5) + 10; }
+
+void CorsairMain::startGameRounds(float) {
+  started = true;
+  nextWaveDelay = 0;
+  beginCurrentGameRounds(0);
+}
+
+void CorsairMain::beginCurrentGameRounds(float) {
+  const Vec2 c = CorsairArt::center();
+  Label* banner = Label::create(formatString("ROUND %d", round + 1), "ws.ttf", 40);
+  banner->setTextColor(Color4B(255, 255, 255, 255));
+  banner->setPosition(160, CorsairArt::topY() + 200);
+  addChild(banner, 10);
+  banner->runAction(Sequence::create(
+      {EaseIn::create(MoveTo::create(0.2f, c), 0.6f), Delay::create(1.0f),
+       EaseIn::create(MoveTo::create(0.2f, Vec2(160, CorsairArt::bottomY() - 200)), 0.6f)}));
+  waveClock = 0;
+  if (!isScheduled("updateCurrentGameSubRounds"))
+    schedule("updateCurrentGameSubRounds", [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
+}
+
+void CorsairMain::updateCurrentGameSubRounds(float dt) {
+  if (gameOver) return;
+  waveClock += dt;
+  if (waveClock >= nextWaveDelay) {
+    waveClock = 0;
+    if (wave == 8) {
+      round += 1;
+      wave = 0;
+      beginCurrentGameRounds(0);
+      return;
+    }
+    const std::vector<std::string>& list = waveListFor(round, wave);
+    startWave(list[QMHelper::randomIndex(static_cast<int>(list.size()))]);
+    wave += 1;
+    if (round > 0) generateTreasureBox();
+  }
+  for (auto it = waves.begin(); it != waves.end();) {
+    if ((*it)->getTag() == kDeadWaveTag) {
+      (*it)->removeFromParent();
+      it = waves.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Node* CorsairMain::startWave(const std::string& name) {
+  const Vec2 c = CorsairArt::center();
+  const float f = speedFactorForRound(round);
+  Node* w = CorsairArt::sceneFile(name, this);
+  w->setAnchor(Vec2(0.5f, 0.5f));
+  w->setPosition(160, c.y);
+  addChild(w, 3);
+
+  float life = 0;
+  if (name.find("noA") == std::string::npos) {
+    if (AnimationManager* anim = CorsairArt::animation(w)) {
+      anim->setSpeed(f);
+      if (anim->hasTimeline("Default Timeline")) {
+        anim->runTimeline("Default Timeline");
+        life = anim->getTimelineDuration("Default Timeline") / f + 1;
+      }
+    }
+  } else {
+    const Vec2 target = w->convertToNodeSpace(c);
+    for (Node* piece : w->getChildren()) {
+      const Point p = w->convertToWorldSpace(piece->getPosition());
+      const float t = p.distance(c) / 80 / f;
+      piece->setScale(static_cast<float>(QMHelper::random01() * 0.3 + 0.8));
+      piece->stopAllActions();
+      piece->runAction(MoveTo::create(t, target));
+      life = std::max(life, t);
+    }
+    life += 1.7f;
+  }
+  if (life <= 0) life = 3;
+  w->runAction(Sequence::create({Delay::create(life), Call::create([w] { w->setTag(kDeadWaveTag); })}));
+  nextWaveDelay = life * 0.5f;
+  w->setRotation(static_cast<float>(45 * QMHelper::randomIndex(8)));
+  waves.push_back(w);
+  return w;
+}
+
+void CorsairMain::generateTreasureBox() {
+  Node* holder = Node::create();
+  Node* box = CorsairArt::sceneFile("cr_earth_box.ccbi", this);
+  box->setPosition(0, 45);
+  holder->addChild(box);
+  boxes.push_back(holder);
+  addChild(holder, 2);
+  holder->setRotation(static_cast<float>(QMHelper::random01() * 360));
+  holder->setPosition(CorsairArt::center());
+}
+
+// Hits and scoring ---------------------------------------------------------------------------
+
+Point CorsairMain::boxContactPoint(Node* holder) const {
+  if (holder->getChildrenCount() == 0) return holder->convertToWorldSpace(Vec2(0, 50));
+  return holder->convertToWorldSpace(holder->getChildAt(0)->getPosition() + Vec2(0, 50));
+}
+
+void CorsairMain::sinkBox(Node* holder) {
+  if (holder->getChildrenCount() > 0) CorsairArt::runTimeline(holder->getChildAt(0), "down");
+  boxes.erase(std::remove(boxes.begin(), boxes.end(), holder), boxes.end());
+}
+
+void CorsairMain::update(float) {
+  const Vec2 c = CorsairArt::center();
+  const Point shipAt = shipWorldPosition();
+  Node* hit = nullptr;
+  for (Node* w : waves) {
+    for (Node* piece : w->getChildren()) {
+      if (piece->getTag() == kSpentTag) continue;
+      const Point p = w->convertToWorldSpace(piece->getPosition());
+      if (p.distance(shipAt) < 20) hit = piece;
+      if (c.distance(p) < 70) {
+        piece->setTag(kSpentTag);
+        piece->stopAllActions();
+        piece->setVisible(false);
+        generateBoomAtPos(p);
+        if (impactSoundGap < 1) {
+          Audio::instance().playEffect(isCoin(piece) ? "drop_water.mp3" : "drop.mp3");
+          impactSoundGap = 3;
+        }
+      }
+      const std::vector<Node*> standing = boxes;
+      for (Node* holder : standing)
+        if (boxContactPoint(holder).distance(p) < 30) sinkBox(holder);
+    }
+  }
+  impactSoundGap -= 1;
+
+  if (hit && isCoin(hit)) {
+    hit->setTag(kSpentTag);
+    hit->setVisible(false);
+    Audio::instance().playEffect("coin.mp3");
+    showScoreNearDot(coinAward(round));
+  } else if (hit && !gameOver && !invincible) {
+    Sprite* falling = CorsairArt::sprite("cr_ui_heart.png");
+    falling->setPosition(heartIcon->getPosition());
+    addChild(falling, 20);
+    falling->runAction(Sequence::create(
+        {Spawn::create({EaseOut::create(MoveBy::create(0.4f, Vec2(0, -150)), 2), FadeOut::create(0.4f)}),
+         Call::create([this] { heartLoss(); })}));
+    invincible = true;
+    generateShipBoomAtPos(shipWorldPosition());
+  }
+
+  const std::vector<Node*> standing = boxes;
+  for (Node* holder : standing) {
+    if (boxContactPoint(holder).distance(shipWorldPosition()) < 50) {
+      showScoreNearDot(boxAward(round));
+      Audio::instance().playEffect("coin.mp3");
+      sinkBox(holder);
+    }
+  }
+  scoreLabel->setString(paddedScore(score));
+  heartLabel->setString(formatString("x%d", hearts));
+}
+
+std::string CorsairMain::paddedScore(int score) {
+  std::string text = formatString("%d", score);
+  while (text.size() < 4) text = "0" + text;
+  return text;
+}
+
+void CorsairMain::heartLoss() {
+  hearts -= 1;
+  // At or below zero: a catalogue ship with no hearts still ends its game.
+  if (hearts <= 0 && !gameOver) {
+    hearts = 0;
+    heartLabel->setString("x0");
+    Audio::instance().stopAllEffects();
+    Audio::instance().playEffect("boom.mp3");
+    gameOver = true;
+    ship->setVisible(false);
+    freezeTree(true);
+    showGameOver();
+  }
+}
+
+void CorsairMain::generateBoomAtPos(const Point& p) {
+  const Vec2 c = CorsairArt::center();
+  Node* holder = Node::create();
+  Node* boom = CorsairArt::sceneFile("cr_boom.ccbi", this);
+  boom->setPosition(0, 55);
+  holder->addChild(boom);
+  holder->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
+  addChild(holder, 2);
+  holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
+  holder->setPosition(c);
+}
+
+void CorsairMain::generateShipBoomAtPos(const Point& p) {
+  const Vec2 c = CorsairArt::center();
+  Node* holder = Node::create();
+  Node* boom = CorsairArt::sceneFile("cr_shipboom.ccbi", this);
+  boom->setPosition(0, 92);
+  holder->addChild(boom);
+  holder->runAction(Sequence::create(
+      {Delay::create(1.0f), Call::create([this] { invincible = false; }), RemoveSelf::create()}));
+  addChild(holder, 5);
+  holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
+  holder->setPosition(c);
+}
+
+void CorsairMain::showScoreNearDot(int points) {
+  const int n = std::max(1, points / 2);
+  float d = 0;
+  const Point from = shipWorldPosition();
+  const Point target = scoreCoinIcon->getPosition();
+  for (int i = 0; i < n; ++i) {
+    Sprite* coin = CorsairArt::sprite("cr_coin.png");
+    coin->setPosition(from);
+    coin->setScale(0);
+    addChild(coin, 16);
+    const float t = std::max(0.5f, from.distance(target) / 500);
+    const int share = points / n;
+    coin->runAction(Sequence::create(
+        {Delay::create(d),
+         Spawn::create({ScaleTo::create(0.1f, 1.0f), JumpTo::create(t, target, 100, 1)}),
+         Call::create([this, share] { score += share; })}));
+    coin->runAction(Sequence::create({Delay::create(d + 0.4f * t), FadeOut::create(0.1f * t)}));
+    d += t / 4;
+  }
+  Label* label = Label::create(formatString("+%d", points), "ws.ttf", 20, Size::ZERO, TextHAlign::Center);
+  label->setTextColor(Color4B(255, 255, 0, 255));
+  label->setPosition(pivot->convertToWorldSpace(ship->getPosition() + Vec2(0, 40)));
+  label->setAnchor(Vec2(0, 0.5f));
+  label->setOpacity(0);
+  addChild(label, 5);
+  label->runAction(Sequence::create({Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
+                                     Delay::create(0.2f), FadeOut::create(0.2f), RemoveSelf::create()}));
+}
+
+// The end panel ------------------------------------------------------------------------------
+
+void CorsairMain::showGameOver() {
+  const float top = CorsairArt::topY();
+  ResultPanel steps(this, score);
+  steps.addDimmer(Color3B(0, 0, 0), 150, 100);
+  Audio::instance().pauseEffect(sailingSoundId);
+  Audio::instance().playEffect("fail.mp3");
+
+  const std::string file = QMHelper::convertToLocalFile("endNode.ccbi");
+  Node* root = CorsairArt::sceneFile(file, this);
+  if (root->getChildrenCount() == 0) {
+    ELOG_ERROR(kTag, "%s is empty; no panel shown", file.c_str());
+  }
+  panel = root;
+  panel->setPosition(0, (top - 480) / 2 + top);
+  addChild(panel, 101);
+  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, Vec2(0, (top - 480) / 2))));
+
+  // Placeholders 2, 3 and 4 give way to labels in the device's font.
+  const std::string font = CorsairArt::font();
+  auto place = [this](int tag, Vec2& at, Vec2& anchor) {
+    Node* holder = panel->getChildByTag(tag);
+    if (!holder) {
+      ELOG_ERROR(kTag, "endNode.ccbi has no child %d", tag);
+      return;
+    }
+    at = holder->getPosition();
+    anchor = holder->getAnchor();
+    panel->removeChild(holder);
+  };
+  Vec2 scoreAt(140, 176), scoreAnchor(0.5f, 0.5f), bestAt(140, 110), bestAnchor, totalAt(140, 84),
+      totalAnchor(0.5f, 0.5f);
+  place(2, scoreAt, scoreAnchor);
+  place(3, bestAt, bestAnchor);
+  place(4, totalAt, totalAnchor);
+  Label* scoreText = Label::create("", font, 30);
+  scoreText->setAnchor(scoreAnchor);
+  scoreText->setPosition(scoreAt);
+  scoreText->setTextColor(Color4B(0, 0, 0, 255));
+  panel->addChild(scoreText);
+  bestLabel = Label::create("", font, 30);
+  bestLabel->setAnchor(Vec2(0.5f, 0.5f));
+  bestLabel->setPosition(bestAt);
+  bestLabel->setTextColor(Color4B(166, 166, 166, 255));
+  panel->addChild(bestLabel);
+  totalLabel = Label::create("", font, 20);
+  totalLabel->setAnchor(totalAnchor);
+  totalLabel->setPosition(totalAt);
+  totalLabel->setTextColor(Color4B(166, 166, 166, 255));
+  panel->addChild(totalLabel);
+
+  ResultPanel::showNumber(scoreText, score);
+  steps.readBest("bKey");
+  steps.settleBest("bKey", -1);
+  steps.sendAdsNow();
+  QMHelper* helper = QMHelper::getInstance();
+  ResultPanel::showNumber(bestLabel, steps.getBest(), helper->localizedString("BEST %d"));
+
+  // The coin bank takes the score at once; the total catches up when the coin lands.
+  Settings& settings = Settings::instance();
+  const int total = settings.getInt("mKey", 0) + score;
+  settings.setInt("mKey", total);
+  const std::string totalFormat = helper->localizedString("Total %d");
+  ResultPanel::showNumber(totalLabel, total, totalFormat);
+  if (score > 0) {
+    ResultPanel::showNumber(totalLabel, total - score, totalFormat);
+    Node* start = panel->getChildByTag(67);
+    Node* end = panel->getChildByTag(68);
+    Sprite* coin = CorsairArt::sprite("cr_ui_coin.png");
+    coin->setPosition(start ? start->getPosition() : totalAt);
+    panel->addChild(coin, 99);
+    Label* label = totalLabel;
+    coin->runAction(Sequence::create(
+        {Delay::create(1.0f), EaseBackOut::create(ScaleTo::create(0.2f, 1.3f)),
+         MoveTo::create(0.3f, end ? end->getPosition() : totalAt),
+         EaseIn::create(ScaleTo::create(0.2f, 0), 0.7f), Call::create([label, total, totalFormat] {
+           ResultPanel::showNumber(label, total, totalFormat);
+           label->runAction(Sequence::create({ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)}));
+         })}));
+  }
+
+  auto bind = [this](int tag, void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
+    auto* button = dynamic_cast<Button*>(panel->getChildByTag(tag));
+    if (!button) {
+      ELOG_ERROR(kTag, "endNode.ccbi has no button %d", tag);
+      return;
+    }
+    button->addHandler(ButtonEvent::UpInside,
+                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+  };
+  bind(5, &CorsairMain::gotoShipYard);
+  bind(6, &CorsairMain::replayButtonTapped);
+  bind(7, &CorsairMain::shareButtonTapped);
+  bind(8, &CorsairMain::rankButtonTapped);
+  bind(9, &CorsairMain::rateButtonTapped);
+  if (Device::platform() == Platform::Android)
+    if (Node* rank = panel->getChildByTag(8)) rank->setVisible(false);
+}
+
+void CorsairMain::gotoShipYard(Ref* sender, ButtonEvent) { shopButtonTapped(sender); }
+
+void CorsairMain::shopButtonTapped(Ref*) {
+  Stage::instance().replaceSceneFade(QMShop::createScene(), 0.3f);
+}
+
+void CorsairMain::replayButtonTapped(Ref*, ButtonEvent) {
+  Stage::instance().replaceSceneFade(createScene(), 0.3f);
+}
+
+std::string CorsairMain::storeLink() {
+  const char* file = "corsair_links.plist";
+  const char* key = Device::platform() == Platform::Android ? "android" : "other";
+  Value links = FileSystem::instance().readPlist(file);
+  if (links.getType() == Value::Type::Map) {
+    const ValueMap& map = links.asValueMap();
+    auto it = map.find(key);
+    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
+  }
+  ELOG_ERROR(kTag, "%s has no store link \"%s\"", file, key);
+  return "";
+}
+
+std::string CorsairMain::shareText(int score) {
+  const bool android = Device::platform() == Platform::Android;
+  const std::string sentence = std::string(kShareSentence) + (android ? "" : " ");
+  const std::string link = storeLink();
+  const std::string key = sentence + link;
+  std::string fmt = QMHelper::getInstance()->localizedString(key);
+  if (!takesOneInt(fmt)) {
+    // A link holding '%' (or a broken translation) must not be read as a conversion.
+    if (fmt != key) ELOG_ERROR(kTag, "Strings.plist: the share text \"%s\" does not fit its score", fmt.c_str());
+    return formatString(sentence.c_str(), score) + link;
+  }
+  return formatString("%s", formatString(fmt.c_str(), score).c_str());
+}
+
+void CorsairMain::shareButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText(score)}});
+}
+
+void CorsairMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+
+void CorsairMain::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+
+void CorsairMain::shareThisApp(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kOpenFacebook); }
+
+void CorsairMain::moreAppsTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kMoreApps); }
+
+// The pause menu -----------------------------------------------------------------------------
+
+void CorsairMain::freezeTree(bool pausing) {
+  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
+  for (Node* child : getChildren()) {
+    for (Node* grandchild : child->getChildren()) apply(grandchild);
+    apply(child);
+  }
+  apply(this);
+}
+
+void CorsairMain::pauseButtonTapped(Ref*, ButtonEvent) {
+  if (pauseMenu || gameOver) return;  // open already, or the panel is up
+  if (started) freezeTree(true);
+  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
+  TouchListener* swallow = TouchListener::create();
+  swallow->setSwallow(true);
+  swallow->onBegan = [](Touch*) {
+    ELOG(kTag, "touch menu");
+    return true;
+  };
+  EventDispatcher::instance().addListener(swallow, pauseLayer);
+  pauseLayer->setPosition(0, 0);
+  addChild(pauseLayer, 60);
+
+  pauseMenu = CorsairArt::sceneFile("cr_pause_menu.ccbi", this);
+  pauseMenu->setPosition(CorsairArt::center());
+  addChild(pauseMenu, 61);
+  const std::vector<Node*> items = pauseMenu->getChildren();
+  void (CorsairMain::*handlers[4])(Ref*, ButtonEvent) = {
+      &CorsairMain::musicButtonTapped, &CorsairMain::soundButtonTapped,
+      &CorsairMain::replayButtonTapped, &CorsairMain::continueButtonTapped};
+  for (size_t i = 0; i < 4; ++i) {
+    auto* button = i < items.size() ? dynamic_cast<Button*>(items[i]) : nullptr;
+    if (!button) {
+      ELOG_ERROR(kTag, "cr_pause_menu.ccbi has no button at %zu", i);
+      continue;
+    }
+    auto handler = handlers[i];
+    button->addHandler(ButtonEvent::UpInside,
+                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+  }
+  Settings& settings = Settings::instance();
+  if (items.size() > 0) items[0]->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
+  if (items.size() > 1) items[1]->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+}
+
+void CorsairMain::continueButtonTapped(Ref*, ButtonEvent) {
+  if (!pauseMenu) return;
+  pauseLayer->removeFromParent();
+  pauseLayer = nullptr;
+  // Its own button is running this handler: keep the menu alive to the end of the frame.
+  pauseMenu->retain();
+  pauseMenu->autorelease();
+  pauseMenu->removeFromParent();
+  pauseMenu = nullptr;
+  if (started) freezeTree(false);
+}
+
+void CorsairMain::soundButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = settings.getBool("soundOn", true);
+  settings.setBool("soundOn", !on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 100 : 255);
+  Audio::instance().setEffectsVolume(on ? 0.0f : 1.0f);
+}
+
+void CorsairMain::musicButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = settings.getBool("musicOn", true);
+  settings.setBool("musicOn", !on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 100 : 255);
+  Audio::instance().setMusicVolume(on ? 0.0f : kMusicVolume);
+}
+
+void CorsairMain::pauseGame(Ref*, ButtonEvent) {}
+
+void CorsairMain::subRoundEndCallBack() {}
+
+void CorsairMain::menuCloseCallback(Ref*) { Stage::instance().stopLoop(); }

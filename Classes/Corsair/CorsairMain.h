@@ -1,0 +1,189 @@
+#pragma once
+// The Corsair game's play layer: a ship rides a pivot round the planet in the middle of the
+// screen; holding the left half sails one way, the right half the other. The title clears on
+// the first tap, an intro (every tenth start) or a guide follows, then rounds of eight waves of
+// shells and coins come in at the planet. Shells cost hearts, coins and treasure boxes give
+// points, and the last heart brings the end panel, whose score fills the coin bank the ship
+// yard spends.
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+class CorsairMain : public engine::Layer {
+ public:
+  static engine::Scene* createScene();
+  // Built and autoreleased; null when building fails.
+  static CorsairMain* create();
+  bool init() override;
+
+  // Touches: all at once; the steering sits in the one-touch handlers.
+  void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
+  void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
+  void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
+  // A cancelled steering touch ends like a lifted one, so the ship never sails on unheld.
+  void onTouchesCancelled(const std::vector<engine::Touch*>& touches) override;
+  bool onTouchBegan(engine::Touch* touch) override;
+  void onTouchMoved(engine::Touch* touch) override;
+  void onTouchEnded(engine::Touch* touch) override;
+
+  // The turning step, every frame from the first sailing touch on.
+  void touchingUpdate(float dt);
+  void recordingUpdate(float dt);
+  // The hit tests, every frame.
+  void update(float dt) override;
+
+  // Rounds and waves.
+  void startGameRounds(float);
+  void beginCurrentGameRounds(float);
+  void updateCurrentGameSubRounds(float dt);
+  void generateTreasureBox();
+
+  // Hits and scoring.
+  void showScoreNearDot(int points);
+  void generateBoomAtPos(const engine::Point& p);
+  void generateShipBoomAtPos(const engine::Point& p);
+  void showGameOver();
+
+  // Buttons.
+  void gotoShipYard(engine::Ref* sender, engine::ButtonEvent event);
+  void shopButtonTapped(engine::Ref* sender);
+  void replayButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void shareButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void rankButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void rateButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void pauseButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void continueButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void musicButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void soundButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void shareThisApp(engine::Ref* sender, engine::ButtonEvent event);
+  void moreAppsTapped(engine::Ref* sender, engine::ButtonEvent event);
+  void pauseGame(engine::Ref* sender, engine::ButtonEvent event);
+  void subRoundEndCallBack();
+  void menuCloseCallback(engine::Ref* sender);
+
+  // The rules, as plain functions of the round.
+  static const std::vector<std::vector<std::string>> waveLists;
+  static const std::vector<std::string> goldList;
+  // The list a new wave draws from: the gold list on the even waves of the first round and on
+  // the first wave of every round from the third on, else the round's own.
+  static const std::vector<std::string>& waveListFor(int round, int wave);
+  static float speedFactorForRound(int round);
+  static int coinAward(int round);
+  static int boxAward(int round);
+  // The score with zeros in front up to four characters.
+  static std::string paddedScore(int score);
+  // The share text for the current platform and language.
+  static std::string shareText(int score);
+  static std::string storeLink();
+
+  static constexpr int kDeadWaveTag = 982;
+  static constexpr int kSpentTag = 110;
+
+  // State, for the scenes that lead here and for tests.
+  float getMaxSpeed() const { return maxSpeed; }
+  float getSpeed() const { return speed; }
+  void setSpeed(float s) { speed = s; }
+  bool getDirection() const { return direction; }
+  bool isTouching() const { return touching; }
+  int getRound() const { return round; }
+  void setRound(int r) { round = r; }
+  int getWave() const { return wave; }
+  void setWave(int w) { wave = w; }
+  int getHearts() const { return hearts; }
+  bool isInvincible() const { return invincible; }
+  bool isTitleDismissed() const { return titleDismissed; }
+  bool isStarted() const { return started; }
+  bool isGameOver() const { return gameOver; }
+  int getScore() const { return score; }
+  void setScore(int s) { score = s; }
+  unsigned getSailingSoundId() const { return sailingSoundId; }
+  int getImpactSoundGap() const { return impactSoundGap; }
+  float getNextWaveDelay() const { return nextWaveDelay; }
+  const std::vector<engine::Node*>& getWaves() const { return waves; }
+  const std::vector<engine::Node*>& getBoxes() const { return boxes; }
+  const std::vector<std::vector<std::string>>& getPathRecord() const { return pathRecord; }
+  engine::Node* getPivot() const { return pivot; }
+  engine::Node* getShip() const { return ship; }
+  engine::Label* getHeartLabel() const { return heartLabel; }
+  engine::Label* getScoreLabel() const { return scoreLabel; }
+  engine::Node* getPauseMenu() const { return pauseMenu; }
+  engine::ColorLayer* getPauseLayer() const { return pauseLayer; }
+  engine::Button* getStopButton() const { return stopButton; }
+  engine::Button* getSettingsButton() const { return settingsButton; }
+  engine::Button* getShipYardButton() const { return shipYardButton; }
+  engine::Node* getPanel() const { return panel; }
+  engine::Label* getTotalLabel() const { return totalLabel; }
+  engine::Label* getBestLabel() const { return bestLabel; }
+  // The ship's position on the stage.
+  engine::Point shipWorldPosition() const;
+  // Adds a wave from a scene file as a new wave would (tests place their own waves).
+  engine::Node* startWave(const std::string& file);
+
+ private:
+  void firstTap();
+  void runIntro();
+  void runGuide();
+  void startPlay(bool withMusic);
+  void steerBy(engine::Touch* touch);
+  void heartLoss();
+  // Pauses (or resumes) every child, every grandchild and then the layer.
+  void freezeTree(bool pausing);
+  engine::Point boxContactPoint(engine::Node* holder) const;
+  void sinkBox(engine::Node* holder);
+
+  std::vector<std::vector<std::string>> pathRecord;
+  engine::RefPtr<engine::Sprite> planetSprite;
+  engine::Node* pivot = nullptr;
+  engine::Node* ship = nullptr;
+  engine::Sprite* logoBackground = nullptr;
+  engine::Sprite* logo = nullptr;
+  engine::Sprite* heartIcon = nullptr;
+  engine::Label* heartLabel = nullptr;
+  int activeTouch = -1;  // the id of the steering touch; -1 when none is set
+  float maxSpeed = 90;
+  float speed = 0;
+  bool direction = false;
+  bool touching = false;
+  int round = 0;
+  int wave = 0;
+  int hearts = 1;
+  bool invincible = false;
+  float recordClock = 0;
+  bool titleDismissed = false;
+  unsigned sailingSoundId = 0;
+  int impactSoundGap = 0;
+  engine::Button* shipYardButton = nullptr;
+  engine::Button* facebookButton = nullptr;
+  engine::Button* moreGamesButton = nullptr;
+  engine::Button* stopButton = nullptr;
+  engine::Button* settingsButton = nullptr;
+  engine::Label* coinTotalLabel = nullptr;
+  engine::Sprite* coinTotalIcon = nullptr;
+  bool started = false;
+  bool gameOver = false;
+  std::vector<engine::Node*> waves;
+  std::vector<engine::Node*> boxes;
+  float waveClock = 0;
+  float nextWaveDelay = 0;
+  engine::Label* scoreLabel = nullptr;
+  int score = 0;
+  engine::Sprite* scoreCoinIcon = nullptr;
+  engine::Node* planetMotion = nullptr;
+  engine::Node* planetMotionFront = nullptr;
+  engine::Node* planetShadow = nullptr;
+  engine::Sprite* planetLand = nullptr;
+  engine::Node* pauseMenu = nullptr;
+  engine::ColorLayer* pauseLayer = nullptr;
+  // The end panel and its labels.
+  engine::Node* panel = nullptr;
+  engine::Label* totalLabel = nullptr;
+  engine::Label* bestLabel = nullptr;
+};
