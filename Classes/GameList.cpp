@@ -5,6 +5,7 @@
 #include "Endure/EndureHome.h"
 #include "Hoops/HoopsMain.h"
 #include "Hover/HoverOpenScene.h"
+#include "Nebula/NebulaStart.h"
 #include "Pinpoint/PinpointMain.h"
 #include "Prism/PrismGame.h"
 #include "Tightrope/TightropeMain.h"
@@ -29,7 +30,7 @@ const std::vector<GameEntry>& GameList::games() {
       {"prism", &PrismGame::createScene, {"prism"}},
       {"tuber", &QMLogoScene::createScene, {"tuber"}},
       {"circle", nullptr, {"circle", "prism"}},
-      {"nebula", nullptr, {"nebula", "prism"}},
+      {"nebula", &NebulaStart::createScene, {"nebula", "prism"}},
       {"corsair", &CorsairMain::createScene, {"corsair"}},
       {"endure", &EndureHome::createScene, {"endure"}},
       {"pinpoint", &PinpointMain::createScene, {"pinpoint"}},

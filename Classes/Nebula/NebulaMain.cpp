@@ -1,0 +1,834 @@
+#include "Nebula/NebulaMain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "Hover/ResultPanel.h"
+#include "Nebula/NebulaArt.h"
+#include "Nebula/NebulaStart.h"
+#include "Shared/Messages.h"
+#include "Shared/QMAlertView.h"
+#include "Shared/QMHelper.h"
+#include "Shared/ShakeAction.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/device/Device.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/files/FileSystem.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kShakeTag = 0x5a4b;
+constexpr float kTurnRate = 150;
+constexpr float kCutReach = 10;
+constexpr float kBumpReach = 10;
+const char* const kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+
+std::string storeLink() {
+  const char* file = "nr_links.plist";
+  const char* key = Device::platform() == Platform::Android ? "android" : "other";
+  Value links = FileSystem::instance().readPlist(file);
+  if (links.getType() == Value::Type::Map) {
+    const ValueMap& map = links.asValueMap();
+    auto it = map.find(key);
+    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
+  }
+  ELOG_ERROR("nebula", "%s has no store link \"%s\"", file, key);
+  return "";
+}
+
+}  // namespace
+
+const std::vector<NLevelInfo>& NebulaMain::levelTable() {
+  static const std::vector<NLevelInfo> table = {
+      {2, 20, 2, 0},   {5, 23, 2, 0},   {10, 25, 3, 0},  {15, 30, 3, 0},  {20, 35, 3, 10},
+      {25, 35, 2, 10}, {30, 35, 2, 20}, {35, 40, 2, 20}, {40, 40, 2, 20},
+  };
+  return table;
+}
+
+Scene* NebulaMain::createSceneWithDouble(bool isDouble) {
+  Scene* scene = Scene::create();
+  if (NebulaMain* layer = create(isDouble)) {
+    layer->setParentScene(scene);
+    scene->addChild(layer);
+  } else {
+    ELOG_ERROR("nebula", "the play layer could not be made");
+  }
+  return scene;
+}
+
+NebulaMain* NebulaMain::create(bool isDouble) {
+  NebulaMain* layer = new (std::nothrow) NebulaMain();
+  if (layer && layer->init(isDouble)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool NebulaMain::init(bool twoPlayers) {
+  Layer::init();
+  levels = levelTable();
+  isDouble = twoPlayers;
+  initData();
+  return true;
+}
+
+Scene* NebulaMain::createScene() {
+  Scene* scene = Scene::create();
+  if (NebulaMain* layer = create()) {
+    layer->setParentScene(scene);
+    scene->addChild(layer);
+  }
+  return scene;
+}
+
+NebulaMain* NebulaMain::create() {
+  NebulaMain* layer = new (std::nothrow) NebulaMain();
+  if (layer && layer->init()) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool NebulaMain::init() {
+  if (!Layer::init()) return false;
+  // The level lookup reads this table every frame: never leave it empty.
+  levels = levelTable();
+  initData();
+  return true;
+}
+
+void NebulaMain::initData() {
+  const Vec2 c = NebulaArt::center();
+  const float W = NebulaArt::rightX();
+  const float H = NebulaArt::topY();
+
+  Sprite* bg = NebulaArt::sprite("nr_bg.png");
+  bg->setPosition(c);
+  QMHelper::scaleToSize(bg, Size(W, H));
+  addChild(bg, 1);
+
+  playField = Node::create();
+  playField->setPosition(0, 0);
+  playField->setContentSize(Size(W, H));
+  addChild(playField, 3);
+
+  SpaceShip* p1 = SpaceShip::create(kRocketShip);
+  playField->addChild(p1, 5);
+  p1->setPosition(W / 2, H / 2);
+  p1->setSpeed(Vec2(0, 100));
+  ships.push_back(p1);
+
+  if (isDouble) {
+    p1->setPosition(W / 2, 50);
+    SpaceShip* p2 = SpaceShip::create(kRocketShip);
+    p2->setRotation(180);
+    playField->addChild(p2, 5);
+    p2->setPosition(W / 2, H - 50);
+    p2->changeToAnotherShip();
+    p2->setSpeed(Vec2(0, 100));
+    ships.push_back(p2);
+    maxLives = 3;
+  }
+
+  gemInterval = 1;
+  pickDistance = 15;
+  gemTimer = 0;
+  enemyInterval = 3;
+  enemyTimer = 0;
+  score = 0;
+  timeStopActive = false;
+
+  if (!isDouble) {
+    Sprite* guide = NebulaArt::sprite("nr_guide.png");
+    guide->setPosition(c);
+    addChild(guide, 90);
+    guide->runAction(Sequence::create(
+        {Delay::create(1), FadeOut::create(0.5f), Call::create([this] { startGame(); })}));
+  } else {
+    Sprite* first = NebulaArt::sprite("nr_2player_guide.png");
+    first->setPosition(c);
+    addChild(first, 90);
+    first->runAction(Sequence::create({Delay::create(1), FadeOut::create(0.5f)}));
+    Sprite* second = NebulaArt::sprite("nr_2player_guide_01.png");
+    second->setPosition(c);
+    second->setOpacity(0);
+    addChild(second, 90);
+    second->runAction(Sequence::create({Delay::create(1.3f), FadeIn::create(0.5f),
+                                        Delay::create(0.7f), FadeOut::create(0.5f),
+                                        Call::create([this] { startGame(); })}));
+  }
+
+  setupInGameUIs();
+}
+
+void NebulaMain::setupInGameUIs() {
+  const Vec2 c = NebulaArt::center();
+  const Color4B text(27, 171, 177, 255);
+
+  hud = Node::create();
+  addChild(hud, 2);
+
+  pauseButton = Button::create("nr_button_stop.png", "", "ws.ttf", 0);
+  pauseButton->setPosition(isDouble ? c : Vec2(NebulaArt::rightX() - 30, NebulaArt::topY() - 30));
+  hud->addChild(pauseButton);
+  pauseButton->addHandler(ButtonEvent::UpInside,
+                          [this](Ref* s, ButtonEvent e) { pauseButtonTapped(s, e); });
+  pauseButton->setVisible(false);
+
+  scoreLabel = Label::create("0", "ws.ttf", 60);
+  scoreLabel->setTextColor(text);
+  scoreLabel->setPosition(c.x, c.y - 10);
+  scoreLabel->setOpacity(150);
+
+  levelLabel = Label::create("LEVEL 1", "ws.ttf", 30);
+  levelLabel->setTextColor(text);
+  levelLabel->setPosition(c.x, c.y + 55);
+  levelLabel->setOpacity(150);
+
+  if (isDouble) {
+    scoreLabel->setVisible(false);
+    levelLabel->setVisible(false);
+    livesLabelP2 = Label::create("3", "ws.ttf", 90);
+    livesLabelP2->setRotation(180);
+    livesLabelP2->setPosition(c.x, c.y / 2 + c.y);
+    livesLabelP1 = Label::create("3", "ws.ttf", 90);
+    livesLabelP1->setPosition(c.x, c.y / 2);
+    for (Label* lives : {livesLabelP2, livesLabelP1}) {
+      lives->setTextColor(text);
+      lives->setOpacity(150);
+      hud->addChild(lives);
+    }
+  }
+
+  hud->addChild(scoreLabel);
+  hud->addChild(levelLabel);
+}
+
+void NebulaMain::startGame() {
+  started = true;
+  setTouchMode(TouchMode::AllAtOnce);
+  setTouchEnabled(true);
+  scheduleUpdate();
+  if (pauseButton) pauseButton->setVisible(true);
+}
+
+std::vector<RefPtr<SpaceShip>> NebulaMain::getMainPlayerShips() const {
+  std::vector<RefPtr<SpaceShip>> players;
+  for (const RefPtr<SpaceShip>& ship : ships)
+    if (ship->getType() == kRocketShip) players.push_back(ship);
+  return players;
+}
+
+// Steering.
+
+void NebulaMain::onTouchesBegan(const std::vector<Touch*>& touches) {
+  if (touches.empty()) return;
+  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
+  if (players.empty()) return;
+  const float cx = NebulaArt::center().x;
+  if (!isDouble) {
+    const Vec2 at = touches.back()->getLocation();
+    players[0]->setDirection(at.x < cx ? kTurnAnticlockwise : kTurnClockwise);
+    return;
+  }
+  const double half = static_cast<double>(playField->getContentSize().height) / 2.0;
+  for (Touch* touch : touches) {
+    const Vec2 at = touch->getLocation();
+    if (static_cast<double>(at.y) > half) {
+      if (players.size() > 1)
+        players[1]->setDirection(at.x < cx ? kTurnClockwise : kTurnAnticlockwise);
+    } else {
+      players[0]->setDirection(at.x < cx ? kTurnAnticlockwise : kTurnClockwise);
+    }
+  }
+}
+
+void NebulaMain::onTouchesMoved(const std::vector<Touch*>& touches) {
+  ELOG_DEBUG("nebula", "touch moved %lu", static_cast<unsigned long>(touches.size()));
+}
+
+void NebulaMain::onTouchesEnded(const std::vector<Touch*>& touches) {
+  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
+  if (players.empty()) return;
+  if (!isDouble) {
+    players[0]->setDirection(kStraight);
+    return;
+  }
+  const double half = static_cast<double>(playField->getContentSize().height) / 2.0;
+  for (Touch* touch : touches) {
+    if (static_cast<double>(touch->getLocation().y) > half) {
+      if (players.size() > 1) players[1]->setDirection(kStraight);
+    } else {
+      players[0]->setDirection(kStraight);
+    }
+  }
+}
+
+// The frame.
+
+void NebulaMain::update(float dt) {
+  if (gameOver) return;
+
+  moveShips(dt);
+  if (isDouble) bumpPlayers();
+
+  for (const RefPtr<SpaceShip>& player : getMainPlayerShips()) {
+    if (!isDouble) ufoContact(player.get());
+    trailCuts(player.get());
+    if (isDouble) rivalCuts(player.get());
+    pickGems(player.get());
+  }
+
+  gemTimerStep(dt);
+  enemyTimerStep(dt);
+
+  if (scoreLabel->isVisible()) {
+    scoreLabel->setString(formatString("%d", score));
+    if (getCurrentLevelInfo().scoreToNext <= score) ++level;
+  }
+  if (levelLabel->isVisible()) levelLabel->setString(formatString("LEVEL %d", level + 1));
+  if (isDouble) {
+    livesLabelP2->setString(formatString("%d", maxLives - deathsP2));
+    livesLabelP1->setString(formatString("%d", maxLives - deathsP1));
+  }
+
+  timeStopStep(dt);
+}
+
+void NebulaMain::moveShips(float dt) {
+  const float W = playField->getContentSize().width;
+  const float H = playField->getContentSize().height;
+  const std::vector<RefPtr<SpaceShip>> moving = ships;
+  for (const RefPtr<SpaceShip>& ship : moving) {
+    if (timeStopActive && ship->getType() != kRocketShip) continue;
+    float rotation = ship->getRotation();
+    if (ship->getDirection() == kTurnAnticlockwise) rotation -= kTurnRate * dt;
+    if (ship->getDirection() == kTurnClockwise) rotation += kTurnRate * dt;
+    ship->setRotation(rotation);
+    const float a = static_cast<float>((static_cast<double>(rotation) + 90) / 180 * M_PI);
+    const float v = ship->getBasicSpeed();
+    ship->setSpeed(Vec2(-v * std::cos(a), v * std::sin(a)));
+    Vec2 p = ship->getPosition() + ship->getSpeed() * dt;
+    if (p.x < 0) p.x = W;
+    if (p.x > W) p.x = 0;
+    if (p.y < 0) p.y = H;
+    if (p.y > H) p.y = 0;
+    ship->setPosition(p);
+  }
+}
+
+void NebulaMain::bumpPlayers() {
+  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
+  if (players.size() < 2) return;
+  SpaceShip* p1 = players[0].get();
+  SpaceShip* p2 = players[1].get();
+  if (p1->getPosition().distance(p2->getPosition()) >= kBumpReach) return;
+  const Vec2 nose = playField->convertToNodeSpace(p1->convertToWorldSpace(Vec2(0, 10)));
+  addEffect("nr_rocket_hit.ccbi", 6, nose, 0.8f);
+  Audio::instance().playEffect("rocket_bomb.mp3");
+  shake();
+  p1->setRotation(p1->getRotation() + 180);
+  p2->setRotation(p2->getRotation() + 180);
+}
+
+void NebulaMain::ufoContact(SpaceShip* rocket) {
+  SpaceShip* hit = nullptr;
+  for (const RefPtr<SpaceShip>& ship : ships) {
+    if (ship.get() == rocket || ship->getTag() != 1) continue;
+    if (ship->getPosition().distance(rocket->getPosition()) <= pickDistance) {
+      hit = ship.get();
+      break;
+    }
+  }
+  if (!hit) return;
+  Audio::instance().playEffect("rocket_bomb.mp3");
+  shake();
+  if (gameOver) return;
+  if (rocket->getIsOpeningShield()) {
+    removeShip(hit);
+    rocket->closeShield();
+    return;
+  }
+  gameOver = true;
+  Node* bomb = NebulaArt::sceneFile("nr_bomb.ccbi", this);
+  Audio::instance().playEffect("rocket_bomb.mp3");
+  shake();
+  playField->addChild(bomb, 6);
+  bomb->setPosition(rocket->getPosition());
+  rocket->setVisible(false);
+  rocket->cleanTails();
+  playField->runAction(Sequence::create({Delay::create(0.4f), Call::create([this] {
+                                           if (revived)
+                                             showGameOver();
+                                           else
+                                             askIfShouldRelife();
+                                         })}));
+}
+
+void NebulaMain::trailCuts(SpaceShip* rocket) {
+  std::vector<SpaceShip*> cut;
+  for (const RefPtr<Node>& piece : rocket->getTrails()) {
+    for (const RefPtr<SpaceShip>& ship : ships) {
+      if (ship->getTag() != 1) continue;
+      if (piece->getPosition().distance(ship->getPosition()) >= kCutReach) continue;
+      ++score;
+      addEffect("nr_ufo_hit.ccbi", 1, ship->getPosition(), 0.4f);
+      Audio::instance().playEffect("ufo_bomb.mp3");
+      shake();
+      cut.push_back(ship.get());
+    }
+  }
+  for (size_t i = 0; i < cut.size(); ++i)
+    if (std::find(cut.begin(), cut.begin() + static_cast<long>(i), cut[i]) ==
+        cut.begin() + static_cast<long>(i))
+      removeShip(cut[i]);
+}
+
+void NebulaMain::rivalCuts(SpaceShip* rocket) {
+  SpaceShip* rival = nullptr;
+  for (const RefPtr<SpaceShip>& player : getMainPlayerShips())
+    if (player.get() != rocket) rival = player.get();
+  if (!rival) return;
+  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
+  const bool rivalIsP1 = players[0].get() == rival;
+  for (const RefPtr<Node>& piece : rocket->getTrails()) {
+    if (piece->getPosition().distance(rival->getPosition()) >= kCutReach) continue;
+    addEffect("nr_bomb.ccbi", 6, rival->getPosition(), 0.4f);
+    Audio::instance().playEffect("rocket_bomb.mp3");
+    shake();
+
+    SpaceShip::Trail trail = rival->getTrails();
+    const size_t lost = trail.size() / 2;
+    for (size_t i = 0; i < lost; ++i) trail[i]->removeFromParent();
+    rival->setTrails(SpaceShip::Trail(trail.begin() + static_cast<long>(lost), trail.end()));
+
+    const Vec2 c = NebulaArt::center();
+    if (rivalIsP1) {
+      rival->setPosition(c.x, 50);
+      ++deathsP1;
+    } else {
+      rival->setPosition(c.x, playField->getContentSize().height - 50);
+      ++deathsP2;
+    }
+    if ((deathsP1 >= maxLives || deathsP2 >= maxLives) && !gameOver) {
+      gameOver = true;
+      showGameOverDouble();
+    }
+  }
+}
+
+void NebulaMain::pickGems(SpaceShip* rocket) {
+  std::vector<RefPtr<Node>> picked;
+  for (const RefPtr<Node>& gem : gems)
+    if (gem->getTag() != 0 && gem->getPosition().distance(rocket->getPosition()) < pickDistance)
+      picked.push_back(gem);
+  for (const RefPtr<Node>& gem : picked) {
+    std::string halo = "nr_gem_halo.ccbi";
+    switch (gem->getTag()) {
+      case 1:
+        ++score;
+        addTrailToSpaceShip(rocket);
+        Audio::instance().playEffect("coin.mp3");
+        halo = "nr_coin_halo.ccbi";
+        break;
+      case 2: activePauseShipsEffect(); break;
+      case 3: rocket->openShield(); break;
+      default: ELOG_WARN("nebula", "gem with unknown kind %d", gem->getTag()); break;
+    }
+    Node* flash = NebulaArt::sceneFile("nr_rocket.ccbi", this);
+    rocket->addChild(flash, 9);
+    flash->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
+    Node* ring = NebulaArt::sceneFile(halo, this);
+    playField->addChild(ring, 8);
+    ring->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
+    ring->setScale(2.0f);
+    ring->setPosition(gem->getPosition());
+    gem->removeFromParent();
+    gems.erase(std::remove_if(gems.begin(), gems.end(),
+                              [&gem](const RefPtr<Node>& g) { return g.get() == gem.get(); }),
+               gems.end());
+  }
+}
+
+void NebulaMain::addTrailToSpaceShip(SpaceShip* ship) {
+  SpaceShip::Trail trail = ship->getTrails();
+  Sprite* piece =
+      NebulaArt::sprite(trail.empty() ? "nr_rocket_fire_tail.png" : "nr_rocket_fire.png");
+  playField->addChild(piece, 1);
+  trail.insert(trail.begin(), RefPtr<Node>(piece));
+  ship->setTrails(trail);
+}
+
+// Levels, spawning and time stop.
+
+NLevelInfo NebulaMain::getCurrentLevelInfo() const {
+  const std::vector<NLevelInfo>& table = levels.empty() ? levelTable() : levels;
+  const int count = static_cast<int>(table.size());
+  if (level >= 0 && level < count) return table[static_cast<size_t>(level)];
+  NLevelInfo row = table.back();
+  if (level >= count) row.scoreToNext = (level - count + 1) * 10 + table.back().scoreToNext;
+  return row;
+}
+
+void NebulaMain::gemTimerStep(float dt) {
+  gemTimer += dt;
+  if (gemTimer < gemInterval) return;
+  gemInterval = QMHelper::random(3, 6);
+  gemTimer = 0;
+  if (static_cast<int>(gems.size()) < getCurrentLevelInfo().maxGems) randomGenerateGen();
+}
+
+void NebulaMain::enemyTimerStep(float dt) {
+  enemyTimer += dt;
+  if (enemyTimer < enemyInterval || isDouble) return;
+  enemyInterval = ships.size() < 15 ? QMHelper::random(1, 3) : QMHelper::random(3, 6);
+  enemyTimer = 0;
+  if (static_cast<int>(ships.size()) < getCurrentLevelInfo().maxShips) randomGenerateEnemy();
+}
+
+void NebulaMain::randomGenerateGen() {
+  const float W = playField->getContentSize().width;
+  const float H = playField->getContentSize().height;
+  const Vec2 at(QMHelper::random(5, W - 5), QMHelper::random(5, H - 5));
+  const int d = isDouble ? 0 : QMHelper::randomIndex(10);
+
+  Node* holder = Node::create();
+  Sprite* picture = nullptr;
+  int kind = 0;
+  if (d < 8) {
+    picture = NebulaArt::sprite("nr_coin.png");
+  } else {
+    kind = d == 8 ? 1 : 2;
+    picture = NebulaArt::sprite(kind == 1 ? "nr_gem_02.png" : "nr_gem_01.png");
+    Sprite* shell = NebulaArt::sprite("nr_gem_shell.png");
+    const Size size = picture->getContentSize();
+    shell->setPosition(size.width / 2, size.height / 2);
+    picture->addChild(shell);
+  }
+  holder->setOpacity(0);
+  holder->setCascadeOpacity(true);
+  holder->setPosition(at);
+  gems.push_back(holder);
+
+  Node* halo = NebulaArt::sceneFile("nr_coin_halo_01.ccbi", this);
+  holder->addChild(picture);
+  holder->addChild(halo);
+  playField->addChild(holder, 0);
+
+  holder->runAction(Sequence::create({EaseIn::create(FadeIn::create(1), 2),
+                                      Call::create([holder, kind] { holder->setTag(kind + 1); })}));
+  holder->setTag(0);
+}
+
+void NebulaMain::randomGenerateEnemy() {
+  const float W = playField->getContentSize().width;
+  const float H = playField->getContentSize().height;
+  const Vec2 at(QMHelper::random(5, W - 5), QMHelper::random(5, H - 5));
+  SpaceShip* ufo = SpaceShip::create(kUfoShip);
+  if (!ufo) return;
+  const float extra = getCurrentLevelInfo().extraSpeedMax;
+  if (extra > 0)
+    ufo->setBasicSpeed(ufo->getBasicSpeed() + static_cast<float>(QMHelper::random01() * extra));
+  ufo->setCascadeOpacity(true);
+  ufo->setSpeed(Vec2(0, 100));
+  playField->addChild(ufo, 1);
+  ufo->setPosition(at);
+  ufo->setRotation(QMHelper::random(0, 360));
+  ufo->setOpacity(0);
+  ships.push_back(ufo);
+  ufo->runAction(Sequence::create(
+      {EaseIn::create(FadeIn::create(1), 2), Call::create([ufo] { ufo->setTag(1); })}));
+}
+
+void NebulaMain::activePauseShipsEffect() {
+  if (timeStopActive) {
+    timeStopDuration += 3;
+    return;
+  }
+  Audio::instance().playEffect("timestop.mp3");
+  if (!timeStopBar) {
+    timeStopBar = ProgressTimer::create(NebulaArt::sprite("nr_jindutiao.png"));
+    timeStopBar->setType(ProgressTimer::Type::Radial);
+    timeStopBar->setPosition(NebulaArt::center());
+    timeStopBar->setOpacity(0);
+    hud->addChild(timeStopBar, 0);
+  }
+  timeStopBar->stopAllActions();
+  timeStopBar->runAction(FadeIn::create(0.3f));
+  timeStopActive = true;
+  timeStopDuration = 3;
+  timeStopElapsed = 0;
+}
+
+void NebulaMain::timeStopStep(float dt) {
+  if (!timeStopActive) return;
+  timeStopElapsed += dt;
+  if (timeStopBar) timeStopBar->setPercentage((1 - timeStopElapsed / timeStopDuration) * 100);
+  if (timeStopElapsed > timeStopDuration) {
+    timeStopElapsed = 0;
+    timeStopActive = false;
+    if (timeStopBar) {
+      timeStopBar->stopAllActions();
+      timeStopBar->runAction(FadeOut::create(0.3f));
+    }
+  }
+}
+
+// Helpers.
+
+void NebulaMain::removeShip(SpaceShip* ship) {
+  RefPtr<SpaceShip> keep(ship);
+  ship->removeFromParent();
+  ships.erase(std::remove_if(ships.begin(), ships.end(),
+                             [ship](const RefPtr<SpaceShip>& s) { return s.get() == ship; }),
+              ships.end());
+}
+
+Node* NebulaMain::addEffect(const std::string& file, int z, const Vec2& at, float wait) {
+  Node* effect = NebulaArt::sceneFile(file, this);
+  playField->addChild(effect, z);
+  effect->setPosition(at);
+  effect->runAction(Sequence::create({Delay::create(wait), RemoveSelf::create()}));
+  return effect;
+}
+
+void NebulaMain::shake() {
+  // A shake puts the field back where it started; stopping the one still running first keeps
+  // overlapping shakes from leaving the field off its place.
+  playField->stopActionByTag(kShakeTag);
+  playField->setPosition(0, 0);
+  ShakeAction* shaking = ShakeAction::create(0.2f, 5);
+  shaking->setTag(kShakeTag);
+  playField->runAction(shaking);
+}
+
+// The revive offer.
+
+void NebulaMain::askIfShouldRelife() {
+  QMAlertView* box = QMAlertView::createWithMessage(
+      QMHelper::getInstance()->localizedString("Save me?(Cost 1 heart)"), true,
+      [this](Ref* sender) { letsSaveMe(sender); }, [this](Ref* sender) { dontSaveMe(sender); });
+  if (!box) {
+    ELOG_ERROR("nebula", "the revive offer could not be made; the run ends");
+    showGameOver();
+    return;
+  }
+  box->showInNode(this);
+}
+
+void NebulaMain::letsSaveMe(Ref*) {
+  revived = true;
+  QMHelper::getInstance()->changeTimesRemainToPlayByValue(-1);
+  gameOver = false;
+  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
+  if (players.empty()) return;
+  SpaceShip* rocket = players[0].get();
+  rocket->setVisible(true);
+  rocket->openShield();
+  rocket->setPosition(NebulaArt::center().x, 50);
+  rocket->setRotation(0);
+  rocket->cleanTails();
+}
+
+void NebulaMain::dontSaveMe(Ref*) { showGameOver(); }
+
+bool NebulaMain::onContactBegin(Node* a, Node* b) {
+  (void)a;
+  (void)b;
+  ELOG("nebula", "contact!!!!");
+  return true;
+}
+
+// Result panels.
+
+void NebulaMain::showGameOver() {
+  started = false;
+  ResultPanel panel(this, score);
+  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
+  panel.loadPanel("endNode.ccbi", 101);
+  if (Label* label = panel.restyleLabel(2, "ws.ttf", 30, Color4B(27, 158, 169, 255)))
+    label->setFont("ws.ttf", 50);
+  panel.restyleLabel(3, "ws.ttf", 20, Color4B(27, 160, 171, 200));
+  panel.removeChild(4);
+  ResultPanel::showNumber(panel.getScoreLabel(), score);
+  panel.readBest();
+  panel.settleBest("bKey", -1);
+  panel.sendAdsNow();
+  ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
+  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
+  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
+  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
+  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
+  panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
+  panel.hideOnAndroid(8);
+  panel.fadeInLater(7, 0.5f);
+  panel.fadeInLater(8, 0.7f);
+  panel.fadeInLater(9, 0.9f);
+  panel.fadeInLater(19, 1.2f);
+  panel.fadeInLater(6, 1.5f);
+  resultPanel = panel.getPanel();
+  panelScoreLabel = panel.getScoreLabel();
+  panelBestLabel = panel.getBestLabel();
+}
+
+void NebulaMain::showGameOverDouble() {
+  started = false;
+  const Vec2 c = NebulaArt::center();
+  ResultPanel panel(this, score);
+  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
+  Node* board = panel.loadPanel("endNode_double.ccbi", 101);
+  resultPanel = board;
+  if (board) {
+    const bool p1Wins = deathsP1 < deathsP2;
+    Sprite* p1 = NebulaArt::sprite(p1Wins ? "nr_youwin.png" : "nr_youlost.png");
+    Sprite* p2 = NebulaArt::sprite(p1Wins ? "nr_youlost.png" : "nr_youwin.png");
+    p1->setPosition(c.x, 165);
+    p2->setPosition(c.x, board->getContentSize().height - 165);
+    p2->setRotation(180);
+    board->addChild(p1, 101);
+    board->addChild(p2, 101);
+    Button* replay =
+        panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
+    Button* home = panel.bindButton(99, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
+    if (replay) replay->setPositionX(240);
+    if (home) home->setPosition(80, replay ? replay->getPositionY() : home->getPositionY());
+  }
+  Bridge::instance().send(Messages::kShowFullScreenAds);
+}
+
+void NebulaMain::leaveTo(Scene* scene, bool fade) {
+  if (leaving) return;  // a second tap during the fade
+  leaving = true;
+  if (fade)
+    Stage::instance().replaceSceneFade(scene, 0.3f);
+  else
+    Stage::instance().replaceScene(scene);
+}
+
+void NebulaMain::replayButtonTapped(Ref*, ButtonEvent) {
+  if (!leaving) leaveTo(createSceneWithDouble(isDouble), true);
+}
+
+void NebulaMain::backToHomeTapped(Ref*, ButtonEvent) {
+  if (!leaving) leaveTo(NebulaStart::createScene(), true);
+}
+
+std::string NebulaMain::shareText(int score) {
+  // The texts refuse a translation whose conversions differ from its key's.
+  const std::string fmt = QMHelper::getInstance()->localizedString(kShareFormat);
+  const std::string lang = Device::language();
+  const std::string title = lang.compare(0, 2, "zh") == 0 ? "星云漂流客" : "Nebula Rover";
+  const std::string link = storeLink();
+  return formatString(fmt.c_str(), score, title.c_str(), link.c_str());
+}
+
+void NebulaMain::shareButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText(score)}});
+}
+
+void NebulaMain::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+
+void NebulaMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+
+// Pause menu.
+
+void NebulaMain::freezeTree(bool pausing) {
+  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
+  for (Node* child : getChildren()) {
+    for (Node* grandchild : child->getChildren()) {
+      apply(grandchild);
+      for (Node* deeper : grandchild->getChildren()) apply(deeper);
+    }
+    apply(child);
+  }
+  apply(this);
+}
+
+void NebulaMain::pauseButtonTapped(Ref*, ButtonEvent) {
+  if (pauseLayer) return;  // already open
+  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
+  Audio::instance().pauseMusic();
+  TouchListener* swallow = TouchListener::create();
+  swallow->setSwallow(true);
+  swallow->onBegan = [](Touch*) {
+    ELOG("nebula", "touch menu");
+    return true;
+  };
+  if (started) {
+    freezeTree(true);
+    frozen = true;
+  }
+  EventDispatcher::instance().addListener(swallow, pauseLayer);
+  pauseLayer->setPosition(0, 0);
+  addChild(pauseLayer, 90);
+
+  pauseMenu = NebulaArt::sceneFile("cr_pause_menu.ccbi", this);
+  pauseMenu->setPosition(NebulaArt::center());
+  addChild(pauseMenu, 91);
+
+  auto bind = [this](int tag, void (NebulaMain::*handler)(Ref*, ButtonEvent)) -> Button* {
+    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
+    if (!button) {
+      ELOG_ERROR("nebula", "cr_pause_menu.ccbi has no button %d", tag);
+      return nullptr;
+    }
+    button->addHandler(ButtonEvent::UpInside,
+                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+    return button;
+  };
+  Settings& settings = Settings::instance();
+  bind(2, &NebulaMain::backToHomeTapped);
+  bind(3, &NebulaMain::continueButtonTapped);
+  Button* music = bind(0, &NebulaMain::musicButtonTapped);
+  Button* sound = bind(1, &NebulaMain::soundButtonTapped);
+  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
+  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+}
+
+void NebulaMain::continueButtonTapped(Ref*, ButtonEvent) {
+  if (!pauseLayer) return;  // not open
+  Audio::instance().resumeMusic();
+  pauseLayer->removeFromParent();
+  pauseLayer = nullptr;
+  if (pauseMenu) {
+    // Its own button is running this handler: keep the menu alive to the end of the frame.
+    pauseMenu->retain();
+    pauseMenu->autorelease();
+    pauseMenu->removeFromParent();
+  }
+  pauseMenu = nullptr;
+  if (frozen) {
+    freezeTree(false);
+    frozen = false;
+  }
+}
+
+void NebulaMain::soundButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("soundOn", true);
+  settings.setBool("soundOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setEffectsVolume(on ? 1.0f : 0.0f);
+}
+
+void NebulaMain::musicButtonTapped(Ref* sender, ButtonEvent) {
+  Settings& settings = Settings::instance();
+  const bool on = !settings.getBool("musicOn", true);
+  settings.setBool("musicOn", on);
+  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
+  Audio::instance().setMusicVolume(on ? 0.5f : 0.0f);
+}

@@ -1,0 +1,104 @@
+#include "Nebula/SpaceShip.h"
+
+#include <new>
+
+#include "Nebula/NebulaArt.h"
+#include "Shared/QMHelper.h"
+#include "engine/audio/Audio.h"
+
+using namespace engine;
+
+SpaceShip* SpaceShip::create(SpaceShipType type) {
+  SpaceShip* ship = new (std::nothrow) SpaceShip();
+  if (ship && ship->init(type)) {
+    ship->autorelease();
+    return ship;
+  }
+  delete ship;
+  return nullptr;
+}
+
+bool SpaceShip::init(SpaceShipType t) {
+  Node::init();
+  setType(t);
+  initData();
+  return true;
+}
+
+bool SpaceShip::init() {
+  if (!Node::init()) return false;
+  initData();
+  return true;
+}
+
+void SpaceShip::initData() {
+  if (type == kRocketShip) {
+    mySprite = NebulaArt::sprite("nr_rocket.png");
+    addChild(mySprite);
+    Node* smoke = NebulaArt::sceneFile("nr_rocket_smoke.ccbi", this);
+    smoke->setPosition(0, -4);
+    addChild(smoke);
+    direction = kStraight;
+  } else {
+    mySprite = NebulaArt::sprite("nr_ufo.png");
+    addChild(mySprite, 1);
+    addChild(NebulaArt::sceneFile("nr_ufo_halo.ccbi", this), 0);
+    switch (QMHelper::randomIndex(3)) {
+      case 0: direction = kTurnAnticlockwise; break;
+      case 1: direction = kTurnClockwise; break;
+      default: direction = kStraight; break;
+    }
+  }
+  scheduleUpdate();
+}
+
+void SpaceShip::update(float dt) {
+  if (trailSpacing == 0) trailSpacing = 1.0 / static_cast<double>(dt) > 45 ? 8 : 4;
+  positionHistory.push_front(getPosition());
+  for (size_t i = 0; i < trails.size(); ++i) {
+    Node* piece = trails[i].get();
+    const int k = static_cast<int>(i) + 1;
+    const size_t j = static_cast<size_t>(static_cast<int>(static_cast<float>(k) * trailSpacing));
+    const Vec2 old = piece->getPosition();
+    const Vec2 now = j < positionHistory.size() ? positionHistory[j] : positionHistory[0];
+    piece->setPosition(now);
+    piece->setRotation(QMHelper::angleWithStartAndDestinationPoints(old, now));
+    double scale = 1 - 0.05 * k;
+    if (scale <= 0.5) scale = 0.5;
+    piece->setScale(static_cast<float>(scale));
+  }
+  // One entry dropped for the one added, and one more while the trail has grown shorter, so
+  // that the history shrinks back by an entry a frame instead of keeping its old length.
+  const float bound = static_cast<float>(trails.size() + 1) * trailSpacing;
+  for (int dropped = 0; dropped < 2 && static_cast<float>(positionHistory.size()) > bound; ++dropped)
+    positionHistory.pop_back();
+}
+
+void SpaceShip::openShield() {
+  if (!isOpeningShield) {
+    isOpeningShield = true;
+    shieldSprite = NebulaArt::sprite("nr_rocket_shell.png");
+    addChild(shieldSprite);
+    shieldSprite->setOpacity(150);
+  }
+  Audio::instance().playEffect("shell.mp3");
+}
+
+void SpaceShip::closeShield() {
+  isOpeningShield = false;
+  if (shieldSprite) {
+    shieldSprite->removeFromParent();
+    shieldSprite = nullptr;
+  }
+}
+
+void SpaceShip::cleanTails() {
+  for (const RefPtr<Node>& piece : trails) piece->removeFromParent();
+  trails.clear();
+}
+
+void SpaceShip::changeToAnotherShip() {
+  if (mySprite) mySprite->removeFromParent();
+  mySprite = NebulaArt::sprite("nr_rocket_01.png");
+  addChild(mySprite);
+}
