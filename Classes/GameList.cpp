@@ -1,5 +1,6 @@
 #include "GameList.h"
 
+#include "Circle/CircleGame.h"
 #include "Corsair/CorsairMain.h"
 #include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureHome.h"
@@ -29,7 +30,7 @@ const std::vector<GameEntry>& GameList::games() {
       {"hover", &HoverOpenScene::createScene, {}},
       {"prism", &PrismGame::createScene, {"prism"}},
       {"tuber", &QMLogoScene::createScene, {"tuber"}},
-      {"circle", nullptr, {"circle", "prism"}},
+      {"circle", &CircleGame::createScene, {"circle", "prism"}},
       {"nebula", &NebulaStart::createScene, {"nebula", "prism"}},
       {"corsair", &CorsairMain::createScene, {"corsair"}},
       {"endure", &EndureHome::createScene, {"endure"}},

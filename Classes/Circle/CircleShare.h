@@ -1,0 +1,17 @@
+#pragma once
+// The Circle game's share text: the score, the game's title in the device's language and the
+// store page of the platform, in the localized format.
+#include <string>
+
+class CircleShare {
+ public:
+  static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+  static constexpr const char* kLinksFile = "circle_links.plist";
+  static std::string text(int score);
+  // "永恒轨道" for Chinese, "永遠軌道" for Japanese, "ORBITAL" otherwise.
+  static std::string title();
+  // From "circle_links.plist" (keys "android" and "other"); "" (logged) when missing.
+  static std::string storeLink();
+  // True when fmt takes exactly an int and two strings, in that order.
+  static bool formatFits(const std::string& fmt);
+};
