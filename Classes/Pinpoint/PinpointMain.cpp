@@ -447,8 +447,8 @@ void PinpointMain::eatDot(Node* dot) {
   Sprite* flyer = picture("pinpt_bule_dot.png");
   flyer->setPosition(dotNode->convertToNodeSpace(w));
   dotNode->addChild(flyer);
-  // Timed by the way it actually flies: from where it was on screen into the dot.
-  float t = w.distance(dotNode->getPosition()) / 1600;
+  // Timed by the dot's place in its own piece against the player's place on the layer.
+  float t = dot->getPosition().distance(dotNode->getPosition()) / 1600;
   if (t < 0.1f) t = 0.1f;
   flyer->runAction(Sequence::create(
       {Spawn::create({EaseOut::create(MoveTo::create(t, Vec2(0, 0)), 0.9f), FadeOut::create(t)}),
@@ -497,8 +497,8 @@ void PinpointMain::stopSkillAllBlueWithDuration(float) {
     glow->setTag(0);
     glow->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
   }
-  // After a death the track stays still behind the end panel.
-  speed = gameOver ? 0 : savedSpeed;
+  // Also after a death: the faded track then moves on behind the end panel.
+  speed = savedSpeed;
   hitRadius = 25;
   if (Node* dot = dotNode->getChildByTag(9))
     dot->runAction(EaseBackOut::create(ScaleTo::create(0.2f, 0.5f)));

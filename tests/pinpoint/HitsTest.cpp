@@ -77,11 +77,45 @@ TEST_F(PinpointGame, BlueHitsAlternateTheirSoundAndFillTheCombo) {
   stage->step(10);
   EXPECT_FLOAT_EQ(game->getComboBarLeft()->getScaleX(), 3.0f / 50);
   EXPECT_FLOAT_EQ(game->getComboBarRight()->getScaleX(), 3.0f / 50);
-  // The eaten dots flew into the player's dot within 0.1 s and are gone.
-  for (Node* child : game->getDotNode()->getChildren()) {
-    const bool flyer =
-        dynamic_cast<Sprite*>(child) && child->getTag() == -1 && child->getLocalZOrder() == 0;
-    EXPECT_FALSE(flyer);
+}
+
+namespace {
+// The blue sprites flying from eaten dots into the player's dot.
+int flyers(PinpointMain* game) {
+  int n = 0;
+  for (Node* child : game->getDotNode()->getChildren())
+    n += dynamic_cast<Sprite*>(child) && child->getTag() == -1 && child->getLocalZOrder() == 0;
+  return n;
+}
+}  // namespace
+
+TEST_F(PinpointGame, AnEatenDotFliesForItsPlaceInItsPieceAgainstThePlayersPlace) {
+  // The dot is eaten right under the player; its flight lasts the distance between its own
+  // position in its piece and the player's position, over 1600, and at least 0.1 s.
+  struct Case {
+    float pieceY;
+    double seconds;
+  } cases[] = {{0, 0.1}, {100, 0.1}, {300, 300.0 / 1600}, {1300, 1300.0 / 1600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pieceY);
+    start();
+    clearTrack();
+    Node* piece = game->getSegments()[0].get();
+    piece->stopAllActions();
+    piece->setRotation(0);
+    piece->setScale(1);
+    piece->setAnchor(Vec2(0, 0));
+    piece->setPosition(0, c.pieceY);
+    std::vector<Node*> dots = plant({{kBlue, {0, 0}}});
+    EXPECT_NEAR(dots[0]->getPosition().distance(dotAt()), c.pieceY, 1e-3);
+    stage->step();
+    ASSERT_EQ(dots[0]->getTag(), 99);
+    ASSERT_EQ(flyers(game), 1);
+    const int frames = static_cast<int>(c.seconds * 60);
+    stage->step(frames - 2);
+    EXPECT_EQ(flyers(game), 1) << "still flying";
+    stage->step(4);
+    EXPECT_EQ(flyers(game), 0) << "landed";
   }
 }
 
@@ -176,7 +210,7 @@ TEST_F(PinpointGame, PiecesMadeDuringTheSkillTurnBlue) {
   EXPECT_TRUE(game->isAllBlue());
 }
 
-TEST_F(PinpointGame, DeathStopsTheTrackEvenWhenASkillEndsAfterIt) {
+TEST_F(PinpointGame, ASkillEndingAfterADeathSetsTheTrackGoingAgainWithoutContacts) {
   start();
   clearTrack();
   begin();
@@ -188,17 +222,33 @@ TEST_F(PinpointGame, DeathStopsTheTrackEvenWhenASkillEndsAfterIt) {
   EXPECT_FLOAT_EQ(game->getSpeed(), 0);
   std::vector<float> ys;
   for (const auto& p : game->getSegments()) ys.push_back(p->getPositionY());
-  stage->step(60 * 4);
+  stage->step(60 * 2);
+  // The death: the track stands and fades, the dot shrinks away, the head-up items rise, no
+  // touch is taken.
   EXPECT_FLOAT_EQ(game->getSpeed(), 0);
   ASSERT_EQ(game->getSegments().size(), ys.size());
   for (size_t i = 0; i < ys.size(); ++i)
     EXPECT_FLOAT_EQ(game->getSegments()[i]->getPositionY(), ys[i]);
-  // The death: the dot shrinks away, the track fades, the head-up items rise, no touch is taken.
   EXPECT_FLOAT_EQ(game->getDotNode()->getScale(), 0);
   EXPECT_EQ(game->getSegments()[0]->getOpacity(), 0);
   EXPECT_FLOAT_EQ(game->getScoreLabel()->getPositionY(), 568 - 30 - 35 + 200);
   EXPECT_NE(game->getEndPanel(), nullptr);
   EXPECT_FALSE(game->onTouchBegan(nullptr));
+  // The skill's own end comes 3 s after its start and gives back the speed it saved.
+  stage->step(60 + 2);
+  EXPECT_FLOAT_EQ(game->getSpeed(), -250);
+  stage->step();
+  EXPECT_LT(game->getSegments()[0]->getPositionY(), ys[0]);
+  // Nothing under the dot is resolved any more, and spent pieces give way to new ones.
+  plant({{kBlue, {0, 0}}, {kRed, {0, 5}}}, 1);
+  RefPtr<Node> oldest = game->getSegments()[0];
+  oldest->setPositionY(-301);
+  stage->step();
+  EXPECT_EQ(game->getScore(), 0);
+  EXPECT_EQ(effectCount("hit_red.mp3"), 1);
+  EXPECT_EQ(oldest->getParent(), nullptr);
+  stage->step();
+  EXPECT_EQ(game->getSegments().size(), 10u);
 }
 
 TEST_F(PinpointGame, ScoresPastAThresholdSpeedTheTrackUpOncePerScoring) {
