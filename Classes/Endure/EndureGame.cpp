@@ -290,9 +290,8 @@ void EndureGame::rightButtonTapped(Ref*, ButtonEvent) {
 
 void EndureGame::startButtonTapped(Ref*, ButtonEvent) {
   if (started) return;
-  // Faded controls are hidden too: a transparent button must not take the moving taps.
-  for (Node* child : homeLayer->getChildren())
-    child->runAction(Sequence::create({FadeOut::create(0.3f), Hide::create()}));
+  // The home controls only fade: they stay in place and keep answering their taps.
+  for (Node* child : homeLayer->getChildren()) child->runAction(FadeOut::create(0.3f));
   if (levelLabel) levelLabel->runAction(FadeIn::create(0.2f));
   for (const RefPtr<EndureBlock>& upper : upperBlocks) {
     upper->stopAllActions();

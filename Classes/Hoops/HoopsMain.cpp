@@ -214,12 +214,10 @@ void HoopsMain::update(float dt) {
     if (y < world->getPositionY()) world->setPosition(0, y);
   }
 
-  // Bounce off the side margins: always back towards the middle, so a dot still beyond a
-  // margin in the next frame is not sent out again.
-  Vec2 v = dot->getNonRotateSpeed();
-  if (dot->getPositionX() < kMargin && v.x < 0) {
-    dot->setNonRotateSpeed(Vec2(-v.x, v.y));
-  } else if (dot->getPositionX() > right - kMargin && v.x > 0) {
+  // Beyond a side margin the flight turns round, in every frame it is still there.
+  const float x = dot->getPositionX();
+  if (x < kMargin || x > right - kMargin) {
+    const Vec2 v = dot->getNonRotateSpeed();
     dot->setNonRotateSpeed(Vec2(-v.x, v.y));
   }
 

@@ -74,7 +74,7 @@ TEST_F(MoveTest, FaceSwapsOnlyWhenItsStateChanges) {
   EXPECT_EQ(game->getRobber()->getTexture(), standing);
 }
 
-TEST_F(MoveTest, StartRunsOnceAndHidesTheHomeControls) {
+TEST_F(MoveTest, StartRunsOnceAndFadesTheHomeControls) {
   EXPECT_FALSE(game->isStarted());
   EXPECT_TRUE(game->isInputEnabled());
   EXPECT_EQ(game->getLevelLabel()->getOpacity(), 0);
@@ -111,12 +111,32 @@ TEST_F(MoveTest, StartRunsOnceAndHidesTheHomeControls) {
   EXPECT_EQ(game->getPlayButton()->getParent(), nullptr);
   EXPECT_EQ(game->getLevelLabel()->getOpacity(), 255);
   EXPECT_EQ(game->getRightArrow()->getOpacity(), 255);
-  for (Node* child : game->getHomeLayer()->getChildren()) EXPECT_FALSE(child->isVisible());
+  ASSERT_EQ(game->getHomeLayer()->getChildrenCount(), 6u);
+  for (Node* child : game->getHomeLayer()->getChildren()) {
+    EXPECT_TRUE(child->isVisible());
+    EXPECT_EQ(child->getOpacity(), 0);
+  }
 
-  // The faded more-games button no longer takes the corner: the tap moves the figure.
+  // The faded controls stay where they were and still take their taps, not the figure's.
+  struct Tap {
+    Button* button;
+    std::string sent;
+  } taps[] = {{game->getMoreAppsButton(), envelope(Messages::kMoreApps)},
+              {game->getFollowButton(), envelope(Messages::kOpenFacebook)}};
+  for (const Tap& t : taps) {
+    stage.clearSent();
+    stage.audio().clearCalls();
+    const int column = game->getPlayerIndex();
+    stage.tap(worldOf(t.button));
+    stage.step();
+    EXPECT_EQ(stage.sent(), std::vector<std::string>{t.sent});
+    EXPECT_EQ(game->getPlayerIndex(), column);
+    EXPECT_TRUE(stage.audio().effectFiles().empty());
+  }
+  // Away from them a tap still moves the figure.
   stage.clearSent();
   const int column = game->getPlayerIndex();
-  stage.tap(Vec2(30, 30));
+  stage.tap(Vec2(100, 200));
   stage.step();
   EXPECT_TRUE(stage.sent().empty());
   EXPECT_EQ(game->getPlayerIndex(), column == 0 ? 7 : column - 1);

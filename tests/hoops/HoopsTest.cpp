@@ -149,16 +149,18 @@ TEST_F(Hoops, ATapFlingsTheDotStraightOutAtItsSpeed) {
   }
 }
 
-TEST_F(Hoops, TheMarginsTurnTheDotBackTowardsTheMiddle) {
+TEST_F(Hoops, BeyondAMarginTheFlightTurnsRoundEveryFrame) {
   struct Case {
     Vec2 at;
     Vec2 v;
     float vxAfter;  // after one frame
   } cases[] = {
-      {{12, 300}, {-380, 50}, 380},  // crosses x = 10 heading left
-      {{308, 300}, {380, 0}, -380},  // crosses the right margin
-      {{5, 300}, {60, 0}, 60},       // still beyond, already heading in: kept
-      {{316, 300}, {-60, 0}, -60},  {{100, 300}, {-380, 0}, -380},  // nowhere near a margin
+      {{12, 300}, {-380, 50}, 380},    // crosses x = 10 heading left
+      {{308, 300}, {380, 0}, -380},    // crosses the right margin
+      {{5, 300}, {60, 0}, -60},        // still beyond, heading in: turned all the same
+      {{316, 300}, {-60, 0}, 60},      // the same on the right
+      {{100, 300}, {-380, 0}, -380},   // nowhere near a margin
+      {{10.5f, 300}, {-30, 0}, -30},   // x 10 exactly is not beyond
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.at.x << " " << c.v.x);
@@ -168,14 +170,16 @@ TEST_F(Hoops, TheMarginsTurnTheDotBackTowardsTheMiddle) {
     EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().x, c.vxAfter);
     EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().y, c.v.y);
   }
-  // A slow dot that needs several frames to get back inside the margin keeps heading in.
+  // A slow dot that crossed by more than a frame's way is turned back again the next frame.
   start();
   fly(Vec2(9.5f, 300), Vec2(-60, 0));
-  for (int i = 0; i < 10; ++i) {
+  const float xs[] = {8.5f, 9.5f, 8.5f, 9.5f};
+  const float vxs[] = {60, -60, 60, -60};
+  for (int i = 0; i < 4; ++i) {
     stage->step();
-    EXPECT_GT(dot()->getNonRotateSpeed().x, 0) << "frame " << i;
+    EXPECT_FLOAT_EQ(dot()->getPositionX(), xs[i]) << "frame " << i;
+    EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().x, vxs[i]) << "frame " << i;
   }
-  EXPECT_GT(dot()->getPositionX(), 10);
 }
 
 TEST_F(Hoops, AnUpwardFlightNeverEndsAndTheCameraOnlyRises) {
@@ -277,27 +281,28 @@ TEST_F(Hoops, AFallBringsUpTheEndPanelOnceWithTheStoredBest) {
   }
 }
 
+constexpr const char* kAndroidPage =
+    "https://play.google.com/store/apps/details?id=com.arcade.holdon";
+constexpr const char* kOtherPage = "https://apps.apple.com/app/id1000000008";
+
 TEST(HoopsShare, TextByPlatformAndLanguage) {
   struct Case {
     Platform platform;
     const char* language;
-    const char* linkKey;
+    const char* link;  // the Endure game's store pages
     const char* expected;  // before the link
   } cases[] = {
-      {Platform::Android, "en", "android", "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
-      {Platform::IOS, "fr", "other", "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
-      {Platform::Android, "ja", "android", "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
-      {Platform::Android, "zh-Hans", "android", "天哪！我得了0分，就在#坚持到底#！立即下载："},
+      {Platform::Android, "en", kAndroidPage, "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
+      {Platform::IOS, "fr", kOtherPage, "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
+      {Platform::Android, "ja", kAndroidPage, "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},
+      {Platform::Android, "zh-Hans", kAndroidPage, "天哪！我得了0分，就在#坚持到底#！立即下载："},
+      {Platform::IOS, "zh-Hans", kOtherPage, "天哪！我得了0分，就在#坚持到底#！立即下载："},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     HoopsStage stage(c.platform, c.language);
     QMHelper::getInstance()->loadStrings("Strings.plist");
-    const Value links = FileSystem::instance().readPlist("hoops_links.plist");
-    ASSERT_EQ(links.getType(), Value::Type::Map);
-    const std::string link = links.asValueMap().at(c.linkKey).asString();
-    ASSERT_FALSE(link.empty());
-    EXPECT_EQ(HoopsMain::shareText(), c.expected + link);
+    EXPECT_EQ(HoopsMain::shareText(), std::string(c.expected) + c.link);
   }
 }
 
