@@ -848,7 +848,10 @@ void PrismGame::pauseButtonTapped(Ref*, ButtonEvent) {
   Audio::instance().pauseMusic();
   TouchListener* swallow = TouchListener::create();
   swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) { return true; };
+  swallow->onBegan = [](Touch*) {
+    ELOG("prism", "touch menu");
+    return true;
+  };
   freezeTree(true);
   EventDispatcher::instance().addListener(swallow, pauseDim);
   addChild(pauseDim, 90);

@@ -92,17 +92,17 @@ TEST_F(Catch, EatSoundsAlternateOncePerFrame) {
 // Lifting either of two fingers merges the dots; a cancelled touch leaves them divided.
 TEST_F(Catch, TouchEndsAndCancels) {
   open();
-  stage.down(1, Vec2(50, 300));
-  stage.down(2, Vec2(250, 300));
+  stage.down(Vec2(50, 300), 1);
+  stage.down(Vec2(250, 300), 2);
   stage.step();
   EXPECT_EQ(game->getTouching(), 1);
-  stage.up(2, Vec2(250, 300));
+  stage.up(Vec2(250, 300), 2);
   stage.step();
   EXPECT_EQ(game->getTouching(), 0);
-  stage.up(1, Vec2(50, 300));
-  stage.down(3, Vec2(50, 300));
+  stage.up(Vec2(50, 300), 1);
+  stage.down(Vec2(50, 300), 3);
   stage.step();
-  stage.cancel(3, Vec2(50, 300));
+  stage.cancel(Vec2(50, 300), 3);
   stage.step();
   EXPECT_EQ(game->getTouching(), 1);
 }

@@ -11,22 +11,24 @@ using namespace engine;
 
 namespace {
 
-void save(const PrismStage& stage, const char* name) {
+void save(const GameStage& stage, const char* name) {
   if (const char* dir = std::getenv("PRISM_SHOT_DIR")) stage.shot(std::string(dir) + "/" + name);
 }
 
 }  // namespace
 
-using Draw = PrismFixture;
+// Every step draws, as on a device.
+struct Draw : PrismFixture {
+  Draw() : PrismFixture(true) {}
+};
 
 TEST_F(Draw, DotsAsThePlayerSeesThem) {
-  stage.enableDrawing();
   open(false);
   stage.step(2);
   save(stage, "prism_title.png");
   const float line = game->getLineY();
   // The title screen shows no play layer: the dot appears once the run starts.
-  Color4B middle = stage.pixel(Vec2(160, line));
+  Color4B middle = stage.probe(Vec2(160, line));
   EXPECT_LT(middle.r, 120) << "the play layer is hidden before the start";
 
   stage.tap(Vec2(160, 300));
@@ -34,7 +36,7 @@ TEST_F(Draw, DotsAsThePlayerSeesThem) {
   clearEnemies();
   stage.step();
   save(stage, "prism_released.png");
-  middle = stage.pixel(Vec2(160, line + 10));
+  middle = stage.probe(Vec2(160, line + 10));
   EXPECT_GT(middle.r, 200);
   EXPECT_GT(middle.g, 160);
   EXPECT_LT(middle.b, 120);
@@ -45,11 +47,11 @@ TEST_F(Draw, DotsAsThePlayerSeesThem) {
   stage.step();
   save(stage, "prism_held.png");
   for (float x : {32.0f, 288.0f}) {
-    const Color4B side = stage.pixel(Vec2(x, line + 10));
+    const Color4B side = stage.probe(Vec2(x, line + 10));
     EXPECT_GT(side.b, 180) << x;
     EXPECT_GT(side.b, side.r + 60) << x;
   }
-  middle = stage.pixel(Vec2(160, line + 10));
+  middle = stage.probe(Vec2(160, line + 10));
   EXPECT_FALSE(middle.r > 200 && middle.g > 160 && middle.b < 120) << "no yellow dot while held";
   release();
   stage.step(30);
@@ -59,16 +61,15 @@ TEST_F(Draw, DotsAsThePlayerSeesThem) {
 }
 
 TEST_F(Draw, RedFlashThenThePanel) {
-  stage.enableDrawing();
   open();
   settle();
   clearEnemies();
   addDot(EnemyDot::kDanger, 1, game->getLineY() - 3);
   stage.step();
   ASSERT_TRUE(game->isGameOver());
-  const Color4B before = stage.pixel(Vec2(100, 400));
+  const Color4B before = stage.probe(Vec2(100, 400));
   stage.step(18);  // the flash at its first peak
-  const Color4B flash = stage.pixel(Vec2(100, 400));
+  const Color4B flash = stage.probe(Vec2(100, 400));
   EXPECT_GT(flash.r, before.r + 60);
   EXPECT_GT(flash.r, flash.b + 60);
   stage.step(60);
@@ -76,22 +77,21 @@ TEST_F(Draw, RedFlashThenThePanel) {
   stage.step(240);  // every child has popped in
   save(stage, "prism_panel.png");
   // The panel's dark face covers the middle of the screen.
-  const Color4B face = stage.pixel(Vec2(160, 300));
+  const Color4B face = stage.probe(Vec2(160, 300));
   EXPECT_LT(face.r, 80);
 }
 
 TEST_F(Draw, AboutScreen) {
-  stage.enableDrawing();
   stage.run(QMAboutUs::createScene());
   stage.step(2);
   save(stage, "prism_about.png");
   auto* about = stage.top<QMAboutUs>();
   ASSERT_NE(about, nullptr);
   // The close button's red face in the top right corner, on the dark screen colour.
-  const Color4B close = stage.pixel(about->getCloseButton()->getPosition() + Vec2(-12, 0));
+  const Color4B close = stage.probe(about->getCloseButton()->getPosition() + Vec2(-12, 0));
   EXPECT_GT(close.r, 200);
   EXPECT_LT(close.g, 100);
-  const Color4B ground = stage.pixel(Vec2(8, 8));
+  const Color4B ground = stage.probe(Vec2(8, 8));
   EXPECT_EQ(ground.r, 29);
   EXPECT_EQ(ground.g, 37);
   EXPECT_EQ(ground.b, 49);

@@ -18,6 +18,14 @@ TEST_F(Pause, FreezeSwitchesAndContinue) {
   const float y = dot->getPositionY();
   stage.step(30);
   EXPECT_FLOAT_EQ(dot->getPositionY(), y);
+  // A touch beside the menu's buttons is taken by the dimmer: logged, the dots stay merged.
+  EXPECT_FALSE(stage.loggedLine("prism: touch menu"));
+  stage.down(Vec2(160, 20), 1);
+  stage.step();
+  EXPECT_TRUE(stage.loggedLine("prism: touch menu"));
+  EXPECT_EQ(game->getTouching(), 0);
+  stage.up(Vec2(160, 20), 1);
+  stage.step();
 
   struct Switch {
     int tag;

@@ -5,17 +5,11 @@ using namespace engine;
 
 using Phase = PrismFixture;
 
-namespace {
-constexpr double kStart = 1700000000.0;
-}
-
 TEST_F(Phase, ClockAndPhases) {
   open();
   clearEnemies();
-  double now = kStart;
   auto frame = [&](double gap) {
-    now += gap;
-    stage.setClock(now);
+    stage.addClock(gap);
     stage.step();
   };
   EXPECT_FLOAT_EQ(game->getSpeed(), PrismGame::kNormalSpeed);

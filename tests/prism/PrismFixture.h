@@ -1,5 +1,5 @@
 #pragma once
-// A Prism scene on the test stage, started (the guide already seen), with helpers to hold and
+// A Prism scene on the game stage, started (the guide already seen), with helpers to hold and
 // release the screen and to put single falling dots where the next frame meets them.
 #include <gtest/gtest.h>
 
@@ -7,11 +7,24 @@
 
 #include "Prism/EnemyDot.h"
 #include "Prism/PrismGame.h"
-#include "PrismStage.h"
 #include "Shared/QMHelper.h"
+#include "support/GameStage.h"
+
+// The Prism game's stage setup.
+inline GameStage::Setup prismSetup(engine::Platform platform = engine::Platform::Android,
+                                   const std::string& language = "en", bool drawing = false) {
+  GameStage::Setup setup = GameStage::Setup::game("prism", platform, language);
+  setup.drawFrames = drawing;
+  return setup;
+}
 
 struct PrismFixture : ::testing::Test {
-  PrismStage stage;
+  explicit PrismFixture(bool drawing = false)
+      : stage(prismSetup(engine::Platform::Android, "en", drawing)) {
+    // Every suite starts as a fresh process would: the guide not seen yet.
+    QMHelper::getInstance()->setHasShownTut(false);
+  }
+  GameStage stage;
   PrismGame* game = nullptr;
   static constexpr float kDt = 1.0f / 60;
 
@@ -33,8 +46,8 @@ struct PrismFixture : ::testing::Test {
   }
   void SetUp() override {}
 
-  void hold() { stage.down(1, engine::Vec2(160, 300)); }
-  void release() { stage.up(1, engine::Vec2(160, 300)); }
+  void hold() { stage.down(engine::Vec2(160, 300), 1); }
+  void release() { stage.up(engine::Vec2(160, 300), 1); }
   // Frames enough for the dots to settle in their new places.
   void settle() { stage.step(40); }
   void clearEnemies() {

@@ -12,7 +12,7 @@ using PrismRun = PrismFixture;
 
 namespace {
 
-bool sentName(const PrismStage& stage, const std::string& name) {
+bool sentName(const GameStage& stage, const std::string& name) {
   const auto names = stage.sentNames();
   return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -112,6 +112,15 @@ TEST_F(PrismRun, EndOfTheRunAndPanel) {
     EXPECT_EQ(scoreLabel->getTextColor(), Color4B(255, 255, 255, 255));
     EXPECT_EQ(bestLabel->getTextColor(), Color4B(254, 238, 54, 255));
     EXPECT_EQ(caption->getTextColor(), Color4B(254, 238, 54, 255));
+    // The panel's labels in the game's font, each at its own size.
+    const struct {
+      Label* label;
+      float size;
+    } fonts[] = {{scoreLabel, 30}, {bestLabel, 30}, {caption, 20}, {game->getPanelLabel(997), 30}};
+    for (const auto& f : fonts) {
+      EXPECT_EQ(f.label->getFontFile(), "ws.ttf") << f.size;
+      EXPECT_FLOAT_EQ(f.label->getFontSize(), f.size);
+    }
     EXPECT_EQ(panel->getChildByTag(4), nullptr);
     stage.step(61);
     EXPECT_TRUE(sentName(stage, "showFullScreenAds"));

@@ -25,7 +25,7 @@ TEST(PrismShare, TextPerLanguageAndPlatform) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    PrismStage stage(c.platform, c.language);
+    GameStage stage(prismSetup(c.platform, c.language));
     ASSERT_TRUE(stage.ok());
     QMHelper::getInstance()->loadStrings("Strings.plist");
     QMHelper::getInstance()->setHasShownTut(true);
@@ -64,7 +64,7 @@ TEST(PrismAbout, IconRowPerPlatform) {
       {Platform::IOS, {65, 125, 185, 245}, "https://apps.apple.com/app/id912300001"},
   };
   for (const Case& c : cases) {
-    PrismStage stage(c.platform);
+    GameStage stage(prismSetup(c.platform));
     ASSERT_TRUE(stage.ok());
     stage.run(QMAboutUs::createScene());
     auto* about = stage.top<QMAboutUs>();
@@ -97,7 +97,7 @@ TEST(PrismAbout, IconRowPerPlatform) {
 
 // A tag with no app behind it (the scene's own buttons are tagged 0..n-1) is refused, logged.
 TEST(PrismAbout, UnknownSenderSendsNothing) {
-  PrismStage stage;
+  GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   stage.run(QMAboutUs::createScene());
   auto* about = stage.top<QMAboutUs>();
@@ -113,7 +113,7 @@ TEST(PrismAbout, UnknownSenderSendsNothing) {
 
 // The close button leads to a new Prism scene, once, however often it is tapped in the fade.
 TEST(PrismAbout, CloseLeadsToPrismOnce) {
-  PrismStage stage;
+  GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   stage.run(QMAboutUs::createScene());
   auto* about = stage.top<QMAboutUs>();
@@ -138,8 +138,9 @@ TEST(PrismAbout, CloseLeadsToPrismOnce) {
 
 // The Prism title's about button opens the about screen.
 TEST(PrismAbout, OpenedFromTheTitle) {
-  PrismStage stage;
+  GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
+  QMHelper::getInstance()->setHasShownTut(false);
   stage.run(PrismGame::createScene());
   stage.step();
   stage.tap(Vec2(160, 60));
