@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "Shared/QMAlertView.h"
 #include "TuberFixture.h"
 #include "Tuber/TuberPopShop.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -168,5 +170,75 @@ TEST_F(TuberContinue, ThePopupShowsTheFreeOffersOnlyWhenTheParametersSayYes) {
     EXPECT_EQ(offer(), nullptr);
     stage->advance(0.2);
     EXPECT_NE(offer(), nullptr);
+  }
+}
+
+TEST_F(TuberContinue, TheHostedPopupPaysItsRewardsAndTheOfferComesBackWithTheNewCount) {
+  enum class Way { Share, Rate };
+  struct Case {
+    Way way;
+    double away;  // seconds on the rating page
+    int gained;
+  };
+  const Case cases[] = {{Way::Share, 0, 2}, {Way::Rate, 20, 2}, {Way::Rate, 10, 0}};
+  AppDelegate app;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.way == Way::Share ? "share" : "rate") << " " << c.away);
+    SetUp();
+    QMHelper* helper = QMHelper::getInstance();
+    helper->setCountOfThings("heart", 0);
+    helper->setCountOfThings("rated", 0);
+    helper->setCountOfThings("shared", 0);
+    stage->advance(0.75);
+    stage->reply(
+        R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"yes"}})");
+    stage->step(2);
+    startRun();
+    answer(false);
+    press(true);
+    std::vector<TuberPopShop*> shops;
+    collect(game, shops);
+    ASSERT_EQ(shops.size(), 1u);
+    TuberPopShop* shop = shops[0];
+    stage->advance(0.4);
+    stage->clearSent();
+    Button* taken = c.way == Way::Share ? shop->getShareOffer() : shop->getRateOffer();
+    stage->tapNode(taken);
+    stage->step();
+    if (c.way == Way::Share) {
+      ASSERT_EQ(stage->sent().size(), 1u);
+      EXPECT_NE(stage->sent()[0].find(R"("calling_method_name":"popShare")"), std::string::npos);
+      EXPECT_NE(stage->sent()[0].find(R"("successCallBack":"shareDoneCallBack")"), std::string::npos);
+      stage->reply(R"({"calling_method_name":"shareDoneCallBack","calling_method_params":{}})");
+      stage->step(2);
+    } else {
+      EXPECT_EQ(stage->sent(), (std::vector<std::string>{R"({"calling_method_name":"popRate"})"}));
+      app.enterBackground();
+      stage->addClock(c.away);
+      app.enterForeground();
+      stage->step();
+    }
+    EXPECT_EQ(heart(), c.gained);
+    EXPECT_EQ(helper->getCountOfThings(c.way == Way::Share ? "shared" : "rated"), c.gained ? 1 : 0);
+    EXPECT_EQ(taken->isEnabled(), c.gained == 0);
+    // The reward's carrots pop up over the popup.
+    int carrots = 0;
+    for (Node* n : shop->getChildren())
+      carrots += n->getLocalZOrder() == 800 && dynamic_cast<Sprite*>(n) != nullptr;
+    EXPECT_EQ(carrots, c.gained);
+
+    Button* close = nullptr;
+    std::vector<Button*> buttons;
+    collect(shop->getPopup(), buttons);
+    for (Button* b : buttons)
+      if (b != shop->getRateOffer() && b != shop->getShareOffer()) close = b;
+    ASSERT_NE(close, nullptr);
+    stage->tapNode(close);
+    stage->step();
+    stage->advance(0.8);
+    QMAlertView* again = offer();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getMessage(),
+              "Save me? (Cost 1 carrot)\nRemaining " + std::to_string(c.gained));
   }
 }
