@@ -10,6 +10,7 @@
 #include "CorsairStage.h"
 #include "Shared/QMHelper.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;
@@ -139,6 +140,8 @@ TEST_F(Corsair, TheFirstTapPlaysTheIntroEveryTenthStartElseTheGuide) {
     EXPECT_TRUE(game->getStopButton()->isVisible());
     const auto music = stage->audio().callsOf(AudioCall::Op::PlayMusic);
     const bool plays = c.intro && c.musicOn;
+    // The guide leaves the music alone; the intro silences it first.
+    EXPECT_EQ(stage->audio().callsOf(AudioCall::Op::SetMusicVolume).empty(), !c.intro);
     ASSERT_EQ(music.size(), plays ? 1u : 0u);
     if (plays) {
       EXPECT_EQ(music[0].file, "bgm.mp3");
@@ -280,8 +283,15 @@ TEST_F(Corsair, RoundsAreEightWavesAndBoxesComeFromTheSecondRound) {
     }
   }
   EXPECT_EQ(roundsSeen, 2);
-  // Dead waves leave at a tick; the live ones stay.
-  for (Node* w : game->getWaves()) EXPECT_NE(w->getTag(), CorsairMain::kDeadWaveTag);
+  // A dead wave leaves the layer at the next tick, even one that brings no wave; the live stay.
+  ASSERT_GE(game->getWaves().size(), 2u);
+  RefPtr<Node> dead(game->getWaves().front());
+  dead->setTag(CorsairMain::kDeadWaveTag);
+  const std::vector<Node*> live(game->getWaves().begin() + 1, game->getWaves().end());
+  game->updateCurrentGameSubRounds(0.0f);
+  EXPECT_EQ(game->getWaves(), live);
+  EXPECT_EQ(dead->getParent(), nullptr);
+  for (Node* w : live) EXPECT_EQ(w->getParent(), game);
 }
 
 TEST_F(Corsair, ACoinAddsItsRoundsAwardAsItsCoinsLand) {
@@ -304,6 +314,60 @@ TEST_F(Corsair, ACoinAddsItsRoundsAwardAsItsCoinsLand) {
     EXPECT_EQ(game->getScoreLabel()->getString(), CorsairMain::paddedScore(c.adds));
     EXPECT_EQ(game->getHearts(), 1);
   }
+}
+
+TEST_F(Corsair, AnAwardShowsItsPointsAndFliesHalfAsManyCoins) {
+  struct Case {
+    int round;
+    bool box;  // collected by the ship, else a caught coin
+    const char* shown;
+    size_t coins;
+    int adds;
+  } cases[] = {
+      {0, false, "+1", 1, 1},   {4, false, "+5", 2, 4},  {10, false, "+11", 5, 10},
+      {1, true, "+12", 6, 12},  {6, true, "+20", 10, 20}, {30, true, "+20", 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    start();
+    game->setRound(c.round);
+    if (c.box) {
+      game->generateTreasureBox();
+      game->getBoxes()[0]->setRotation(0);  // under the ship
+    } else {
+      still("fx_coin.ccbi", {piece(true, shipInWave().x, shipInWave().y)});
+    }
+    stage->step();
+    size_t coins = 0;
+    std::vector<std::string> shown;
+    for (Node* child : game->getChildren()) {
+      if (child->getLocalZOrder() == 16 && dynamic_cast<Sprite*>(child)) ++coins;
+      if (auto* label = dynamic_cast<Label*>(child))
+        if (label->getString()[0] == '+') shown.push_back(label->getString());
+    }
+    EXPECT_EQ(coins, c.coins);
+    EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+    stage->advance(4);
+    EXPECT_EQ(game->getScore(), c.adds);
+  }
+}
+
+TEST_F(Corsair, AShellThatHitsTheShipFliesOnAndBurstsWithItsSound) {
+  start(4);  // three hearts
+  const Vec2 s = shipInWave();
+  stage->writeFile("fx_hit_noA.ccbi", waveFile({piece(false, s.x, s.y)}));
+  Node* w = game->startWave("fx_hit_noA.ccbi");
+  w->setRotation(0);
+  stage->step();
+  ASSERT_TRUE(game->isInvincible());
+  Node* shell = w->getChildAt(0);
+  EXPECT_NE(shell->getTag(), CorsairMain::kSpentTag);
+  EXPECT_EQ(effectsPlayed("drop.mp3"), 0);
+  stage->advance(0.5);  // 26 px more at 80 px/s brings it inside the planet's 70
+  EXPECT_EQ(shell->getTag(), CorsairMain::kSpentTag);
+  EXPECT_FALSE(shell->isVisible());
+  EXPECT_EQ(effectsPlayed("drop.mp3"), 1);
+  EXPECT_EQ(game->getHearts(), 2);
 }
 
 TEST_F(Corsair, OnlyThePieceFoundLastInAFrameTouchesTheShip) {
