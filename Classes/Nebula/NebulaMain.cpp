@@ -45,6 +45,13 @@ std::string storeLink() {
   return "";
 }
 
+// A place clear of the edges by 5: x drawn first, then y.
+Vec2 randomPlace(float W, float H) {
+  const float x = QMHelper::random(5, W - 5);
+  const float y = QMHelper::random(5, H - 5);
+  return Vec2(x, y);
+}
+
 }  // namespace
 
 const std::vector<NLevelInfo>& NebulaMain::levelTable() {
@@ -503,7 +510,7 @@ void NebulaMain::enemyTimerStep(float dt) {
 void NebulaMain::randomGenerateGen() {
   const float W = playField->getContentSize().width;
   const float H = playField->getContentSize().height;
-  const Vec2 at(QMHelper::random(5, W - 5), QMHelper::random(5, H - 5));
+  const Vec2 at = randomPlace(W, H);
   const int d = isDouble ? 0 : QMHelper::randomIndex(10);
 
   Node* holder = Node::create();
@@ -537,7 +544,7 @@ void NebulaMain::randomGenerateGen() {
 void NebulaMain::randomGenerateEnemy() {
   const float W = playField->getContentSize().width;
   const float H = playField->getContentSize().height;
-  const Vec2 at(QMHelper::random(5, W - 5), QMHelper::random(5, H - 5));
+  const Vec2 at = randomPlace(W, H);
   SpaceShip* ufo = SpaceShip::create(kUfoShip);
   if (!ufo) return;
   const float extra = getCurrentLevelInfo().extraSpeedMax;

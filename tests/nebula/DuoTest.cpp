@@ -45,7 +45,7 @@ TEST_F(NebulaDuo, EachHalfSteersItsOwnRocket) {
       {TouchPhase::Ended, 2, Vec2(40, 450), kTurnClockwise, kStraight},
   };
   for (const Step& s : script) {
-    stage->touch(s.phase, s.id, s.at);
+    touch(s.phase, s.id, s.at);
     stage->step();
     EXPECT_EQ(player(0)->getDirection(), s.p1) << "finger " << s.id;
     EXPECT_EQ(player(1)->getDirection(), s.p2) << "finger " << s.id;

@@ -7,16 +7,23 @@
 
 #include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaMain.h"
-#include "NebulaStage.h"
 #include "Shared/QMAlertView.h"
 #include "engine/action/Actions.h"
+#include "engine/stage/Stage.h"
+#include "support/GameStage.h"
 
 struct NebulaPlay : ::testing::Test {
   static constexpr float kDt = 1.0f / 60;
-  std::unique_ptr<NebulaStage> stage;
+  std::unique_ptr<GameStage> stage;
   NebulaMain* game = nullptr;
 
-  void SetUp() override { stage = std::make_unique<NebulaStage>(); }
+  // The game's folder, then the about screen's (the title leads there), with its texts loaded.
+  void SetUp() override {
+    GameStage::Setup setup = GameStage::Setup::game("nebula");
+    setup.folders = {"nebula", "prism"};
+    setup.service = GameStage::Service::TextsLoaded;
+    stage = std::make_unique<GameStage>(setup);
+  }
   void TearDown() override { stage.reset(); }
 
   // The scene running from now on (a replacement takes effect at the next frame).
@@ -71,9 +78,9 @@ struct NebulaPlay : ::testing::Test {
       if (auto* box = dynamic_cast<QMAlertView*>(child)) return box;
     return nullptr;
   }
-  int count(const std::string& effect) const {
-    int n = 0;
-    for (const std::string& f : stage->audio().effectFiles()) n += f == effect;
-    return n;
+  int count(const std::string& effect) const { return stage->effectCount(effect); }
+  // One phase of a scripted finger; handled at the next step.
+  void touch(engine::TouchPhase phase, int id, const engine::Vec2& at) {
+    engine::Stage::instance().injectTouch(phase, id, at);
   }
 };

@@ -27,7 +27,7 @@ TEST_F(NebulaPlay, TheHalvesTurnTheRocketAndAnyLiftFliesItStraight) {
       {TouchPhase::Ended, 2, Vec2(20, 400), kStraight},
   };
   for (const Step& s : script) {
-    stage->touch(s.phase, s.id, s.at);
+    touch(s.phase, s.id, s.at);
     stage->step();
     EXPECT_EQ(player()->getDirection(), s.after) << "finger " << s.id << " at " << s.at.x;
   }
@@ -123,6 +123,64 @@ TEST_F(NebulaPlay, EachGemKindDoesItsThing) {
   EXPECT_EQ(count("timestop.mp3"), 1);
   EXPECT_EQ(game->getScore(), 0);
   EXPECT_TRUE(player()->getTrails().empty());
+}
+
+TEST_F(NebulaPlay, APickFlashesTheRocketAndLeavesItsKindsHaloForAMoment) {
+  start();
+  freeze();
+  player()->setPosition(kHere);
+  struct Case {
+    int tag;
+    Color3B halo;  // the coin's gold ring or the gems' pale blue one
+  } cases[] = {{1, Color3B(255, 201, 60)}, {2, Color3B(155, 231, 255)}, {3, Color3B(155, 231, 255)}};
+  for (const Case& c : cases) {
+    const Vec2 at = kHere + Vec2(4, -3);
+    gemAt(at, c.tag);
+    frame();
+    Node* halo = nullptr;
+    for (Node* child : game->getPlayField()->getChildren())
+      if (child->getLocalZOrder() == 8) halo = child;
+    Node* flash = nullptr;
+    for (Node* child : player()->getChildren())
+      if (child->getLocalZOrder() == 9) flash = child;
+    ASSERT_NE(halo, nullptr) << "tag " << c.tag;
+    ASSERT_NE(flash, nullptr) << "tag " << c.tag;
+    RefPtr<Node> keepHalo(halo), keepFlash(flash);
+    EXPECT_EQ(halo->getPosition(), at);
+    EXPECT_FLOAT_EQ(halo->getScale(), 2.0f);
+    ASSERT_GT(halo->getChildrenCount(), 0u);
+    EXPECT_EQ(halo->getChildAt(0)->getColor(), c.halo) << "tag " << c.tag;
+    stage->step(23);
+    EXPECT_NE(halo->getParent(), nullptr);
+    stage->step(3);
+    EXPECT_EQ(halo->getParent(), nullptr) << "tag " << c.tag;
+    EXPECT_EQ(flash->getParent(), nullptr) << "tag " << c.tag;
+    player()->closeShield();
+    player()->setPosition(kHere);
+  }
+}
+
+TEST_F(NebulaPlay, NewPiecesGoNearestAndTheFirstIsTheTail) {
+  start();
+  freeze();
+  auto* tail = Sprite::create("nr_rocket_fire_tail.png")->getTexture();
+  auto* fire = Sprite::create("nr_rocket_fire.png")->getTexture();
+  ASSERT_NE(tail, fire);
+  SpaceShip* rocket = player();
+  for (int round = 0; round < 2; ++round) {  // a cleaned trail starts again from its tail
+    rocket->cleanTails();
+    for (int n = 1; n <= 3; ++n) {
+      game->addTrailToSpaceShip(rocket);
+      const SpaceShip::Trail trail = rocket->getTrails();
+      ASSERT_EQ(trail.size(), static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(static_cast<Sprite*>(trail[i].get())->getTexture(), i == n - 1 ? tail : fire)
+            << "piece " << i << " of " << n;
+        EXPECT_EQ(trail[i]->getParent(), game->getPlayField());
+        EXPECT_EQ(trail[i]->getLocalZOrder(), 1);
+      }
+    }
+  }
 }
 
 TEST_F(NebulaPlay, ATrailCutsAUfoCloserThanTen) {

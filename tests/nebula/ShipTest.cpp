@@ -159,6 +159,8 @@ TEST_F(Ship, TheSecondLookReplacesThePicture) {
   EXPECT_EQ(first->getParent(), nullptr);
   EXPECT_EQ(ship->getMySprite()->getParent(), ship);
   EXPECT_NE(ship->getMySprite(), first);
+  EXPECT_EQ(ship->getMySprite()->getTexture(), Sprite::create("nr_rocket_01.png")->getTexture());
+  EXPECT_NE(ship->getMySprite()->getTexture(), first->getTexture());
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Levels, the two spawners and the time stop.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "NebulaFixture.h"
+#include "Shared/QMHelper.h"
 
 using namespace engine;
 
@@ -118,8 +121,25 @@ TEST_F(NebulaPlay, GemKindsComeEightCoinsInTen) {
   int kinds[4] = {0, 0, 0, 0};
   for (int i = 0; i < 600; ++i) game->randomGenerateGen();
   stage->step(70);
-  for (const auto& gem : game->getGems())
-    if (gem->getTag() >= 1 && gem->getTag() <= 3) ++kinds[gem->getTag()];
+  // Each kind's picture: the coin bare, the two gems under their shell.
+  struct Look {
+    const char* picture;
+    bool shell;
+  } looks[4] = {{"", false}, {"nr_coin.png", false}, {"nr_gem_02.png", true}, {"nr_gem_01.png", true}};
+  auto* shell = Sprite::create("nr_gem_shell.png")->getTexture();
+  ASSERT_NE(shell, nullptr);
+  for (const auto& gem : game->getGems()) {
+    const int tag = gem->getTag();
+    if (tag < 1 || tag > 3) continue;
+    ++kinds[tag];
+    auto* picture = dynamic_cast<Sprite*>(gem->getChildren().at(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTexture(), Sprite::create(looks[tag].picture)->getTexture()) << tag;
+    ASSERT_EQ(picture->getChildrenCount(), looks[tag].shell ? 1u : 0u) << tag;
+    if (looks[tag].shell) {
+      EXPECT_EQ(static_cast<Sprite*>(picture->getChildAt(0))->getTexture(), shell) << tag;
+    }
+  }
   EXPECT_EQ(kinds[1] + kinds[2] + kinds[3], static_cast<int>(game->getGems().size()));
   EXPECT_NEAR(kinds[1], 480, 60);
   EXPECT_NEAR(kinds[2], 60, 30);
@@ -161,6 +181,70 @@ TEST_F(NebulaPlay, ASecondTimeStopLengthensTheFirstSilently) {
   EXPECT_FALSE(game->isTimeStopActive());
   frame();
   EXPECT_NE(ufo->getPosition(), Vec2(40, 40));
+  // A later stop: the sound again, the same dial in the middle of the hud, a fresh 3 s.
+  ProgressTimer* bar = game->getTimeStopBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->getParent(), game->getHud());
+  EXPECT_EQ(bar->getPosition(), NebulaArt::center());
+  for (int i = 0; i < 30; ++i) frame();
+  game->activePauseShipsEffect();
+  EXPECT_EQ(count("timestop.mp3"), 2);
+  EXPECT_EQ(game->getTimeStopBar(), bar);
+  EXPECT_FLOAT_EQ(game->getTimeStopDuration(), 3);
+  EXPECT_EQ(game->getTimeStopElapsed(), 0);
+  EXPECT_TRUE(game->isTimeStopActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The draws of a new gem and a new UFO, in their order: x, then y, then the kind or the turn,
+// the extra speed and the heading.
+TEST_F(NebulaPlay, SpawnsDrawTheirPlaceXFirstThenTheRest) {
+  struct Case {
+    bool ufo;
+    int level;
+  } cases[] = {{false, 0}, {true, 0}, {true, 6}};
+  const float W = 320, H = 568;
+  for (long seed : {7L, 99L, 2024L}) {
+    for (const Case& c : cases) {
+      start();
+      game->setLevel(c.level);
+      srand48(seed);
+      if (c.ufo) {
+        game->randomGenerateEnemy();
+      } else {
+        game->randomGenerateGen();
+      }
+      srand48(seed);
+      const float x = QMHelper::random(5, W - 5);
+      const float y = QMHelper::random(5, H - 5);
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << (c.ufo ? " ufo" : " gem")
+                                        << " level " << c.level);
+      if (!c.ufo) {
+        const int d = QMHelper::randomIndex(10);
+        Node* gem = game->getGems().back().get();
+        EXPECT_EQ(gem->getPosition(), Vec2(x, y));
+        RefPtr<Node> keep(gem);
+        gem->setPosition(-1000, -1000);
+        stage->step(70);  // the fade-in ends
+        EXPECT_EQ(gem->getTag(), d < 8 ? 1 : d - 6);
+        continue;
+      }
+      const int turn = QMHelper::randomIndex(3);
+      float speed = 100;
+      if (game->getCurrentLevelInfo().extraSpeedMax > 0)
+        speed += static_cast<float>(QMHelper::random01() * game->getCurrentLevelInfo().extraSpeedMax);
+      const float heading = QMHelper::random(0, 360);
+      SpaceShip* ufo = game->getShips().back().get();
+      EXPECT_EQ(ufo->getPosition(), Vec2(x, y));
+      const TurningDirection turns[] = {kTurnAnticlockwise, kTurnClockwise, kStraight};
+      EXPECT_EQ(ufo->getDirection(), turns[turn]);
+      EXPECT_FLOAT_EQ(ufo->getBasicSpeed(), speed);
+      EXPECT_FLOAT_EQ(ufo->getRotation(), heading);
+    }
+  }
 }
 
 }  // namespace
