@@ -22,7 +22,7 @@ ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z)
   TouchListener* swallow = TouchListener::create();
   swallow->setSwallow(true);
   swallow->onBegan = [](Touch*) {
-    ELOG("hover", "touch menu");
+    ELOG("panel", "touch menu");
     return true;
   };
   EventDispatcher::instance().addListener(swallow, dimmer);
@@ -34,7 +34,7 @@ ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z)
 Node* ResultPanel::loadPanel(const std::string& file, int z, LoaderLibrary* library) {
   RefPtr<Node> root = HoverArt::sceneFile(file, library ? library : LoaderLibrary::shared(), owner);
   if (root->getChildrenCount() == 0) {
-    ELOG_ERROR("hover", "result panel %s is empty; no panel shown", file.c_str());
+    ELOG_ERROR("panel", "result panel %s is empty; no panel shown", file.c_str());
     return nullptr;
   }
   panel = root.get();
@@ -51,7 +51,7 @@ Label* ResultPanel::restyleLabel(int tag, const std::string& font, float size,
   if (!panel) return nullptr;
   auto* old = dynamic_cast<Label*>(panel->getChildByTag(tag));
   if (!old) {
-    ELOG_ERROR("hover", "result panel has no label %d", tag);
+    ELOG_ERROR("panel", "result panel has no label %d", tag);
     return nullptr;
   }
   Label* label = QMHelper::changeLabelWithFont(old, font, size);
@@ -106,7 +106,7 @@ void ResultPanel::sendAdsNow() { Bridge::instance().send(Messages::kShowFullScre
 Button* ResultPanel::bindButton(int tag, Handler handler, int z) {
   auto* button = panel ? dynamic_cast<Button*>(panel->getChildByTag(tag)) : nullptr;
   if (!button) {
-    if (panel) ELOG_ERROR("hover", "result panel has no button %d", tag);
+    if (panel) ELOG_ERROR("panel", "result panel has no button %d", tag);
     return nullptr;
   }
   if (z != kKeepZ) button->setLocalZOrder(z);
