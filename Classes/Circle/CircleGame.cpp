@@ -257,16 +257,19 @@ Node* CircleGame::addChunk(const std::string& file) {
   chunks.push_back(root);
   root->setPosition(0, y);
 
-  std::vector<GameCircle*> circles;
-  if (auto* self = dynamic_cast<GameCircle*>(root)) {
-    circles.push_back(self);
-  } else {
-    for (Node* child : root->getChildren())
-      if (auto* circle = dynamic_cast<GameCircle*>(child)) circles.push_back(circle);
-  }
-  for (GameCircle* circle : circles) {
-    if (circle->getTag() != kNoTag) circle->setRotatingSpeed(static_cast<float>(circle->getTag()));
-    if (inverseOn) circle->inverseCircle(true);
+  // Every chunk's own circles, the older ones included, take their tagged speed again.
+  for (Node* chunk : chunks) {
+    std::vector<GameCircle*> circles;
+    if (auto* self = dynamic_cast<GameCircle*>(chunk)) {
+      circles.push_back(self);
+    } else {
+      for (Node* child : chunk->getChildren())
+        if (auto* circle = dynamic_cast<GameCircle*>(child)) circles.push_back(circle);
+    }
+    for (GameCircle* circle : circles) {
+      if (circle->getTag() != kNoTag) circle->setRotatingSpeed(static_cast<float>(circle->getTag()));
+      if (inverseOn) circle->inverseCircle(true);
+    }
   }
   return root;
 }
@@ -711,19 +714,10 @@ void CircleGame::showGameOver() {
 }
 
 // Freezing pauses each child's children and their children, then the child, then the layer.
-// Circles inside a chunk's container nodes lie one level deeper: they are paused too, so that
-// a landed-on circle there does not fade away under the menu.
+// That reaches the world, the chunks, the dot and a chunk's own circles; a circle inside a
+// container node of a chunk lies one level deeper and keeps its actions running.
 void CircleGame::freezePlay(bool pausing) {
   auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  if (pausing) {
-    pausedDeepCircles.clear();
-    for (GameCircle* circle : allExistHoops()) {
-      Node* parent = circle->getParent();
-      const bool deep = parent && dynamic_cast<GameCircle*>(parent) == nullptr &&
-                        std::find(chunks.begin(), chunks.end(), parent) == chunks.end();
-      if (deep && !circle->isPaused()) pausedDeepCircles.push_back(circle);
-    }
-  }
   for (Node* child : getChildren()) {
     for (Node* grandchild : child->getChildren()) {
       apply(grandchild);
@@ -731,8 +725,6 @@ void CircleGame::freezePlay(bool pausing) {
     }
     apply(child);
   }
-  for (Node* circle : pausedDeepCircles) apply(circle);
-  if (!pausing) pausedDeepCircles.clear();
   apply(this);
 }
 

@@ -168,6 +168,4 @@ class CircleGame : public engine::Layer {
   engine::Label* panelScore = nullptr;
   engine::Label* panelBest = nullptr;
   bool deathMarked = false;
-  // Circles inside container nodes that the pause menu paused (and so resumes).
-  std::vector<engine::Node*> pausedDeepCircles;
 };

@@ -2,11 +2,14 @@
 // pickups and the inverse phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Circle/CircleType5.h"
 #include "CircleFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Label.h"
 
 using namespace engine;
@@ -146,29 +149,56 @@ TEST_F(CirclePlay, PointsRaiseTheLevelOneAtATime) {
     int levelAfter;
     float bonusAfter;
     const char* hud;
+    const char* popup;  // the level-up text, or none
+    bool byHud;         // shown beside the HUD's level label, else at the centre
   };
   const Case cases[] = {
-      {28, 0, 0, 1, 0, "LEVEL 02"},    // 30 passes row 0, whose bonus is 0
-      {48, 1, 0, 2, 5, "LEVEL 03"},    // 50 passes row 1: bonus 5
-      {0, 0, 0, 0, 0, "LEVEL 01"},     // 2 is below 30
-      {598, 8, 25, 9, 30, "LEVEL 10"},  // the last row
-      {678, 9, 30, 9, 30, "LEVEL 10"},  // beyond the table the next needs 700
-      {698, 9, 30, 10, 30, "LEVEL 11"},
-      {798, 10, 30, 11, 30, "LEVEL 12"},
-      {200, 2, 5, 3, 5, "LEVEL 04"},    // one level per call, however far behind
+      {28, 0, 0, 1, 0, "LEVEL 02", "LEVEL 2", false},  // 30 passes row 0, whose bonus is 0
+      {48, 1, 0, 2, 5, "LEVEL 03", "LEVEL 3", false},  // 50 passes row 1: bonus 5
+      {0, 0, 0, 0, 0, "LEVEL 01", nullptr, false},     // 2 is below 30
+      {598, 8, 25, 9, 30, "LEVEL 10", "LEVEL 10", false},  // the last row
+      {678, 9, 30, 9, 30, "LEVEL 10", nullptr, false},  // beyond the table the next needs 700
+      {698, 9, 30, 10, 30, "LEVEL 11", "LEVEL 11", true},
+      {798, 10, 30, 11, 30, "LEVEL 12", "LEVEL 12", true},
+      {200, 2, 5, 3, 5, "LEVEL 04", "LEVEL 4", false},  // one level per call, however far behind
   };
+  auto popups = [this] {
+    std::vector<Label*> out;
+    for (Node* child : game->getChildren())
+      if (auto* label = dynamic_cast<Label*>(child); label && child->getLocalZOrder() == 99)
+        out.push_back(label);
+    return out;
+  };
+  const Vec2 centre(160, 284);
+  const Vec2 hud = game->getLevelLabel()->getPosition();
   for (const Case& c : cases) {
     game->setScore(c.score);
     game->setLevelIndex(c.level);
     game->setBonus(c.bonus);
+    const std::vector<Label*> before = popups();
     game->showScoreNearPos(2, Vec2(100, 100));
     EXPECT_EQ(game->getScore(), c.score + 2);
     EXPECT_EQ(game->getLevelIndex(), c.levelAfter) << c.score;
     EXPECT_FLOAT_EQ(game->getBonus(), c.bonusAfter) << c.score;
+    std::vector<Label*> added;
+    for (Label* label : popups())
+      if (std::find(before.begin(), before.end(), label) == before.end()) added.push_back(label);
+    if (!c.popup) {
+      EXPECT_TRUE(added.empty()) << c.score;
+    } else {
+      ASSERT_EQ(added.size(), 1u) << c.score;
+      EXPECT_EQ(added[0]->getString(), c.popup);
+      EXPECT_EQ(added[0]->getTextColor(), Color4B(252, 0, 67, 255));
+      const Vec2 at = c.byHud ? hud + Vec2(30, 0) : centre;
+      EXPECT_FLOAT_EQ(added[0]->getPositionX(), at.x) << c.score;
+      EXPECT_FLOAT_EQ(added[0]->getPositionY(), at.y) << c.score;
+    }
     stage.step();
     EXPECT_EQ(game->getLevelLabel()->getString(), c.hud);
     EXPECT_EQ(game->getScoreLabel()->getString(), std::to_string(c.score + 2));
   }
+  stage.advance(0.75f);
+  EXPECT_TRUE(popups().empty()) << "each level-up text fades and removes itself";
 }
 
 TEST_F(CirclePlay, TheDotDiesAtTheSideEdges) {
@@ -339,6 +369,22 @@ TEST_F(CirclePlay, TheInversePhaseComesAfterThirtyFiveSecondsAndLastsEight) {
 
 TEST_F(CirclePlay, TheInverseBonusHalvesTheTruncatedBonusLessOneHundred) {
   open();
+  const Color4B black(0, 0, 0, 255), white(255, 255, 255, 255);
+  auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  auto iconFile = [this]() -> std::string {
+    engine::Texture* t = game->getScoreIcon()->getTexture();
+    return t ? t->getKey() : "";
+  };
+  // The colour of the "+2" that a pickup shows now.
+  auto popupColour = [this] {
+    game->showScoreNearPos(2, Vec2(100, 100));
+    Label* last = nullptr;
+    for (Node* child : game->getWorld()->getChildren())
+      if (auto* label = dynamic_cast<Label*>(child)) last = label;
+    return last ? last->getTextColor() : Color4B(1, 2, 3, 4);
+  };
   struct Case {
     float bonus, during, after;
   };
@@ -348,25 +394,48 @@ TEST_F(CirclePlay, TheInverseBonusHalvesTheTruncatedBonusLessOneHundred) {
     game->letUsDoInverse();
     game->letUsDoInverse();  // a second start changes nothing
     EXPECT_FLOAT_EQ(game->getBonus(), c.during) << c.bonus;
+    EXPECT_TRUE(endsWith(iconFile(), "hoops_score_black.png")) << iconFile();
+    EXPECT_EQ(game->getScoreLabel()->getTextColor(), black);
+    EXPECT_EQ(popupColour(), black) << "points show in black on the light sky";
     game->letUsRestoreInverse();
     game->letUsRestoreInverse();
     EXPECT_FLOAT_EQ(game->getBonus(), c.after) << c.bonus;
+    EXPECT_TRUE(endsWith(iconFile(), "hoops_score.png")) << iconFile();
+    EXPECT_EQ(game->getScoreLabel()->getTextColor(), white);
+    EXPECT_EQ(popupColour(), white);
   }
 }
 
 TEST_F(CirclePlay, ChunksStackUpwardAndLeaveBelowTheScreen) {
-  open();
+  // The upper ring's tag is its speed.
+  open(R"({"root": {"kind": "node", "contentSize": [320, 600], "children": [
+    {"class": "CircleType1", "kind": "node", "position": [160, 60], "children": [
+      {"kind": "sprite", "tag": 99, "file": "circle_ring_73.png"}]},
+    {"class": "CircleType1", "kind": "node", "tag": -120, "position": [160, 380], "children": [
+      {"kind": "sprite", "tag": 99, "file": "circle_ring_73.png"}]}]}})");
   const auto& chunks = game->getChunks();
   ASSERT_EQ(chunks.size(), 2u);
   EXPECT_FLOAT_EQ(chunks[1]->getPositionY(), chunks[0]->getPositionY() + 600 + 10);
+  auto ring = [](Node* chunk, int i) { return dynamic_cast<GameCircle*>(chunk->getChildAt(i)); };
+  for (Node* chunk : chunks) {
+    EXPECT_FLOAT_EQ(ring(chunk, 0)->getRotatingSpeed(), 80) << "no tag keeps the kind's speed";
+    EXPECT_FLOAT_EQ(ring(chunk, 1)->getRotatingSpeed(), -120);
+  }
   Node* oldest = chunks[0];
+  Node* kept = chunks[1];
+  ring(kept, 1)->setRotatingSpeed(999);
+  ring(kept, 0)->setRotatingSpeed(999);
   RefPtr<Node> held(oldest);
   game->getWorld()->setPositionY(-700 - oldest->getPositionY());
   stage.step();
   EXPECT_EQ(oldest->getParent(), nullptr);
   EXPECT_EQ(game->getChunks().size(), 1u);
+  EXPECT_FLOAT_EQ(ring(kept, 1)->getRotatingSpeed(), 999);
   stage.step();
-  EXPECT_EQ(game->getChunks().size(), 2u) << "a new chunk takes its place at the next frame";
+  ASSERT_EQ(game->getChunks().size(), 2u) << "a new chunk takes its place at the next frame";
+  EXPECT_FLOAT_EQ(ring(kept, 1)->getRotatingSpeed(), -120)
+      << "adding a chunk gives every chunk's tagged circles their speed again";
+  EXPECT_FLOAT_EQ(ring(kept, 0)->getRotatingSpeed(), 999) << "an untagged circle keeps its speed";
 }
 
 }  // namespace

@@ -179,16 +179,22 @@ TEST_F(CircleScreens, PauseFreezesPlayUntilContinued) {
     {"kind": "node", "children": [
       {"class": "CircleType1", "kind": "node", "position": [160, 380], "children": [
         {"kind": "sprite", "tag": 99, "file": "circle_ring_73.png"}]}]}]}})");
-  // Land on the circle inside the container: its fade starts.
+  // The first circle is fading since the run started; landing on the circle inside the
+  // container starts its fade too.
+  GameCircle* first = circle(0);
   GameCircle* inner = dynamic_cast<GameCircle*>(game->getChunks().front()->getChildAt(1)->getChildAt(0));
   ASSERT_NE(inner, nullptr);
-  circle(0)->stopAllActions();
+  ASSERT_GT(first->getNumberOfRunningActions(), 0u);
   const Vec2 c = inWorld(inner);
   fly(Vec2(c.x, c.y - 80), Vec2(0, 380));
   stage.step();
   ASSERT_EQ(dot()->getOnCircle(), inner);
+  stage.advance(1);
+  ASSERT_EQ(dot()->getOnCircle(), inner);
+  ASSERT_LT(first->getOpacity(), 255) << "the first circle's fade is under way";
   const float timer = game->getInverseTimer();
   const float turned = inner->getRotation();
+  const uint8_t firstOpacity = first->getOpacity();
 
   Button* pause = game->getPauseButton();
   stage.tap(pause->getParent()->convertToWorldSpace(pause->getPosition()));
@@ -200,9 +206,11 @@ TEST_F(CircleScreens, PauseFreezesPlayUntilContinued) {
   stage.advance(10);
   EXPECT_TRUE(stage.loggedLine("touch menu"));
   EXPECT_FLOAT_EQ(game->getInverseTimer(), timer);
-  EXPECT_FLOAT_EQ(inner->getRotation(), turned);
-  EXPECT_TRUE(inner->isVisible()) << "a ridden circle in a container does not fade under the menu";
-  EXPECT_FALSE(game->isDead());
+  EXPECT_FLOAT_EQ(inner->getRotation(), turned) << "the per-frame step turns nothing";
+  EXPECT_TRUE(first->isVisible()) << "a chunk's own circle keeps its fade frozen";
+  EXPECT_EQ(first->getOpacity(), firstOpacity);
+  EXPECT_FALSE(inner->isVisible()) << "a circle in a container fades on under the menu";
+  EXPECT_FALSE(game->isDead()) << "nothing is tested while the step is paused";
 
   Node* menu = game->getPauseMenu();
   Node* resume = menu->getChildByTag(3);
@@ -211,8 +219,11 @@ TEST_F(CircleScreens, PauseFreezesPlayUntilContinued) {
   EXPECT_EQ(game->getPauseMenu(), nullptr);
   EXPECT_EQ(game->getPauseDimmer(), nullptr);
   EXPECT_GT(game->getInverseTimer(), timer);
-  stage.advance(5.1f);
-  EXPECT_TRUE(game->isDead()) << "the fade goes on where it stopped";
+  stage.step();
+  EXPECT_TRUE(game->isDead()) << "the dot rode a circle that hid under the menu";
+  stage.advance(0.5f);
+  EXPECT_LT(first->getOpacity(), firstOpacity) << "the frozen fade goes on where it stopped";
+  EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(CircleScreens, TheSwitchesToggleTheirSettingAndVolume) {
