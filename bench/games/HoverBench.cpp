@@ -65,6 +65,7 @@ void run(benchmark::State& state, bool draw) {
     rows += busy.game->getHammers().size();
     clouds += busy.game->getClouds().size();
   }
+  Stage::instance().setDrawHook(nullptr);  // the next case starts without this one's drawing
   if (busy.game->isHit()) state.SkipWithError("the flyer was hit: not the busy frame");
   state.counters["rows"] = benchmark::Counter(double(rows) / state.iterations());
   state.counters["clouds"] = benchmark::Counter(double(clouds) / state.iterations());
