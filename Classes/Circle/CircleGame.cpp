@@ -28,6 +28,7 @@
 #include "Circle/GameDot.h"
 #include "Hover/ResultPanel.h"
 #include "Prism/QMAboutUs.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
@@ -781,17 +782,9 @@ void CircleGame::continueButtonTapped(Ref*, ButtonEvent) {
 }
 
 void CircleGame::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? 0.5f : 0.0f);
+  SoundSwitch::toggleSound(sender, 0.5f);
 }
 
 void CircleGame::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleMusic(sender, 1.0f);
 }

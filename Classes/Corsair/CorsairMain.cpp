@@ -7,6 +7,7 @@
 #include "Corsair/CorsairArt.h"
 #include "Corsair/QMShop.h"
 #include "Hover/ResultPanel.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
@@ -861,19 +862,11 @@ void CorsairMain::continueButtonTapped(Ref*, ButtonEvent) {
 }
 
 void CorsairMain::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = settings.getBool("soundOn", true);
-  settings.setBool("soundOn", !on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 100 : 255);
-  Audio::instance().setEffectsVolume(on ? 0.0f : 1.0f);
+  SoundSwitch::toggleSound(sender, 1.0f);
 }
 
 void CorsairMain::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = settings.getBool("musicOn", true);
-  settings.setBool("musicOn", !on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 100 : 255);
-  Audio::instance().setMusicVolume(on ? 0.0f : kMusicVolume);
+  SoundSwitch::toggleMusic(sender, kMusicVolume);
 }
 
 void CorsairMain::pauseGame(Ref*, ButtonEvent) {}

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "DodgeRings/DodgeRingsPatternText.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
@@ -448,19 +449,11 @@ void DodgeRings::continueButtonTapped(Ref*) {
 void DodgeRings::replayButtonTapped(Ref*) { Stage::instance().replaceScene(createScene()); }
 
 void DodgeRings::musicButtonTapped(Ref* sender) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleMusic(sender, 1.0f);
 }
 
 void DodgeRings::soundButtonTapped(Ref* sender) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleSound(sender, 1.0f);
 }
 
 // ---- end layer -----------------------------------------------------------------------------

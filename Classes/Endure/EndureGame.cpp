@@ -10,6 +10,7 @@
 #include "Endure/EndureArt.h"
 #include "Endure/EndureShare.h"
 #include "Hover/ResultPanel.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
@@ -456,19 +457,11 @@ void EndureGame::setupUILayer() {
 }
 
 void EndureGame::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? kMusicOnVolume : 0.0f);
+  SoundSwitch::toggleMusic(sender, kMusicOnVolume);
 }
 
 void EndureGame::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? kSoundOnVolume : 0.0f);
+  SoundSwitch::toggleSound(sender, kSoundOnVolume);
 }
 
 void EndureGame::moreAppsTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kMoreApps); }

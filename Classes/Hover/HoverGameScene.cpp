@@ -9,6 +9,7 @@
 #include "Hover/HoverBackdrop.h"
 #include "Hover/HoverShare.h"
 #include "Hover/ResultPanel.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
@@ -384,19 +385,11 @@ void HoverGameScene::continueButtonTapped(Ref*, ButtonEvent) {
 }
 
 void HoverGameScene::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? 0.4f : 0.0f);
+  SoundSwitch::toggleSound(sender, 0.4f);
 }
 
 void HoverGameScene::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleMusic(sender, 1.0f);
 }
 
 void HoverGameScene::backToHomeTapped(Ref*, ButtonEvent) {

@@ -7,6 +7,7 @@
 #include "Hover/ResultPanel.h"
 #include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaStart.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
@@ -825,17 +826,9 @@ void NebulaMain::continueButtonTapped(Ref*, ButtonEvent) {
 }
 
 void NebulaMain::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleSound(sender, 1.0f);
 }
 
 void NebulaMain::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? 0.5f : 0.0f);
+  SoundSwitch::toggleMusic(sender, 0.5f);
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "Hover/HoverArt.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
@@ -600,19 +601,11 @@ void PinpointMain::continueButtonTapped(Ref*) {
 }
 
 void PinpointMain::musicButtonTapped(Ref* sender) {
-  Settings& settings = Settings::instance();
-  const bool wasOn = settings.getBool("musicOn", true);
-  settings.setBool("musicOn", !wasOn);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(wasOn ? 100 : 255);
-  Audio::instance().setMusicVolume(wasOn ? 0.0f : 1.0f);
+  SoundSwitch::toggleMusic(sender, 1.0f);
 }
 
 void PinpointMain::soundButtonTapped(Ref* sender) {
-  Settings& settings = Settings::instance();
-  const bool wasOn = settings.getBool("soundOn", true);
-  settings.setBool("soundOn", !wasOn);
-  if (auto* node = dynamic_cast<Node*>(sender)) node->setOpacity(wasOn ? 100 : 255);
-  Audio::instance().setEffectsVolume(wasOn ? 0.0f : 1.0f);
+  SoundSwitch::toggleSound(sender, 1.0f);
 }
 
 void PinpointMain::replayButtonTapped(Ref*) {

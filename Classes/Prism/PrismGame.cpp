@@ -11,6 +11,7 @@
 #include "Prism/PrismArt.h"
 #include "Prism/PrismBeatWaves.h"
 #include "Prism/QMAboutUs.h"
+#include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
@@ -893,19 +894,11 @@ void PrismGame::continueButtonTapped(Ref*, ButtonEvent) {
 }
 
 void PrismGame::soundButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("soundOn", true);
-  settings.setBool("soundOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setEffectsVolume(on ? 0.4f : 0.0f);
+  SoundSwitch::toggleSound(sender, 0.4f);
 }
 
 void PrismGame::musicButtonTapped(Ref* sender, ButtonEvent) {
-  Settings& settings = Settings::instance();
-  const bool on = !settings.getBool("musicOn", true);
-  settings.setBool("musicOn", on);
-  if (auto* button = dynamic_cast<Node*>(sender)) button->setOpacity(on ? 255 : 100);
-  Audio::instance().setMusicVolume(on ? 1.0f : 0.0f);
+  SoundSwitch::toggleMusic(sender, 1.0f);
 }
 
 void PrismGame::backToHomeTapped(Ref*, ButtonEvent) {
