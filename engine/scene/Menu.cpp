@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/stage/Stage.h"
 
@@ -30,26 +29,10 @@ Menu::Menu() {
 }
 Menu::~Menu() = default;
 
-void Menu::onEnter() {
-  Node::onEnter();
-  if (listener) return;
-  listener = TouchListener::create();
-  listener->setSwallow(true);
-  listener->onBegan = [this](Touch* t) { return began(t); };
-  listener->onMoved = [this](Touch* t) { moved(t); };
-  listener->onEnded = [this](Touch* t) { ended(t); };
-  listener->onCancelled = [this](Touch* t) { cancelled(t); };
-  EventDispatcher::instance().addListener(listener.get(), this);
-}
-
 void Menu::onExit() {
-  if (listener) {
-    EventDispatcher::instance().removeListener(listener.get());
-    listener = nullptr;
-  }
   if (selectedItem) selectedItem->unselect();
   selectedItem = nullptr;
-  Node::onExit();
+  TouchNode::onExit();
 }
 
 MenuItemImage* Menu::itemAt(const Vec2& world) const {
@@ -64,10 +47,8 @@ MenuItemImage* Menu::itemAt(const Vec2& world) const {
   return nullptr;
 }
 
-bool Menu::began(Touch* t) {
-  if (!enabled || selectedItem) return false;
-  for (const Node* n = this; n; n = n->getParent())
-    if (!n->isVisible()) return false;
+bool Menu::touchBegan(Touch* t) {
+  if (!enabled || selectedItem || !isVisibleInTree()) return false;
   MenuItemImage* item = itemAt(t->getLocation());
   if (!item) return false;
   selectedItem = item;
@@ -75,7 +56,7 @@ bool Menu::began(Touch* t) {
   return true;
 }
 
-void Menu::moved(Touch* t) {
+void Menu::touchMoved(Touch* t) {
   MenuItemImage* item = itemAt(t->getLocation());
   if (item == selectedItem) return;
   if (selectedItem) selectedItem->unselect();
@@ -83,7 +64,7 @@ void Menu::moved(Touch* t) {
   if (item) item->select();
 }
 
-void Menu::ended(Touch* t) {
+void Menu::touchEnded(Touch* t) {
   MenuItemImage* item = itemAt(t->getLocation());
   MenuItemImage* was = selectedItem;
   selectedItem = nullptr;
@@ -94,7 +75,7 @@ void Menu::ended(Touch* t) {
   if (item == was) was->activate();
 }
 
-void Menu::cancelled(Touch* t) {
+void Menu::touchCancelled(Touch* t) {
   (void)t;
   if (selectedItem) selectedItem->unselect();
   selectedItem = nullptr;

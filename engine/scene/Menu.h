@@ -8,14 +8,11 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/TouchNode.h"
 
 namespace engine {
 
-class TouchListener;
-class Touch;
-
-class Menu : public Node {
+class Menu : public TouchNode {
  public:
   // Items are added as children at their own positions (menu space, origin at the menu's
   // position). Autoreleased.
@@ -39,18 +36,16 @@ class Menu : public Node {
   MenuItemImage* itemAt(const Vec2& world) const;
   MenuItemImage* getSelectedItem() const { return selectedItem; }
 
-  void onEnter() override;
   void onExit() override;
 
  private:
-  bool began(Touch* t);
-  void moved(Touch* t);
-  void ended(Touch* t);
-  void cancelled(Touch* t);
+  bool touchBegan(Touch* t) override;
+  void touchMoved(Touch* t) override;
+  void touchEnded(Touch* t) override;
+  void touchCancelled(Touch* t) override;
 
   bool enabled = true;
   MenuItemImage* selectedItem = nullptr;  // a child while set
-  RefPtr<TouchListener> listener;
 };
 
 }  // namespace engine

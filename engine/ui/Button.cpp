@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"
@@ -179,34 +178,15 @@ bool Button::isWorldPointInside(const Vec2& world) const {
 }
 
 bool Button::canTakeTouches() const {
-  if (!running || !enabled) return false;
-  for (const Node* n = this; n; n = n->getParent())
-    if (!n->isVisible()) return false;
-  return true;
-}
-
-void Button::onEnter() {
-  Node::onEnter();
-  if (listener) return;
-  listener = TouchListener::create();
-  listener->setSwallow(true);
-  listener->onBegan = [this](Touch* t) { return began(t); };
-  listener->onMoved = [this](Touch* t) { moved(t); };
-  listener->onEnded = [this](Touch* t) { ended(t); };
-  listener->onCancelled = [this](Touch* t) { cancelled(t); };
-  EventDispatcher::instance().addListener(listener.get(), this);
+  return running && enabled && isVisibleInTree();
 }
 
 void Button::onExit() {
-  if (listener) {
-    EventDispatcher::instance().removeListener(listener.get());
-    listener = nullptr;
-  }
   if (pressed) endPress();
-  Node::onExit();
+  TouchNode::onExit();
 }
 
-bool Button::began(Touch* t) {
+bool Button::touchBegan(Touch* t) {
   if (pressed || !canTakeTouches() || !isWorldPointInside(t->getLocation())) return false;
   pressed = true;
   scrolled = false;
@@ -221,7 +201,7 @@ bool Button::began(Touch* t) {
   return true;
 }
 
-void Button::moved(Touch* t) {
+void Button::touchMoved(Touch* t) {
   if (!pressed || t->getId() != touchId) return;
   if (scrolled) {
     if (scroller) scroller->trackedTouchMoved(t);
@@ -238,7 +218,7 @@ void Button::moved(Touch* t) {
   fire(inside ? ButtonEvent::DragInside : ButtonEvent::DragOutside);
 }
 
-void Button::ended(Touch* t) {
+void Button::touchEnded(Touch* t) {
   if (!pressed || t->getId() != touchId) return;
   bool wasScrolled = scrolled;
   bool inside = enabled && isWorldPointInside(t->getLocation());
@@ -247,7 +227,7 @@ void Button::ended(Touch* t) {
   if (!wasScrolled) fire(inside ? ButtonEvent::UpInside : ButtonEvent::UpOutside);
 }
 
-void Button::cancelled(Touch* t) {
+void Button::touchCancelled(Touch* t) {
   if (!pressed || t->getId() != touchId) return;
   bool wasScrolled = scrolled;
   if (scroller) scroller->trackedTouchEnded(t);

@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/TouchNode.h"
 
 namespace engine {
 
 class Label;
-class Touch;
-class TouchListener;
 class ScrollView;
 
 enum class ButtonState { Normal, Highlighted, Disabled };
@@ -29,7 +26,7 @@ enum class ButtonEvent {
   Cancel,       // the touch was cancelled, or taken over by a scroll view
 };
 
-class Button : public Node {
+class Button : public TouchNode {
  public:
   using Handler = std::function<void(Ref* sender, ButtonEvent event)>;
 
@@ -82,17 +79,16 @@ class Button : public Node {
   // visible.
   bool canTakeTouches() const;
 
-  void onEnter() override;
   void onExit() override;
 
   // Called by an enclosing scroll view when it takes the touch over.
   void cancelTouch();
 
  private:
-  bool began(Touch* t);
-  void moved(Touch* t);
-  void ended(Touch* t);
-  void cancelled(Touch* t);
+  bool touchBegan(Touch* t) override;
+  void touchMoved(Touch* t) override;
+  void touchEnded(Touch* t) override;
+  void touchCancelled(Touch* t) override;
   void fire(ButtonEvent e);
   void setHighlighted(bool on);
   void relayout();
@@ -112,7 +108,6 @@ class Button : public Node {
   int touchId = -1;
   bool scrolled = false;  // the enclosing scroll view took the press over
   ScrollView* scroller = nullptr;  // the enclosing scroll view of the press, if any
-  RefPtr<TouchListener> listener;
   std::vector<std::pair<ButtonEvent, Handler>> handlers;
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/action/Actions.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Renderer.h"
 
@@ -83,39 +82,23 @@ ScrollView* ScrollView::enclosing(const Node* node) {
   return nullptr;
 }
 
-void ScrollView::onEnter() {
-  Node::onEnter();
-  if (listener) return;
-  listener = TouchListener::create();
-  listener->setSwallow(true);
-  listener->onBegan = [this](Touch* t) { return began(t); };
-  listener->onMoved = [this](Touch* t) { moved(t); };
-  listener->onEnded = [this](Touch* t) { ended(t); };
-  listener->onCancelled = [this](Touch* t) { ended(t); };
-  EventDispatcher::instance().addListener(listener.get(), this);
-}
-
 void ScrollView::onExit() {
-  if (listener) {
-    EventDispatcher::instance().removeListener(listener.get());
-    listener = nullptr;
-  }
   tracking = dragging = false;
-  Node::onExit();
+  TouchNode::onExit();
 }
 
-bool ScrollView::began(Touch* t) {
-  if (!touchEnabled || tracking || !container) return false;
-  for (const Node* n = this; n; n = n->getParent())
-    if (!n->isVisible()) return false;
+bool ScrollView::touchBegan(Touch* t) {
+  if (!touchEnabled || tracking || !container || !isVisibleInTree()) return false;
   if (!isWorldPointInView(t->getLocation())) return false;
   startTracking(t);
   return true;
 }
 
-void ScrollView::moved(Touch* t) { trackedTouchMoved(t); }
+void ScrollView::touchMoved(Touch* t) { trackedTouchMoved(t); }
 
-void ScrollView::ended(Touch* t) { trackedTouchEnded(t); }
+void ScrollView::touchEnded(Touch* t) { trackedTouchEnded(t); }
+
+void ScrollView::touchCancelled(Touch* t) { trackedTouchEnded(t); }
 
 void ScrollView::startTracking(Touch* t) {
   tracking = true;

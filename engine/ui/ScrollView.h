@@ -3,18 +3,15 @@
 // by dragging (vertical by default) or by setting the content offset, and bounces back when
 // dragged past its ends. A touch that moves less than kTapThreshold points stays a tap for what
 // lies inside; past that the view takes the touch over and the control inside is cancelled.
-#include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
+#include "engine/scene/TouchNode.h"
 
 namespace engine {
 
-class Touch;
-class TouchListener;
 class Button;
 
 enum class ScrollDirection { Vertical, Horizontal, Both };
 
-class ScrollView : public Node {
+class ScrollView : public TouchNode {
  public:
   static constexpr float kTapThreshold = 7;        // points
   static constexpr float kBounceDuration = 0.2f;   // seconds back into range
@@ -61,14 +58,14 @@ class ScrollView : public Node {
   bool trackedTouchMoved(Touch* t);
   void trackedTouchEnded(Touch* t);
 
-  void onEnter() override;
   void onExit() override;
   void visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty) override;
 
  private:
-  bool began(Touch* t);
-  void moved(Touch* t);
-  void ended(Touch* t);
+  bool touchBegan(Touch* t) override;
+  void touchMoved(Touch* t) override;
+  void touchEnded(Touch* t) override;
+  void touchCancelled(Touch* t) override;
   void startTracking(Touch* t);
   void dragBy(const Vec2& delta);
   void settle();
@@ -83,7 +80,6 @@ class ScrollView : public Node {
   bool dragging = false;
   int touchId = -1;
   Vec2 touchStart;
-  RefPtr<TouchListener> listener;
 };
 
 }  // namespace engine
