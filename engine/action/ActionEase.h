@@ -15,6 +15,17 @@ class ActionEase : public IntervalAction {
   IntervalAction* getInnerAction() const { return inner; }
 
  protected:
+  // A new autoreleased easing of kind E around the action; null (logged) without an action.
+  template <class E>
+  static E* make(IntervalAction* action) {
+    auto* e = new E();
+    if (!e->initWithAction(action)) {
+      delete e;
+      return nullptr;
+    }
+    e->autorelease();
+    return e;
+  }
   bool initWithAction(IntervalAction* action);
   IntervalAction* inner = nullptr;  // retained
 };

@@ -1,26 +1,13 @@
 #include "engine/action/EaseIn.h"
 
-#include <cmath>
+#include "engine/action/EaseCurves.h"
 #include "engine/action/EaseOut.h"
 
 namespace engine {
 
-EaseIn* EaseIn::create(IntervalAction* action, float rate) {
-  auto* e = new EaseIn();
-  if (!e->initWithAction(action)) {
-    delete e;
-    return nullptr;
-  }
-  e->rate = rate;
-  e->autorelease();
-  return e;
-}
-
+EaseIn* EaseIn::create(IntervalAction* action, float rate) { return make<EaseIn>(action, rate); }
 EaseIn* EaseIn::clone() const { return create(inner->clone(), rate); }
 ActionEase* EaseIn::reverse() const { return EaseOut::create(inner->reverse(), rate); }
-
-float EaseIn::ease(float t) const {
-  return std::pow(t, rate);
-}
+float EaseIn::ease(float t) const { return easeIn(t, rate); }
 
 }  // namespace engine

@@ -1,19 +1,15 @@
 #pragma once
 // Easing: t to the power 1/rate.
-#include "engine/action/ActionEase.h"
+#include "engine/action/RateEase.h"
 
 namespace engine {
 
-class EaseOut : public ActionEase {
+class EaseOut : public RateEase {
  public:
   static EaseOut* create(IntervalAction* action, float rate);
   float ease(float t) const override;
   EaseOut* clone() const override;
   ActionEase* reverse() const override;
-  float getRate() const { return rate; }
-
- protected:
-  float rate = 2;
 };
 
 }  // namespace engine

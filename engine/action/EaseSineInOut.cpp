@@ -1,24 +1,12 @@
 #include "engine/action/EaseSineInOut.h"
 
-#include <cmath>
+#include "engine/action/EaseCurves.h"
 
 namespace engine {
 
-EaseSineInOut* EaseSineInOut::create(IntervalAction* action) {
-  auto* e = new EaseSineInOut();
-  if (!e->initWithAction(action)) {
-    delete e;
-    return nullptr;
-  }
-  e->autorelease();
-  return e;
-}
-
+EaseSineInOut* EaseSineInOut::create(IntervalAction* action) { return make<EaseSineInOut>(action); }
 EaseSineInOut* EaseSineInOut::clone() const { return create(inner->clone()); }
-ActionEase* EaseSineInOut::reverse() const { return EaseSineInOut::create(inner->reverse()); }
-
-float EaseSineInOut::ease(float t) const {
-  return -0.5f * (std::cos(3.14159265358979f * t) - 1);
-}
+ActionEase* EaseSineInOut::reverse() const { return create(inner->reverse()); }
+float EaseSineInOut::ease(float t) const { return easeSineInOut(t); }
 
 }  // namespace engine

@@ -1,29 +1,8 @@
 #include "engine/scenefile/Timeline.h"
 
-#include <cmath>
+#include "engine/action/EaseCurves.h"
 
 namespace engine {
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kOvershoot = 1.70158f;
-
-float bounceOut(float t) {
-  if (t < 1 / 2.75f) return 7.5625f * t * t;
-  if (t < 2 / 2.75f) {
-    t -= 1.5f / 2.75f;
-    return 7.5625f * t * t + 0.75f;
-  }
-  if (t < 2.5f / 2.75f) {
-    t -= 2.25f / 2.75f;
-    return 7.5625f * t * t + 0.9375f;
-  }
-  t -= 2.625f / 2.75f;
-  return 7.5625f * t * t + 0.984375f;
-}
-
-}  // namespace
 
 float applyEasing(Easing easing, float rate, float t) {
   if (t <= 0) return 0;
@@ -35,22 +14,19 @@ float applyEasing(Easing easing, float rate, float t) {
     case Easing::Instant:
       return 0;
     case Easing::In:
-      return std::pow(t, rate);
+      return easeIn(t, rate);
     case Easing::Out:
-      return std::pow(t, 1 / rate);
+      return easeOut(t, rate);
     case Easing::InOut:
-      t *= 2;
-      if (t < 1) return 0.5f * std::pow(t, rate);
-      return 1 - 0.5f * std::pow(2 - t, rate);
+      return easeInOut(t, rate);
     case Easing::SineInOut:
-      return -0.5f * (std::cos(kPi * t) - 1);
+      return easeSineInOut(t);
     case Easing::BackIn:
-      return t * t * ((kOvershoot + 1) * t - kOvershoot);
+      return easeBackIn(t);
     case Easing::BackOut:
-      t -= 1;
-      return t * t * ((kOvershoot + 1) * t + kOvershoot) + 1;
+      return easeBackOut(t);
     case Easing::BounceOut:
-      return bounceOut(t);
+      return easeBounceOut(t);
   }
   return t;
 }
