@@ -7,12 +7,16 @@ namespace engine {
 
 JumpBy* JumpBy::create(float d, const Vec2& delta, float height, int jumps) {
   auto* a = new JumpBy();
-  a->initWithDuration(d);
+  a->initJumps(d, height, jumps);
   a->delta = delta;
-  a->height = height;
-  a->jumps = jumps > 0 ? jumps : 1;
   a->autorelease();
   return a;
+}
+
+void JumpBy::initJumps(float d, float h, int n) {
+  initWithDuration(d);
+  height = h;
+  jumps = n > 0 ? n : 1;
 }
 
 void JumpBy::startWithTarget(Node* t) {

@@ -14,6 +14,8 @@ class JumpBy : public IntervalAction {
   JumpBy* reverse() const override;
 
  protected:
+  // The duration and the hops; fewer than one jump makes one.
+  void initJumps(float d, float height, int jumps);
   Vec2 delta, start, previous;
   float height = 0;
   int jumps = 1;

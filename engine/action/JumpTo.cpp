@@ -6,10 +6,8 @@ namespace engine {
 
 JumpTo* JumpTo::create(float d, const Vec2& to, float height, int jumps) {
   auto* a = new JumpTo();
-  a->initWithDuration(d);
+  a->initJumps(d, height, jumps);
   a->to = to;
-  a->height = height;
-  a->jumps = jumps > 0 ? jumps : 1;
   a->autorelease();
   return a;
 }

@@ -63,6 +63,7 @@ TEST_F(ActionOnStage, TimingsAndExactEndValues) {
       {"tint to", [] { return TintTo::create(1, 0, 100, 201); }, 60, 30, {127.5f, 177.5f, 228}, {0, 100, 201}, tint, 0.6f},
       {"jump by, top of the first hop", [] { return JumpBy::create(1, Vec2(60, 0), 20, 2); }, 60, 15, {25, 30}, {70, 10}, pos, 1e-3f},
       {"jump to", [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 1); }, 30, 15, {3.35f, 13.55f}, {-3.3f, 7.1f}, pos, 1e-3f},
+      {"jump to, no jumps hops once", [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 0); }, 30, 15, {3.35f, 13.55f}, {-3.3f, 7.1f}, pos, 1e-3f},
   };
   for (const Case& c : cases) {
     node->setPosition(10, 10);
