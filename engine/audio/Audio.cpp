@@ -3,6 +3,8 @@
 #include <atomic>
 
 #include "engine/audio/NullAudio.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 
 namespace engine {
 
@@ -26,5 +28,22 @@ void Audio::setInstance(std::unique_ptr<Audio> backend) {
 unsigned Audio::nextEffectId() { return ++effectCounter; }
 
 unsigned Audio::lastEffectId() { return effectCounter.load(); }
+
+void Audio::setMusicVolume(float volume) { musicVolume = clampUnit(volume); }
+
+void Audio::setEffectsVolume(float volume) { effectsVolume = clampUnit(volume); }
+
+bool Audio::hasName(const std::string& file, const char* what) {
+  if (!file.empty()) return true;
+  ELOG_WARN("audio", "%s: no file name given", what);
+  return false;
+}
+
+std::string Audio::findFile(const std::string& file, const char* what) {
+  if (!hasName(file, what)) return "";
+  std::string path = FileSystem::instance().fullPathFor(file);
+  if (path.empty()) ELOG_WARN("audio", "%s: file not found: %s", what, file.c_str());
+  return path;
+}
 
 }  // namespace engine

@@ -29,9 +29,10 @@ class Audio {
   // Pause keeps the position; resume continues from it. Both do nothing without music.
   virtual void pauseMusic() = 0;
   virtual void resumeMusic() = 0;
-  // 0..1, clamped; applies to the music playing now and to later music.
-  virtual void setMusicVolume(float volume) = 0;
-  virtual float getMusicVolume() const = 0;
+  // 0..1, clamped; applies to the music playing now and to later music. Kept here for every
+  // backend: one that plays overrides the setter, calls this one first and then applies it.
+  virtual void setMusicVolume(float volume);
+  float getMusicVolume() const { return musicVolume; }
 
   // Starts an effect and returns its id, unique for the life of the process (never reused, never
   // NoEffect for an effect that started). pitch 1 is the recorded speed (2 an octave up), pan -1
@@ -45,9 +46,9 @@ class Audio {
   virtual void stopAllEffects() = 0;
   virtual void pauseAllEffects() = 0;
   virtual void resumeAllEffects() = 0;
-  // 0..1, clamped; applies to the effects playing now and to later ones.
-  virtual void setEffectsVolume(float volume) = 0;
-  virtual float getEffectsVolume() const = 0;
+  // 0..1, clamped; applies to the effects playing now and to later ones (kept as the music's).
+  virtual void setEffectsVolume(float volume);
+  float getEffectsVolume() const { return effectsVolume; }
   // Decodes a file ahead of its first playEffect.
   virtual void preloadEffect(const std::string& file) = 0;
 
@@ -57,6 +58,15 @@ class Audio {
   // The last id handed out so far (NoEffect before the first).
   static unsigned lastEffectId();
   static float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+  // False, logged under what (the operation), for an empty file name.
+  static bool hasName(const std::string& file, const char* what);
+  // The file's full path through FileSystem; "" when the name is empty or the search finds no
+  // such file, logged under what.
+  static std::string findFile(const std::string& file, const char* what);
+
+ private:
+  float musicVolume = 1.0f;
+  float effectsVolume = 1.0f;
 };
 
 }  // namespace engine

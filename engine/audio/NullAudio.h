@@ -1,5 +1,5 @@
 #pragma once
-// A silent backend: keeps the volumes and hands out ids, plays nothing.
+// A silent backend: hands out ids and keeps the volumes as every backend does, plays nothing.
 #include "engine/audio/Audio.h"
 
 namespace engine {
@@ -10,8 +10,6 @@ class NullAudio : public Audio {
   void stopMusic() override {}
   void pauseMusic() override {}
   void resumeMusic() override {}
-  void setMusicVolume(float volume) override { musicVolume = clampUnit(volume); }
-  float getMusicVolume() const override { return musicVolume; }
   unsigned playEffect(const std::string& file, bool loop, float pitch, float pan,
                       float gain) override;
   void stopEffect(unsigned) override {}
@@ -20,13 +18,7 @@ class NullAudio : public Audio {
   void stopAllEffects() override {}
   void pauseAllEffects() override {}
   void resumeAllEffects() override {}
-  void setEffectsVolume(float volume) override { effectsVolume = clampUnit(volume); }
-  float getEffectsVolume() const override { return effectsVolume; }
   void preloadEffect(const std::string&) override {}
-
- private:
-  float musicVolume = 1.0f;
-  float effectsVolume = 1.0f;
 };
 
 }  // namespace engine

@@ -214,4 +214,11 @@ TEST(Audio, TheInstanceIsTheBackendSetLast) {
   EXPECT_NE(dynamic_cast<engine::NullAudio*>(&Audio::instance()), nullptr);
   EXPECT_EQ(Audio::instance().playEffect(""), Audio::NoEffect);
   EXPECT_NE(Audio::instance().playEffect("hit.mp3"), Audio::NoEffect);
+  // The silent backend keeps the volumes, clamped, as the others do.
+  Audio::instance().setMusicVolume(3.0f);
+  Audio::instance().setEffectsVolume(0.4f);
+  EXPECT_FLOAT_EQ(Audio::instance().getMusicVolume(), 1.0f);
+  EXPECT_FLOAT_EQ(Audio::instance().getEffectsVolume(), 0.4f);
+  Audio::setInstance(nullptr);  // a new backend starts at full volume
+  EXPECT_FLOAT_EQ(Audio::instance().getEffectsVolume(), 1.0f);
 }

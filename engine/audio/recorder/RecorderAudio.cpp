@@ -1,7 +1,6 @@
 #include "engine/audio/recorder/RecorderAudio.h"
 
 #include "engine/base/Log.h"
-#include "engine/files/FileSystem.h"
 
 namespace engine {
 
@@ -47,15 +46,7 @@ std::string AudioCall::describe() const {
 }
 
 bool RecorderAudio::fileMissing(const std::string& file, const char* what) const {
-  if (file.empty()) {
-    ELOG_WARN("audio", "%s: no file name given", what);
-    return true;
-  }
-  if (checkFiles && FileSystem::instance().fullPathFor(file).empty()) {
-    ELOG_WARN("audio", "%s: file not found: %s", what, file.c_str());
-    return true;
-  }
-  return false;
+  return checkFiles ? findFile(file, what).empty() : !hasName(file, what);
 }
 
 RecorderAudio::Effect* RecorderAudio::find(unsigned id, const char* what) {
@@ -65,6 +56,13 @@ RecorderAudio::Effect* RecorderAudio::find(unsigned id, const char* what) {
     return nullptr;
   }
   return &it->second;
+}
+
+RecorderAudio::Effect* RecorderAudio::recordIdCall(AudioCall::Op op, unsigned id) {
+  AudioCall c(op);
+  c.id = id;
+  log.push_back(c);
+  return id == NoEffect ? nullptr : find(id, AudioCall::opName(op));
 }
 
 void RecorderAudio::playMusic(const std::string& file, bool loop) {
@@ -99,7 +97,7 @@ void RecorderAudio::setMusicVolume(float volume) {
   AudioCall c(AudioCall::Op::SetMusicVolume);
   c.volume = volume;
   log.push_back(c);
-  musicVolume = clampUnit(volume);
+  Audio::setMusicVolume(volume);
 }
 
 unsigned RecorderAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
@@ -121,28 +119,16 @@ unsigned RecorderAudio::playEffect(const std::string& file, bool loop, float pit
 }
 
 void RecorderAudio::stopEffect(unsigned id) {
-  AudioCall c(AudioCall::Op::StopEffect);
-  c.id = id;
-  log.push_back(c);
-  if (id == NoEffect) return;
-  if (Effect* e = find(id, "stopEffect")) e->state = EffectState::Stopped;
+  if (Effect* e = recordIdCall(AudioCall::Op::StopEffect, id)) e->state = EffectState::Stopped;
 }
 
 void RecorderAudio::pauseEffect(unsigned id) {
-  AudioCall c(AudioCall::Op::PauseEffect);
-  c.id = id;
-  log.push_back(c);
-  if (id == NoEffect) return;
-  Effect* e = find(id, "pauseEffect");
+  Effect* e = recordIdCall(AudioCall::Op::PauseEffect, id);
   if (e && e->state == EffectState::Playing) e->state = EffectState::Paused;
 }
 
 void RecorderAudio::resumeEffect(unsigned id) {
-  AudioCall c(AudioCall::Op::ResumeEffect);
-  c.id = id;
-  log.push_back(c);
-  if (id == NoEffect) return;
-  Effect* e = find(id, "resumeEffect");
+  Effect* e = recordIdCall(AudioCall::Op::ResumeEffect, id);
   if (e && e->state == EffectState::Paused) e->state = EffectState::Playing;
 }
 
@@ -167,7 +153,7 @@ void RecorderAudio::setEffectsVolume(float volume) {
   AudioCall c(AudioCall::Op::SetEffectsVolume);
   c.volume = volume;
   log.push_back(c);
-  effectsVolume = clampUnit(volume);
+  Audio::setEffectsVolume(volume);
 }
 
 void RecorderAudio::preloadEffect(const std::string& file) {

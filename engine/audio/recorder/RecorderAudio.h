@@ -44,7 +44,6 @@ class RecorderAudio : public Audio {
   void pauseMusic() override;
   void resumeMusic() override;
   void setMusicVolume(float volume) override;
-  float getMusicVolume() const override { return musicVolume; }
   unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                       float pan = 0.0f, float gain = 1.0f) override;
   void stopEffect(unsigned id) override;
@@ -54,7 +53,6 @@ class RecorderAudio : public Audio {
   void pauseAllEffects() override;
   void resumeAllEffects() override;
   void setEffectsVolume(float volume) override;
-  float getEffectsVolume() const override { return effectsVolume; }
   void preloadEffect(const std::string& file) override;
 
   // Every call so far, in order.
@@ -82,6 +80,8 @@ class RecorderAudio : public Audio {
     EffectState state;
   };
   Effect* find(unsigned id, const char* what);
+  // Records a call on one effect; its effect, or null for NoEffect and unknown ids.
+  Effect* recordIdCall(AudioCall::Op op, unsigned id);
 
   bool checkFiles;
   std::vector<AudioCall> log;
@@ -89,8 +89,6 @@ class RecorderAudio : public Audio {
   MusicState music = MusicState::None;
   std::string musicFile;
   bool musicLoop = false;
-  float musicVolume = 1.0f;
-  float effectsVolume = 1.0f;
   std::vector<std::string> preloads;
 };
 

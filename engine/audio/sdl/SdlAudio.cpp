@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/files/FileSystem.h"
 
 namespace engine {
 
@@ -86,15 +85,8 @@ SdlAudio::~SdlAudio() {
 // ---- music ----
 
 void SdlAudio::playMusic(const std::string& file, bool loop) {
-  if (file.empty()) {
-    ELOG_WARN("audio", "playMusic: no file name given");
-    return;
-  }
-  std::string path = FileSystem::instance().fullPathFor(file);
-  if (path.empty()) {
-    ELOG_WARN("audio", "playMusic: file not found: %s", file.c_str());
-    return;
-  }
+  std::string path = findFile(file, "playMusic");
+  if (path.empty()) return;
   Mix_Music* m = Mix_LoadMUS(path.c_str());
   if (!m) {
     ELOG_WARN("audio", "playMusic: %s does not decode: %s", path.c_str(), Mix_GetError());
@@ -103,7 +95,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   Mix_HaltMusic();
   if (music) Mix_FreeMusic(music);
   music = m;
-  Mix_VolumeMusic(toMixVolume(musicVolume));
+  Mix_VolumeMusic(toMixVolume(getMusicVolume()));
   if (Mix_PlayMusic(music, loop ? -1 : 1) != 0)
     ELOG_WARN("audio", "playMusic: %s does not play: %s", path.c_str(), Mix_GetError());
 }
@@ -123,8 +115,8 @@ void SdlAudio::resumeMusic() {
 }
 
 void SdlAudio::setMusicVolume(float volume) {
-  musicVolume = clampUnit(volume);
-  Mix_VolumeMusic(toMixVolume(musicVolume));
+  Audio::setMusicVolume(volume);
+  Mix_VolumeMusic(toMixVolume(getMusicVolume()));
 }
 
 bool SdlAudio::isMusicPlaying() const {
@@ -136,20 +128,14 @@ bool SdlAudio::isMusicPaused() const { return music && Mix_PlayingMusic() && Mix
 // ---- effects ----
 
 SdlAudio::Sound* SdlAudio::sound(const std::string& file, float pitch, const char* what) {
-  if (file.empty()) {
-    ELOG_WARN("audio", "%s: no file name given", what);
-    return nullptr;
-  }
+  if (!hasName(file, what)) return nullptr;
   if (!(pitch > 0.0f) || !std::isfinite(pitch)) {
     ELOG_WARN("audio", "%s: %s: pitch %g is not positive; playing at 1", what, file.c_str(),
               pitch);
     pitch = 1.0f;
   }
-  std::string path = FileSystem::instance().fullPathFor(file);
-  if (path.empty()) {
-    ELOG_WARN("audio", "%s: file not found: %s", what, file.c_str());
-    return nullptr;
-  }
+  std::string path = findFile(file, what);
+  if (path.empty()) return nullptr;
   // Pitches within a cent of each other share one copy.
   float key = std::round(pitch * 1000.0f) / 1000.0f;
   bool plain = std::fabs(key - 1.0f) < 0.0005f;
@@ -180,7 +166,7 @@ SdlAudio::Sound* SdlAudio::sound(const std::string& file, float pitch, const cha
 }
 
 void SdlAudio::applyVolume(int channel) {
-  Mix_Volume(channel, toMixVolume(channelGain[channel] * effectsVolume));
+  Mix_Volume(channel, toMixVolume(channelGain[channel] * getEffectsVolume()));
 }
 
 unsigned SdlAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
@@ -253,7 +239,7 @@ void SdlAudio::pauseAllEffects() { Mix_Pause(-1); }
 void SdlAudio::resumeAllEffects() { Mix_Resume(-1); }
 
 void SdlAudio::setEffectsVolume(float volume) {
-  effectsVolume = clampUnit(volume);
+  Audio::setEffectsVolume(volume);
   for (int ch = 0; ch < static_cast<int>(channelId.size()); ++ch) applyVolume(ch);
 }
 

@@ -27,7 +27,6 @@ class SdlAudio : public Audio {
   void pauseMusic() override;
   void resumeMusic() override;
   void setMusicVolume(float volume) override;
-  float getMusicVolume() const override { return musicVolume; }
   unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                       float pan = 0.0f, float gain = 1.0f) override;
   void stopEffect(unsigned id) override;
@@ -37,7 +36,6 @@ class SdlAudio : public Audio {
   void pauseAllEffects() override;
   void resumeAllEffects() override;
   void setEffectsVolume(float volume) override;
-  float getEffectsVolume() const override { return effectsVolume; }
   void preloadEffect(const std::string& file) override;
 
   // What the mixer is doing (for the host's checks and tests).
@@ -72,8 +70,6 @@ class SdlAudio : public Audio {
   std::vector<float> channelGain;
   std::map<unsigned, int> effectChannel;  // id -> channel it was given
   Mix_Music* music = nullptr;
-  float musicVolume = 1.0f;
-  float effectsVolume = 1.0f;
   bool opened = false;
 };
 
