@@ -4,10 +4,7 @@
 
 namespace engine {
 
-namespace {
-// Frame times add up in double, but progress passes through float; within this the end is reached.
-double slack(double duration) { return std::max(1e-6, duration * 1e-6); }
-}  // namespace
+double IntervalAction::slack(double duration) { return std::max(1e-6, duration * 1e-6); }
 
 bool IntervalAction::initWithDuration(float d) {
   duration = d > 0 ? d : 0;

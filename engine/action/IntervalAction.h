@@ -23,6 +23,9 @@ class IntervalAction : public FiniteTimeAction {
   void setElapsed(double e) { elapsed = e; }
 
  protected:
+  // Frame times add up in double, but progress passes through float: time within this of an
+  // end has reached it.
+  static double slack(double duration);
   double elapsed = 0;
 };
 

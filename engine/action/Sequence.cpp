@@ -1,13 +1,8 @@
 #include "engine/action/Sequence.h"
 
-#include <algorithm>
 #include "engine/base/Log.h"
 
 namespace engine {
-
-namespace {
-double slack(double duration) { return std::max(1e-6, duration * 1e-6); }
-}  // namespace
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> list) {
   return create(std::vector<FiniteTimeAction*>(list));

@@ -5,10 +5,6 @@
 
 namespace engine {
 
-namespace {
-double slack(double duration) { return std::max(1e-6, duration * 1e-6); }
-}  // namespace
-
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> list) {
   return create(std::vector<FiniteTimeAction*>(list));
 }
