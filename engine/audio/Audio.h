@@ -29,8 +29,8 @@ class Audio {
   // Pause keeps the position; resume continues from it. Both do nothing without music.
   virtual void pauseMusic() = 0;
   virtual void resumeMusic() = 0;
-  // 0..1, clamped; applies to the music playing now and to later music. Kept here for every
-  // backend: one that plays overrides the setter, calls this one first and then applies it.
+  // 0..1, clamped; applies to the music playing now and to later music. The value is kept here
+  // for every backend: one that plays overrides the setter, calls this one, then applies it.
   virtual void setMusicVolume(float volume);
   float getMusicVolume() const { return musicVolume; }
 
@@ -46,7 +46,7 @@ class Audio {
   virtual void stopAllEffects() = 0;
   virtual void pauseAllEffects() = 0;
   virtual void resumeAllEffects() = 0;
-  // 0..1, clamped; applies to the effects playing now and to later ones (kept as the music's).
+  // 0..1, clamped; applies to the effects playing now and to later ones. Kept as the music's is.
   virtual void setEffectsVolume(float volume);
   float getEffectsVolume() const { return effectsVolume; }
   // Decodes a file ahead of its first playEffect.
