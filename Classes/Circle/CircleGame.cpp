@@ -569,7 +569,12 @@ void CircleGame::showScoreNearPos(int points, const Vec2& p) {
 
   const int n = static_cast<int>(gameLevelInfos.size());
   if (levelIndex < n && score >= gameLevelInfos[levelIndex].threshold) {
-    bonus = gameLevelInfos[levelIndex].bonus;
+    // During the inverse phase the slowed bonus holds; the new level's applies when it ends.
+    if (inverseOn) {
+      savedBonus = static_cast<int>(gameLevelInfos[levelIndex].bonus);
+    } else {
+      bonus = gameLevelInfos[levelIndex].bonus;
+    }
     levelIndex += 1;
     showLevelUp(levelIndex + 1, CircleArt::center());
   } else if (n > 0 && levelIndex >= n &&

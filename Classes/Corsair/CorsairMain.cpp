@@ -815,6 +815,10 @@ void CorsairMain::freezeTree(bool pausing) {
 
 void CorsairMain::pauseButtonTapped(Ref*, ButtonEvent) {
   if (pauseMenu || gameOver) return;  // open already, or the panel is up
+  // The frozen layer hears no lifted finger: the pause ends the steering, else the ship would
+  // sail on after the menu until some later touch ended.
+  if (touching || sailingSoundId != 0) onTouchEnded(nullptr);
+  activeTouch = -1;
   if (started) freezeTree(true);
   pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
   TouchListener* swallow = TouchListener::create();

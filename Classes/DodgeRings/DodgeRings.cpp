@@ -486,7 +486,16 @@ void DodgeRings::showEndLayer(float) {
   player->setEmissionRate(0);
 
   RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
-  endPanel = sceneFile(reader.get(), chinese() ? "endNode_cn.ccbi" : "endNode.ccbi", this);
+  std::string panelFile = "endNode.ccbi";
+  if (chinese()) {
+    // A Chinese panel that is missing falls back to the plain one, which still has its buttons.
+    if (FileSystem::instance().exists("endNode_cn.ccbi")) {
+      panelFile = "endNode_cn.ccbi";
+    } else {
+      ELOG_WARN(kTag, "no endNode_cn.ccbi; the end layer uses endNode.ccbi");
+    }
+  }
+  endPanel = sceneFile(reader.get(), panelFile, this);
   endPanel->setScale(1);
   addChild(endPanel, 13);
   endPanel->setCascadeOpacity(true);

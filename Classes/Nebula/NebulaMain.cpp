@@ -675,6 +675,10 @@ void NebulaMain::showGameOver() {
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
   panel.settleBest("bKey", -1);
+  // The panel file (Prism's) shows its NEW badge; only a new best may keep it.
+  if (Node* root = panel.getPanel()) {
+    if (Node* badge = root->getChildByTag(1189)) badge->setVisible(panel.isNewBest());
+  }
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
   panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });

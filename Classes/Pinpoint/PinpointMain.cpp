@@ -498,7 +498,8 @@ void PinpointMain::stopSkillAllBlueWithDuration(float) {
     glow->setTag(0);
     glow->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
   }
-  // Also after a death: the faded track then moves on behind the end panel.
+  // A dead run stays dead: the track must not move on behind the end panel.
+  if (gameOver) return;
   speed = savedSpeed;
   hitRadius = 25;
   if (Node* dot = dotNode->getChildByTag(9))
@@ -684,6 +685,7 @@ void PinpointMain::showGameOverLayer(float) {
 void PinpointMain::shareButtonTapped(Ref*) {
   const Size win = Stage::instance().getWinSize();
   const std::string path = FileSystem::instance().writableDir() + "share.jpg";
+  bool saved = false;
   if (RenderTexture* canvas =
           RenderTexture::create(static_cast<float>(static_cast<int>(win.width)),
                                 static_cast<float>(static_cast<int>(win.height)))) {
@@ -691,9 +693,12 @@ void PinpointMain::shareButtonTapped(Ref*) {
     canvas->beginWithClear(Color4F(0, 0, 0, 0));
     if (Scene* scene = Stage::instance().getRunningScene()) canvas->drawNode(scene);
     canvas->end();
-    if (!canvas->saveToFile(path)) ELOG_ERROR("pinpoint", "could not save %s", path.c_str());
-  } else {
-    ELOG_ERROR("pinpoint", "no canvas for share.jpg");
+    saved = canvas->saveToFile(path);
+  }
+  if (!saved) {
+    // A file that does not hold this run's picture would share a stale or missing one.
+    ELOG_ERROR("pinpoint", "could not save %s: nothing shared", path.c_str());
+    return;
   }
   Bridge::instance().send(
       Messages::kPopShare,

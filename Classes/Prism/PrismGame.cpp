@@ -572,7 +572,8 @@ void PrismGame::updateMusicState() {
   const double now = QMHelper::currentTime();
   const double d = now - lastTime;
   lastTime = now;
-  if (d > 0.6) return;
+  // A stall, or a clock that wrapped or was set back, is not play time.
+  if (d > 0.6 || d < 0) return;
   phaseClock = static_cast<float>(phaseClock + d);
   if (phaseClock >= 15.23f && phase == 0) {
     phase = 1;

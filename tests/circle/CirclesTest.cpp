@@ -38,7 +38,7 @@ const Kind kKinds[] = {
     {"CircleType1", [] { return CircleType1::create(); }, 80, 73, 1},
     {"CircleType2", [] { return CircleType2::create(); }, 150, 67, 2},
     {"CircleType3", [] { return CircleType3::create(); }, 150, 70, 2},
-    {"CircleType4", [] { return CircleType4::create(); }, 150, 35, 1},
+    {"CircleType4", [] { return CircleType4::create(); }, 150, 35, 0},  // no outer ring here
     {"CircleType5", [] { return CircleType5::create(); }, 80, 60, 3},
     {"CircleType6", [] { return CircleType6::create(); }, 80, 37, 2},
     {"CircleType7", [] { return CircleType7::create(); }, 80, 55, 1},
@@ -90,7 +90,7 @@ TEST_F(CirclesTest, EachKindHasItsSpeedRadiusAndContact) {
     EXPECT_EQ(c->getRotatingSpeed(), k.speed);
     EXPECT_EQ(c->getRadius(), k.radius);
     const float r = k.radius * 0.5f;  // the scale halves the hit radius
-    // Just inside the scaled radius (kind 4 has no outer ring here: only its disc counts).
+    // Just inside the scaled radius (kind 4 has no outer ring here: it touches nothing).
     EXPECT_EQ(c->checkCollisionType(world(Vec2(100, 100 - r + 0.5f))), k.code);
     EXPECT_EQ(c->checkCollisionType(world(Vec2(100 + r, 100))), 0) << "the edge is outside";
     EXPECT_EQ(c->checkCollisionType(world(Vec2(100, 100 + k.radius * 0.75f))), 0)
@@ -138,6 +138,15 @@ TEST_F(CirclesTest, KindFourKillsOnThreeQuartersOfItsRingBox) {
   EXPECT_FLOAT_EQ(c->getRotation(), 75);
   EXPECT_FLOAT_EQ(ring->getRotation(), -52.5f);
   EXPECT_EQ(c->getOutter(), ring);
+}
+
+TEST_F(CirclesTest, KindFourWithoutItsOuterRingTouchesNothing) {
+  CircleType4* c = CircleType4::create();
+  place(c, Vec2(100, 100));
+  // The disc's centre and a point of the disc where the ring's open quarter would be.
+  for (const Vec2& p : {Vec2(100, 100), Vec2(110, 110), Vec2(80, 90)})
+    EXPECT_EQ(c->checkCollisionType(world(p)), 0) << p.x << "," << p.y;
+  EXPECT_TRUE(stage.loggedLine("CircleType4 has no outer ring sprite"));
 }
 
 TEST_F(CirclesTest, KindFiveTurnsOnlyItsInsideCircle) {

@@ -406,6 +406,28 @@ TEST_F(CirclePlay, TheInverseBonusHalvesTheTruncatedBonusLessOneHundred) {
   }
 }
 
+TEST_F(CirclePlay, ALevelUpDuringTheInversePhaseKeepsItSlowAndAppliesAfter) {
+  open();
+  keepRidden();
+  // On level 4 (bonus 5) the phase starts: 5 / 2 - 100.
+  game->setLevelIndex(3);
+  game->setBonus(5);
+  game->letUsDoInverse();
+  ASSERT_FLOAT_EQ(game->getBonus(), -97.5f);
+  // 150 passes row 3 (bonus 10) while gray: the circles stay slowed.
+  game->setScore(148);
+  game->showScoreNearPos(2, Vec2(100, 100));
+  EXPECT_EQ(game->getLevelIndex(), 4);
+  EXPECT_FLOAT_EQ(game->getBonus(), -97.5f);
+  GameCircle* ring = circle(1);
+  const float before = ring->getRotation();
+  stage.step();
+  EXPECT_NEAR(ring->getRotation() - before, ring->getFinalSpeed(-97.5f) / 60.0f, 1e-3);
+  // The phase ends on the bonus of the level reached.
+  game->letUsRestoreInverse();
+  EXPECT_FLOAT_EQ(game->getBonus(), 10);
+}
+
 TEST_F(CirclePlay, ChunksStackUpwardAndLeaveBelowTheScreen) {
   // The upper ring's tag is its speed.
   open(R"({"root": {"kind": "node", "contentSize": [320, 600], "children": [

@@ -211,6 +211,39 @@ TEST_F(CorsairPanel, ThePauseMenuFreezesPlayAndItsButtonsStayLive) {
   EXPECT_FALSE(piece->getPosition().fuzzyEquals(at, 0.01f));
 }
 
+TEST_F(CorsairPanel, AFingerLiftedDuringThePauseLeavesTheShipUnsteered) {
+  start();
+  build();
+  Settings::instance().setInt("out", 1);
+  stage->tap(Vec2(kCx, 150));
+  stage->advance(4);
+  ASSERT_TRUE(game->isStarted());
+  stage->down(Vec2(40, 200), 1);  // hold to sail
+  stage->advance(1);
+  ASSERT_TRUE(game->isTouching());
+  ASSERT_NE(game->getSailingSoundId(), 0u);
+  const float held = game->getSpeed();
+  // A second finger on the pause button, then the first lifts under the menu.
+  Button* pause = game->getStopButton()->isVisible() ? game->getStopButton() : nullptr;
+  ASSERT_NE(pause, nullptr);
+  const Vec2 at = pause->getParent()->convertToWorldSpace(pause->getPosition());
+  stage->down(at, 2);
+  stage->step();
+  stage->up(at, 2);
+  stage->step();
+  ASSERT_NE(game->getPauseMenu(), nullptr);
+  stage->up(Vec2(40, 200), 1);
+  stage->step();
+  stage->tapNode(game->getPauseMenu()->getChildAt(3));  // continue
+  stage->step();
+  ASSERT_EQ(game->getPauseMenu(), nullptr);
+  stage->advance(1);
+  EXPECT_FALSE(game->isTouching());
+  EXPECT_EQ(game->getSailingSoundId(), 0u);
+  EXPECT_TRUE(stage->audio().playingEffects().empty());
+  EXPECT_LT(game->getSpeed(), held / 10);  // slowing by five times its speed a second
+}
+
 TEST_F(CorsairPanel, ThePauseMenuOnTheTitleFreezesNothing) {
   start();
   build();

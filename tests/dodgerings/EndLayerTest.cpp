@@ -160,3 +160,36 @@ TEST_F(DodgeGame, OnAndroidOnlyReplayShowsAndEveryItemDoesItsJob) {
     EXPECT_NE(fresh, game);
   }
 }
+
+TEST_F(DodgeGame, AChineseDeviceWithoutItsPanelFileGetsThePlainOneAndCanReplay) {
+  stage = std::make_unique<GameStage>("dodgerings", Platform::Android, "zh-Hans");
+  ASSERT_TRUE(stage->ok());
+  // The game's folder as installed, less its Chinese panel.
+  std::vector<std::string> paths = FileSystem::instance().getSearchPaths();
+  ASSERT_GE(paths.size(), 2u);
+  const std::string copy = stage->dataDir() + "/dodgerings";
+  ASSERT_EQ(system(("cp -r '" + paths[0] + "' '" + copy + "' && rm '" + copy +
+                    "/resources-iphonehd/endNode_cn.ccbi'")
+                       .c_str()),
+            0);
+  paths[0] = copy;
+  FileSystem::instance().setSearchPaths(paths);
+  ASSERT_FALSE(FileSystem::instance().exists("endNode_cn.ccbi"));
+  stage->run(DodgeRings::createScene());
+  game = stage->top<DodgeRings>();
+  ASSERT_NE(game, nullptr);
+  startAndRelease();
+  dieAndShowEnd();
+  ASSERT_TRUE(game->isRestartAllowed());
+  EXPECT_TRUE(stage->loggedLine("endNode_cn.ccbi"));
+  auto* menu = dynamic_cast<Menu*>(game->getEndPanel()->getChildByTag(50));
+  ASSERT_NE(menu, nullptr);
+  Node* replay = menu->getChildByTag(3);
+  ASSERT_NE(replay, nullptr);
+  EXPECT_TRUE(replay->isVisible());
+  stage->tap(menu->convertToWorldSpace(replay->getPosition()));
+  stage->step(2);
+  DodgeRings* fresh = stage->top<DodgeRings>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh, game);
+}

@@ -124,11 +124,16 @@ TEST_F(NebulaEnd, TheBestScoreAndTheAdsMessage) {
   struct Case {
     int stored, run, best;
     const char* sent;
+    bool badge;  // the panel file's NEW badge (1189)
   } cases[] = {
-      {12, 12, 12, R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})"},
+      {12, 12, 12, R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})",
+       false},
       {12, 13, 13,
-       R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"best":"13"}})"},
-      {0, 0, 0, R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})"},
+       R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"best":"13"}})",
+       true},
+      {0, 0, 0, R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})", false},
+      {30, 4, 30, R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})",
+       false},
   };
   for (const Case& c : cases) {
     Settings::instance().setInt("bKey", c.stored);
@@ -147,6 +152,8 @@ TEST_F(NebulaEnd, TheBestScoreAndTheAdsMessage) {
     EXPECT_EQ(scoreLabel->getTextColor(), Color4B(27, 158, 169, 255));
     EXPECT_EQ(bestLabel->getTextColor(), Color4B(27, 160, 171, 200));
     EXPECT_EQ(panelChild(4), nullptr);
+    ASSERT_NE(panelChild(1189), nullptr);
+    EXPECT_EQ(panelChild(1189)->isVisible(), c.badge);
     EXPECT_FALSE(game->isStarted());
   }
 }

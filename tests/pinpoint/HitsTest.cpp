@@ -210,7 +210,7 @@ TEST_F(PinpointGame, PiecesMadeDuringTheSkillTurnBlue) {
   EXPECT_TRUE(game->isAllBlue());
 }
 
-TEST_F(PinpointGame, ASkillEndingAfterADeathSetsTheTrackGoingAgainWithoutContacts) {
+TEST_F(PinpointGame, ADeathDuringTheSkillStaysDeadWhenTheSkillEnds) {
   start();
   clearTrack();
   begin();
@@ -227,28 +227,22 @@ TEST_F(PinpointGame, ASkillEndingAfterADeathSetsTheTrackGoingAgainWithoutContact
   // touch is taken.
   EXPECT_FLOAT_EQ(game->getSpeed(), 0);
   ASSERT_EQ(game->getSegments().size(), ys.size());
-  for (size_t i = 0; i < ys.size(); ++i)
-    EXPECT_FLOAT_EQ(game->getSegments()[i]->getPositionY(), ys[i]);
   EXPECT_FLOAT_EQ(game->getDotNode()->getScale(), 0);
   EXPECT_EQ(game->getSegments()[0]->getOpacity(), 0);
   EXPECT_FLOAT_EQ(game->getScoreLabel()->getPositionY(), 568 - 30 - 35 + 200);
   EXPECT_NE(game->getEndPanel(), nullptr);
   EXPECT_FALSE(game->onTouchBegan(nullptr));
-  // The skill's own end comes 3 s after its start and gives back the speed it saved.
-  stage->step(60 + 2);
-  EXPECT_FLOAT_EQ(game->getSpeed(), -250);
-  stage->step();
-  EXPECT_LT(game->getSegments()[0]->getPositionY(), ys[0]);
-  // Nothing under the dot is resolved any more, and spent pieces give way to new ones.
+  // The skill's own end comes 3 s after its start: it gives back nothing to a dead run. The
+  // track stays where it stood and no new pieces come.
+  stage->step(60 * 2);
+  EXPECT_FLOAT_EQ(game->getSpeed(), 0);
+  ASSERT_EQ(game->getSegments().size(), ys.size());
+  for (size_t i = 0; i < ys.size(); ++i)
+    EXPECT_FLOAT_EQ(game->getSegments()[i]->getPositionY(), ys[i]) << "piece " << i;
   plant({{kBlue, {0, 0}}, {kRed, {0, 5}}}, 1);
-  RefPtr<Node> oldest = game->getSegments()[0];
-  oldest->setPositionY(-301);
   stage->step();
   EXPECT_EQ(game->getScore(), 0);
   EXPECT_EQ(effectCount("hit_red.mp3"), 1);
-  EXPECT_EQ(oldest->getParent(), nullptr);
-  stage->step();
-  EXPECT_EQ(game->getSegments().size(), 10u);
 }
 
 TEST_F(PinpointGame, ScoresPastAThresholdSpeedTheTrackUpOncePerScoring) {

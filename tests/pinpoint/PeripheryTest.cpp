@@ -219,6 +219,23 @@ TEST_F(PinpointGame, TheEndPanelButtonsShareAScreenshotAndReplay) {
   EXPECT_FALSE(next->isStarted());
 }
 
+TEST_F(PinpointGame, AShareThatCannotBeSavedSendsNothing) {
+  start(Platform::IOS);
+  clearTrack();
+  begin();
+  plant({{-1, {0, 0}}});
+  stage->step(60 * 2);
+  ASSERT_NE(game->getEndPanel(), nullptr);
+  // The writable folder is a file: no picture can be written there.
+  const std::string blocked = stage->dataDir() + "/blocked";
+  std::ofstream(blocked) << "a file";
+  FileSystem::instance().setWritableDir(blocked + "/");
+  stage->clearSent();
+  game->shareButtonTapped(nullptr);
+  EXPECT_TRUE(stage->sent().empty());
+  EXPECT_TRUE(stage->loggedLine("could not save"));
+}
+
 TEST_F(PinpointGame, AChineseDeviceGetsItsPicturesAndFonts) {
   start(Platform::Android, "zh-Hans");
   game->setMessageScript(PinpointMain::messageScriptFor(5, true));

@@ -1,4 +1,4 @@
-// The phase clock: stalls left out, the three phases in turn, dots above the screen dropped.
+// The phase clock: stalls and a clock going back left out, the three phases in turn, dots above the screen dropped.
 #include "PrismFixture.h"
 
 using namespace engine;
@@ -17,6 +17,8 @@ TEST_F(Phase, ClockAndPhases) {
   const float counted = game->getPhaseClock();
   EXPECT_NEAR(counted, 1.0 / 60, 0.002);
   frame(0.7);  // a stall: left out
+  EXPECT_FLOAT_EQ(game->getPhaseClock(), counted);
+  frame(-3600);  // the clock set back, as when its 32-bit count wraps: left out too
   EXPECT_FLOAT_EQ(game->getPhaseClock(), counted);
   frame(1.0 / 60);
   EXPECT_GT(game->getPhaseClock(), counted);
