@@ -77,7 +77,9 @@ void HoopsMain::initData() {
   addChild(backgroundLayer, 1);
   world = Node::create();
   addChild(world, 2);
-  verticalAcceleration = 0;
+  // Every flight comes back down: the camera never follows downward, so the fall below the
+  // screen ends every run. Without it an upward fling rose for ever above the screen.
+  verticalAcceleration = kGravity;
 
   dot = HDot::create("player", "hoops_quare.png");
   dot->setRoateCenter(c);
@@ -214,11 +216,13 @@ void HoopsMain::update(float dt) {
     if (y < world->getPositionY()) world->setPosition(0, y);
   }
 
-  // Beyond a side margin the flight turns round, in every frame it is still there.
+  // Beyond a side margin the flight heads back in. Turned by sign, not negated, so a dot that
+  // went more than a frame's way past a margin (a long frame) returns instead of flipping.
   const float x = dot->getPositionX();
   if (x < kMargin || x > right - kMargin) {
     const Vec2 v = dot->getNonRotateSpeed();
-    dot->setNonRotateSpeed(Vec2(-v.x, v.y));
+    const float vx = x < kMargin ? std::fabs(v.x) : -std::fabs(v.x);
+    dot->setNonRotateSpeed(Vec2(vx, v.y));
   }
 
   if (!gameOverStarted && world->convertToWorldSpace(dot->getPosition()).y < -10) {

@@ -1,7 +1,7 @@
 #pragma once
 // The Hoops game: a dot orbits a spinning circle of a level chunk; a tap flings it straight out
-// from the orbit's centre; it flies in a straight line, bounces off the side margins and the
-// camera follows it upward; once it drops below the screen the end panel comes up.
+// from the orbit's centre; it flies under gravity, bounces off the side margins and the camera
+// follows it upward; once it drops below the screen the end panel comes up.
 #include <string>
 #include <vector>
 
@@ -57,6 +57,8 @@ class HoopsMain : public engine::Layer {
 
   static constexpr float kFlingSpeed = 380;
   static constexpr float kMargin = 10;
+  // Points per second squared added to the flight's vertical speed.
+  static constexpr float kGravity = -400;
   static constexpr size_t kChunks = 4;
 
   engine::ColorLayer* getBackgroundLayer() const { return backgroundLayer; }

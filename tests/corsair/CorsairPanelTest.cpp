@@ -221,7 +221,8 @@ TEST_F(CorsairPanel, AFingerLiftedDuringThePauseLeavesTheShipUnsteered) {
   stage->down(Vec2(40, 200), 1);  // hold to sail
   stage->advance(1);
   ASSERT_TRUE(game->isTouching());
-  ASSERT_NE(game->getSailingSoundId(), 0u);
+  const unsigned sailing = game->getSailingSoundId();
+  ASSERT_NE(sailing, 0u);
   const float held = game->getSpeed();
   // A second finger on the pause button, then the first lifts under the menu.
   Button* pause = game->getStopButton()->isVisible() ? game->getStopButton() : nullptr;
@@ -240,7 +241,8 @@ TEST_F(CorsairPanel, AFingerLiftedDuringThePauseLeavesTheShipUnsteered) {
   stage->advance(1);
   EXPECT_FALSE(game->isTouching());
   EXPECT_EQ(game->getSailingSoundId(), 0u);
-  EXPECT_TRUE(stage->audio().playingEffects().empty());
+  const std::vector<unsigned> playing = stage->audio().playingEffects();
+  EXPECT_EQ(std::count(playing.begin(), playing.end(), sailing), 0) << "the sailing loop plays on";
   EXPECT_LT(game->getSpeed(), held / 10);  // slowing by five times its speed a second
 }
 

@@ -1,7 +1,8 @@
-// The Hoops scene: building, the orbit, the fling, the margins, the camera, the fall and the end
-// panel, the share text, eating, and a broken install.
+// The Hoops scene: building, the orbit, the fling, gravity, the margins, the camera, the fall
+// and the end panel, the share text, eating, and a broken install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -133,23 +134,24 @@ TEST_F(Hoops, ATapFlingsTheDotStraightOutAtItsSpeed) {
     stage->tap(Vec2(10, 10));
     stage->step();
     const float a = degrees * static_cast<float>(M_PI) / 180;
+    const float g = HoopsMain::kGravity / 60;  // a frame of gravity
     EXPECT_FALSE(dot()->getIsRotating());
     EXPECT_EQ(dot()->getRoateCircle(), nullptr);
     EXPECT_NEAR(dot()->getNonRotateSpeed().x, 380 * std::cos(a), 1e-3);
-    EXPECT_NEAR(dot()->getNonRotateSpeed().y, 380 * std::sin(a), 1e-3);
+    EXPECT_NEAR(dot()->getNonRotateSpeed().y, 380 * std::sin(a) + g, 1e-3);
     EXPECT_FLOAT_EQ(game->getTrail()->getEmissionRate(), 100);
     EXPECT_TRUE(stage->loggedLine("roation is"));
-    // A second tap while flying changes nothing.
-    const Vec2 v = dot()->getNonRotateSpeed();
+    // A second tap while flying changes nothing: only gravity acts.
+    const Vec2 v = dot()->getNonRotateSpeed() + Vec2(0, g);
     const Vec2 p = dot()->getPosition();
     stage->tap(Vec2(200, 200));
     stage->step();
-    EXPECT_EQ(dot()->getNonRotateSpeed(), v);
+    EXPECT_NEAR(dot()->getNonRotateSpeed().distance(v), 0, 1e-3);
     EXPECT_NEAR(dot()->getPosition().distance(p + v / 60.0f), 0, 1e-3);
   }
 }
 
-TEST_F(Hoops, BeyondAMarginTheFlightTurnsRoundEveryFrame) {
+TEST_F(Hoops, BeyondAMarginTheFlightHeadsBackIn) {
   struct Case {
     Vec2 at;
     Vec2 v;
@@ -157,48 +159,62 @@ TEST_F(Hoops, BeyondAMarginTheFlightTurnsRoundEveryFrame) {
   } cases[] = {
       {{12, 300}, {-380, 50}, 380},    // crosses x = 10 heading left
       {{308, 300}, {380, 0}, -380},    // crosses the right margin
-      {{5, 300}, {60, 0}, -60},        // still beyond, heading in: turned all the same
-      {{316, 300}, {-60, 0}, 60},      // the same on the right
+      {{5, 300}, {60, 0}, 60},         // still beyond, already heading in: kept
+      {{316, 300}, {-60, 0}, -60},     // the same on the right
+      {{5, 300}, {-60, 0}, 60},        // beyond and heading out: turned in
       {{100, 300}, {-380, 0}, -380},   // nowhere near a margin
       {{10.5f, 300}, {-30, 0}, -30},   // x 10 exactly is not beyond
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.at.x << " " << c.v.x);
     start();
+    game->setVerticalAcceleration(0);  // sideways only
     fly(c.at, c.v);
     stage->step();
     EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().x, c.vxAfter);
     EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().y, c.v.y);
   }
-  // A slow dot that crossed by more than a frame's way is turned back again the next frame.
-  start();
-  fly(Vec2(9.5f, 300), Vec2(-60, 0));
-  const float xs[] = {8.5f, 9.5f, 8.5f, 9.5f};
-  const float vxs[] = {60, -60, 60, -60};
-  for (int i = 0; i < 4; ++i) {
-    stage->step();
-    EXPECT_FLOAT_EQ(dot()->getPositionX(), xs[i]) << "frame " << i;
-    EXPECT_FLOAT_EQ(dot()->getNonRotateSpeed().x, vxs[i]) << "frame " << i;
+  // A dot that went far past a margin in a long frame comes back on screen and stays on it.
+  for (const Vec2& far : {Vec2(-40, 300), Vec2(360, 300)}) {
+    SCOPED_TRACE(far.x);
+    start();
+    game->setVerticalAcceleration(0);
+    fly(far, Vec2(far.x < 0 ? -60 : 60, 0));
+    stage->step(60);
+    EXPECT_GT(dot()->getPositionX(), 10);
+    EXPECT_LT(dot()->getPositionX(), 310);
+    for (int i = 0; i < 600; ++i) {
+      stage->step();
+      ASSERT_GE(dot()->getPositionX(), 0) << "frame " << i;
+      ASSERT_LE(dot()->getPositionX(), 320) << "frame " << i;
+    }
   }
 }
 
-TEST_F(Hoops, AnUpwardFlightNeverEndsAndTheCameraOnlyRises) {
-  start();
-  placeOnRim(80);
-  stage->tap(Vec2(10, 10));
-  float lastWorldY = game->getWorld()->getPositionY();
-  for (int i = 0; i < 600; ++i) {
-    stage->step();
-    const float y = game->getWorld()->getPositionY();
-    ASSERT_LE(y, lastWorldY) << "frame " << i;
-    lastWorldY = y;
-    ASSERT_GE(dot()->getPositionX(), 0);
-    ASSERT_LE(dot()->getPositionX(), 320);
+TEST_F(Hoops, AnUpwardFlightComesBackDownAndEndsTheRun) {
+  for (float degrees : {80.0f, 90.0f, 69.5f}) {
+    SCOPED_TRACE(degrees);
+    start();
+    placeOnRim(degrees);
+    stage->tap(Vec2(10, 10));
+    float lastWorldY = game->getWorld()->getPositionY();
+    float highest = screenY();
+    int frames = 0;
+    for (; frames < 600 && !game->isGameOverStarted(); ++frames) {
+      stage->step();
+      const float y = game->getWorld()->getPositionY();
+      ASSERT_LE(y, lastWorldY) << "the camera only rises; frame " << frames;
+      lastWorldY = y;
+      highest = std::max(highest, screenY());
+      ASSERT_GE(dot()->getPositionX(), 0);
+      ASSERT_LE(dot()->getPositionX(), 320);
+    }
+    ASSERT_TRUE(game->isGameOverStarted()) << "the dot never came down";
+    EXPECT_LT(lastWorldY, -50);  // the camera followed it up first
+    EXPECT_GT(highest, kCy);
+    stage->step(32);
+    EXPECT_NE(game->getResultPanel(), nullptr);
   }
-  EXPECT_FALSE(game->isGameOverStarted());
-  EXPECT_LT(lastWorldY, -1000);  // the camera followed up
-  EXPECT_GT(screenY(), kCy);     // and trails the dot, which stays above the centre
-  EXPECT_EQ(game->getResultPanel(), nullptr);
 }
 
 TEST_F(Hoops, AFallBringsUpTheEndPanelOnceWithTheStoredBest) {
