@@ -1,5 +1,7 @@
 #include "GameList.h"
 
+#include <algorithm>
+
 #include "Circle/CircleGame.h"
 #include "Corsair/CorsairMain.h"
 #include "DodgeRings/DodgeRings.h"
@@ -92,5 +94,38 @@ bool GameList::open(const GameEntry& game) {
   }
   Stage::instance().replaceScene(scene);
   ELOG(kTag, "opening %s", game.name.c_str());
+  return true;
+}
+
+bool GameList::enterGame(const std::string& name) {
+  const GameEntry* game = find(name);
+  if (!game) {
+    ELOG_WARN(kTag, "unknown game \"%s\"; the search paths stay as they are", name.c_str());
+    return false;
+  }
+  // A game folder is "<publish root>/<folder>"; the root is kept so that absolute installs work.
+  auto endsWith = [](const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+  };
+  auto isGameFolder = [&](const std::string& path) {
+    for (const GameEntry& g : games())
+      for (const std::string& f : g.folders)
+        if (endsWith(path, std::string(kPublish) + "/" + f)) return true;
+    return false;
+  };
+  FileSystem& files = FileSystem::instance();
+  std::vector<std::string> rest;
+  std::string root = kPublish;
+  for (std::string p : files.getSearchPaths()) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();  // the store keeps a trailing slash
+    if (isGameFolder(p)) continue;
+    if (std::find(rest.begin(), rest.end(), p) == rest.end()) rest.push_back(p);
+    if (endsWith(p, kPublish) && root == kPublish) root = p;
+  }
+  std::vector<std::string> paths;
+  for (const std::string& f : game->folders) paths.push_back(root + "/" + f);
+  paths.insert(paths.end(), rest.begin(), rest.end());
+  files.setSearchPaths(paths);
+  ELOG(kTag, "entering %s", name.c_str());
   return true;
 }

@@ -30,4 +30,10 @@ class GameList {
   // the library yet, is logged and changes nothing. True when the game is the one running.
   static bool open(const std::string& name);
   static bool open(const GameEntry& game);
+
+  // Before a scene of another game is made (the Circle and Nebula games open the about screen,
+  // which leads to the Prism game): that game's folders take the place of any game's folders
+  // at the head of the search paths, so its own files serve its scenes. Other paths stay, in
+  // order. An unknown name is logged and changes nothing.
+  static bool enterGame(const std::string& name);
 };

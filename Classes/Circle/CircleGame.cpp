@@ -27,6 +27,7 @@
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
 #include "Hover/ResultPanel.h"
+#include "GameList.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/Messages.h"
@@ -656,6 +657,8 @@ GameCircle* CircleGame::generateNewGameCircle() {
 // Screens: about, result panel, share, pause.
 
 void CircleGame::aboutButtonTapped(Ref*, ButtonEvent) {
+  // The about screen and the game it leads to are Prism's: Prism's files serve them.
+  GameList::enterGame("prism");
   Stage::instance().replaceSceneFade(QMAboutUs::createScene(), 0.3f);
 }
 

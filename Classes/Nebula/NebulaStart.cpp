@@ -4,6 +4,7 @@
 
 #include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaMain.h"
+#include "GameList.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
@@ -127,5 +128,7 @@ void NebulaStart::player2ButtonTapped(Ref*, ButtonEvent) {
 void NebulaStart::aboutButtonTapped(Ref*, ButtonEvent) {
   if (leaving) return;
   leaving = true;
+  // The about screen and the game it leads to are Prism's: Prism's files serve them.
+  GameList::enterGame("prism");
   Stage::instance().replaceSceneFade(QMAboutUs::createScene(), 0.3f);
 }
