@@ -1,5 +1,6 @@
 #include "Circle/CircleShare.h"
 
+#include "Shared/StoreIds.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -16,15 +17,7 @@ std::string CircleShare::title() {
 }
 
 std::string CircleShare::storeLink() {
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(kLinksFile);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR("circle", "%s has no store link \"%s\"", kLinksFile, key);
-  return "";
+  return StoreIds::storeLink("circle");
 }
 
 bool CircleShare::formatFits(const std::string& fmt) {

@@ -6,11 +6,10 @@
 class CircleShare {
  public:
   static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
-  static constexpr const char* kLinksFile = "circle_links.plist";
   static std::string text(int score);
   // "永恒轨道" for Chinese, "永遠軌道" for Japanese, "ORBITAL" otherwise.
   static std::string title();
-  // From "circle_links.plist" (keys "android" and "other"); "" (logged) when missing.
+  // The store page for the current platform, from our table of store identifiers.
   static std::string storeLink();
   // True when fmt takes exactly an int and two strings, in that order.
   static bool formatFits(const std::string& fmt);

@@ -1,5 +1,6 @@
 #include "Corsair/CorsairMain.h"
 
+#include "Shared/StoreIds.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -764,16 +765,7 @@ void CorsairMain::replayButtonTapped(Ref*, ButtonEvent) {
 }
 
 std::string CorsairMain::storeLink() {
-  const char* file = "corsair_links.plist";
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(file);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR(kTag, "%s has no store link \"%s\"", file, key);
-  return "";
+  return StoreIds::storeLink("corsair");
 }
 
 std::string CorsairMain::shareText(int score) {

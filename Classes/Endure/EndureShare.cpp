@@ -1,5 +1,6 @@
 #include "Endure/EndureShare.h"
 
+#include "Shared/StoreIds.h"
 #include "Endure/EndureArt.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
@@ -14,17 +15,7 @@ std::string EndureShare::title() {
 }
 
 std::string EndureShare::storeLink() {
-  const char* file = "endure_links.plist";
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(file);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String)
-      return it->second.asString();
-  }
-  ELOG_ERROR(EndureArt::kTag, "%s has no store link \"%s\"", file, key);
-  return "";
+  return StoreIds::storeLink("endure");
 }
 
 std::string EndureShare::promptFor(int level) {

@@ -18,7 +18,7 @@ class EndureShare {
   static std::string text(int score);
   // "坚持到底" for Chinese, "Hold On" otherwise.
   static std::string title();
-  // From "endure_links.plist" (keys "android" and "other"); "" (logged) when missing.
+  // The store page for the current platform, from our table of store identifiers.
   static std::string storeLink();
   // The prompt text for a run that died in this level; "" below level 11.
   static std::string promptFor(int level);

@@ -1,5 +1,6 @@
 #include "Hoops/HoopsMain.h"
 
+#include "Shared/StoreIds.h"
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -328,17 +329,7 @@ std::string HoopsMain::shareTitle() {
 }
 
 std::string HoopsMain::storeLink() {
-  const char* file = "hoops_links.plist";
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(file);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String)
-      return it->second.asString();
-  }
-  ELOG_ERROR("hoops", "%s has no store link \"%s\"", file, key);
-  return "";
+  return StoreIds::storeLink("hoops");
 }
 
 std::string HoopsMain::shareText() {

@@ -49,7 +49,7 @@ class HoopsMain : public engine::Layer {
   static std::string shareText();
   // "坚持到底" for Chinese, "Hold On" otherwise.
   static std::string shareTitle();
-  // The store page of the platform, from "hoops_links.plist" (keys "android" and "other").
+  // The store page of the platform (the Endure game's "Hold On" page), from our table.
   static std::string storeLink();
   // The point of the circle (centre, radius r) nearest to p; a p straight above or below the
   // centre gets the top or bottom of the circle.

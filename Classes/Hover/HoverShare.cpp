@@ -1,5 +1,6 @@
 #include "Hover/HoverShare.h"
 
+#include "Shared/StoreIds.h"
 #include <vector>
 
 #include "Shared/QMHelper.h"
@@ -16,16 +17,7 @@ std::string HoverShare::title() {
 }
 
 std::string HoverShare::storeLink() {
-  const char* file = "hover_links.plist";
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(file);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR("hover", "%s has no store link \"%s\"", file, key);
-  return "";
+  return StoreIds::storeLink("hover");
 }
 
 bool HoverShare::formatFits(const std::string& fmt) {

@@ -9,8 +9,7 @@ class HoverShare {
   static std::string text(int score);
   // "悬停飞刃" for Chinese, "Hover Flyers HD" otherwise.
   static std::string title();
-  // The store page for the current platform, from the settings file "hover_links.plist"
-  // (keys "android" and "other").
+  // The store page for the current platform, from our table of store identifiers.
   static std::string storeLink();
   // True when fmt takes exactly an int and two strings, in that order (so a broken
   // translation cannot misread the arguments).

@@ -1,5 +1,6 @@
 #include "Nebula/NebulaMain.h"
 
+#include "Shared/StoreIds.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -34,16 +35,7 @@ constexpr float kBumpReach = 10;
 const char* const kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
 
 std::string storeLink() {
-  const char* file = "nr_links.plist";
-  const char* key = Device::platform() == Platform::Android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(file);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR("nebula", "%s has no store link \"%s\"", file, key);
-  return "";
+  return StoreIds::storeLink("nebula");
 }
 
 // A place clear of the edges by 5: x drawn first, then y.

@@ -1,5 +1,6 @@
 #include "Prism/PrismGame.h"
 
+#include "Shared/StoreIds.h"
 #include <sys/time.h>
 
 #include <algorithm>
@@ -32,8 +33,6 @@ using namespace engine;
 namespace {
 
 const char* kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
-const char* kAndroidLink = "https://play.google.com/store/apps/details?id=com.qmgames.prism";
-const char* kOtherLink = "https://apps.apple.com/app/id912345678";
 
 // Lanes are told apart within this distance; the dots are settled within it too.
 constexpr float kNear = 10;
@@ -797,7 +796,7 @@ Label* PrismGame::getPanelLabel(int tag) const {
 }
 
 std::string PrismGame::storeLink() {
-  return Device::platform() == Platform::Android ? kAndroidLink : kOtherLink;
+  return StoreIds::storeLink("prism");
 }
 
 std::string PrismGame::shareText() const {

@@ -1,5 +1,6 @@
 #include "Prism/QMAboutUs.h"
 
+#include "Shared/StoreIds.h"
 #include <new>
 
 #include "Prism/PrismArt.h"
@@ -17,15 +18,16 @@ using namespace engine;
 
 namespace {
 
-const char* kAndroidApps =
-    "com.qmgames.hoverflyers,,about_icon_hover.png,,"
-    "com.qmgames.tuber,,about_icon_tuber.png,,"
-    "com.qmgames.circle,,about_icon_circle.png";
-const char* kOtherApps =
-    "912300001,,about_icon_hover.png,,912300002,,about_icon_tuber.png,,"
-    "912300003,,about_icon_circle.png,,912300004,,about_icon_nebula.png";
-const char* kAndroidPrefix = "https://play.google.com/store/apps/details?id=";
-const char* kOtherPrefix = "https://apps.apple.com/app/id";
+// The maker's apps the screen shows, with their icons; the Android list has no Nebula.
+struct AboutApp {
+  const char* game;
+  const char* icon;
+  bool android;
+};
+const AboutApp kAboutApps[] = {{"hover", "about_icon_hover.png", true},
+                               {"tuber", "about_icon_tuber.png", true},
+                               {"circle", "about_icon_circle.png", true},
+                               {"nebula", "about_icon_nebula.png", false}};
 
 }  // namespace
 
@@ -64,11 +66,19 @@ bool QMAboutUs::init() {
 bool QMAboutUs::init(const std::string&) { return Layer::init(); }
 
 std::string QMAboutUs::appList() {
-  return Device::platform() == Platform::Android ? kAndroidApps : kOtherApps;
+  const bool android = Device::platform() == Platform::Android;
+  std::string list;
+  for (const AboutApp& app : kAboutApps) {
+    if (android && !app.android) continue;
+    if (!list.empty()) list += ",,";
+    list += StoreIds::storeId(app.game) + ",," + app.icon;
+  }
+  return list;
 }
 
 std::string QMAboutUs::linkPrefix() {
-  return Device::platform() == Platform::Android ? kAndroidPrefix : kOtherPrefix;
+  return Device::platform() == Platform::Android ? StoreIds::kAndroidPrefix
+                                                 : StoreIds::kAppStorePrefix;
 }
 
 void QMAboutUs::initData() {

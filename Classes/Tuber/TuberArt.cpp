@@ -1,5 +1,6 @@
 #include "Tuber/TuberArt.h"
 
+#include "Shared/StoreIds.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -47,15 +48,7 @@ Vec2 TuberArt::center() {
 }
 
 std::string TuberArt::storeLink(bool android) {
-  const char* key = android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(kLinks);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR(kTag, "%s has no store link \"%s\"", kLinks, key);
-  return "";
+  return StoreIds::storeLink("tuber", android);
 }
 
 bool TuberArt::chinese() { return Device::language().compare(0, 2, "zh") == 0; }

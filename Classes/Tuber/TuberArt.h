@@ -17,7 +17,6 @@ class TuberArt {
  public:
   static constexpr const char* kTag = "tuber";
   static constexpr const char* kFont = "ws.ttf";
-  static constexpr const char* kLinks = "tuber_links.plist";
 
   // The picture, or an empty sprite when it cannot be loaded (logged).
   static engine::Sprite* sprite(const std::string& file);

@@ -116,8 +116,8 @@ TEST_F(CorsairPanel, ThePlatformPicksTheLeaderboardAndTheShareLink) {
       {Platform::Android, "en", false,
        "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now:https://play.google.com/store/apps/details?id=com.arcade.corsairraid"},
       {Platform::IOS, "en", true,
-       "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now: https://apps.apple.com/app/id1000000005"},
-      {Platform::IOS, "zh-Hans", true, "天哪！我在#海盗突袭#中得了7分，立即下载：https://apps.apple.com/app/id1000000005"},
+       "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now: https://apps.apple.com/app/id1000000006"},
+      {Platform::IOS, "zh-Hans", true, "天哪！我在#海盗突袭#中得了7分，立即下载：https://apps.apple.com/app/id1000000006"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

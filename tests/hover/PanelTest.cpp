@@ -1,5 +1,6 @@
 // The result panel: the best score against "bKey", the messages it sends, its badge and
 // buttons; and the share text by platform and language.
+#include "Shared/StoreIds.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,9 +151,7 @@ TEST(Share, TextByPlatformAndLanguage) {
     SCOPED_TRACE(c.language);
     HoverStage stage(c.platform, c.language);
     QMHelper::getInstance()->loadStrings("Strings.plist");
-    const Value links = FileSystem::instance().readPlist("hover_links.plist");
-    ASSERT_EQ(links.getType(), Value::Type::Map);
-    const std::string link = links.asValueMap().at(c.linkKey).asString();
+    const std::string link = StoreIds::storeLink("hover", std::string(c.linkKey) == "android");
     ASSERT_FALSE(link.empty());
     const std::string text = HoverShare::text(42);
     EXPECT_NE(text.find("42"), std::string::npos) << text;

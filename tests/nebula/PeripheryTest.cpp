@@ -319,7 +319,7 @@ TEST_F(NebulaPlay, MissingAssetsAreLoggedByNameAndNothingBreaks) {
   driveTheRoad(*this);
   for (const char* name : {"nr_bg.png", "nr_logo.png", "nr_rocket.png", "nr_rocket_smoke.ccbi",
                            "nr_ufo_halo.ccbi", "nr_bomb.ccbi", "endNode_double.ccbi",
-                           "endNode.ccbi", "cr_pause_menu.ccbi", "nr_links.plist"})
+                           "endNode.ccbi", "cr_pause_menu.ccbi"})
     EXPECT_TRUE(stage->loggedLine(name)) << name;
 }
 

@@ -15,13 +15,13 @@ TEST(PrismShare, TextPerLanguageAndPlatform) {
   } cases[] = {
       {Platform::Android, "en",
        "Oh my GOD!I get 12 pts in #PR1SM# Download "
-       "NOW:https://play.google.com/store/apps/details?id=com.qmgames.prism"},
+       "NOW:https://play.google.com/store/apps/details?id=com.arcade.prism"},
       {Platform::IOS, "ja",
-       "Oh my GOD!I get 12 pts in #PR1SM# Download NOW:https://apps.apple.com/app/id912345678"},
+       "Oh my GOD!I get 12 pts in #PR1SM# Download NOW:https://apps.apple.com/app/id1000000001"},
       {Platform::IOS, "zh-Hans",
        // The bridge's JSON escapes every character outside ASCII.
        R"(\u5929\u54EA\uFF01\u6211\u5F97\u4E8612\u5206\uFF0C\u5C31\u5728#\u68F1\u955C#)"
-       R"(\uFF01\u7ACB\u5373\u4E0B\u8F7D\uFF1Ahttps://apps.apple.com/app/id912345678)"},
+       R"(\uFF01\u7ACB\u5373\u4E0B\u8F7D\uFF1Ahttps://apps.apple.com/app/id1000000001)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -60,8 +60,8 @@ TEST(PrismAbout, IconRowPerPlatform) {
     const char* firstLink;
   } cases[] = {
       {Platform::Android, {95, 155, 215},
-       "https://play.google.com/store/apps/details?id=com.qmgames.hoverflyers"},
-      {Platform::IOS, {65, 125, 185, 245}, "https://apps.apple.com/app/id912300001"},
+       "https://play.google.com/store/apps/details?id=com.arcade.hoverflyers"},
+      {Platform::IOS, {65, 125, 185, 245}, "https://apps.apple.com/app/id1000000000"},
   };
   for (const Case& c : cases) {
     GameStage stage(prismSetup(c.platform));
