@@ -142,8 +142,10 @@ def build_sound(src, out):
                 seg = os.path.join(work, "v%d_s%d.wav" % (vi, si))
                 if args[0] == "silence":
                     args = ["trim", "0"] + args[1:2]
-                run(["sox", "-R", "-n", "-r", str(RATE), "-c", channels, "-b", "16", seg] + args,
-                    where)
+                # The rate goes on the null input too, so lengths in samples ("441s") count
+                # at 44100 Hz rather than at sox's default rate.
+                run(["sox", "-R", "-r", str(RATE), "-c", channels, "-n", "-r", str(RATE), "-c",
+                     channels, "-b", "16", seg] + args, where)
                 segs.append(seg)
             vwav = os.path.join(work, "v%d.wav" % vi)
             if len(segs) == 1:

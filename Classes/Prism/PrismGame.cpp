@@ -574,13 +574,13 @@ void PrismGame::updateMusicState() {
   // A stall, or a clock that wrapped or was set back, is not play time.
   if (d > 0.6 || d < 0) return;
   phaseClock = static_cast<float>(phaseClock + d);
-  if (phaseClock >= 15.23f && phase == 0) {
+  if (phaseClock >= PrismBeatWaves::hellAt() && phase == 0) {
     phase = 1;
     toHell();
-  } else if (phaseClock >= 56.5f && phase == 1) {
+  } else if (phaseClock >= PrismBeatWaves::heavenAt() && phase == 1) {
     phase = 2;
     toHeaven();
-  } else if (phaseClock >= 110.0f && phase == 2) {
+  } else if (phaseClock >= PrismBeatWaves::cycle() && phase == 2) {
     phase = 0;
     phaseClock = 0;
     toNormal();
