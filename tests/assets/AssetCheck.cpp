@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
@@ -179,6 +182,19 @@ bool svgSize(const std::string& path, double& w, double& h) {
   return false;
 }
 
+namespace {
+
+// One mixer on SDL's dummy driver for the whole check (it decodes without a device).
+engine::SdlAudio* decoder() {
+  static std::unique_ptr<engine::SdlAudio> mixer = [] {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return engine::SdlAudio::create(2);
+  }();
+  return mixer.get();
+}
+
+}  // namespace
+
 std::vector<std::string> checkFile(const std::string& path) {
   std::vector<std::string> problems;
   std::string ext = extensionOf(path);
@@ -196,7 +212,16 @@ std::vector<std::string> checkFile(const std::string& path) {
     bool id3 = bytes.compare(0, 3, "ID3") == 0;
     bool sync = bytes.size() > 1 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                 (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
-    if (!id3 && !sync) problems.push_back(path + ": not an mp3 stream");
+    if (!id3 && !sync) {
+      problems.push_back(path + ": not an mp3 stream");
+    } else if (engine::SdlAudio* mixer = decoder()) {
+      // Decoded as the game's mixer plays it: a stream that the mixer refuses, or that gives
+      // no samples, plays as silence in the game.
+      if (mixer->decode(path).samples.empty())
+        problems.push_back(path + ": the mixer does not decode it");
+    } else {
+      problems.push_back(path + ": no mixer to decode it (SDL_AUDIODRIVER=dummy)");
+    }
   } else if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
     FT_Library lib;
     if (FT_Init_FreeType(&lib) != 0) return {path + ": FreeType does not start"};

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,11 +140,39 @@ TEST(Published, EveryPictureIsItsSvgAtTwoPixelsPerPoint) {
 TEST(Published, EverySoundRecipeHasItsMp3) {
   auto sounds = sourcesWith(".sound");
   ASSERT_FALSE(sounds.empty());
+  auto music = sourcesWith(".beats");
+  ASSERT_FALSE(music.empty());
+  sounds.insert(sounds.end(), music.begin(), music.end());
   for (const Source& s : sounds) {
     fs::path mp3 = destOf(s.area) / fs::path(s.rel).replace_extension(".mp3");
     ASSERT_TRUE(fs::exists(mp3)) << mp3;
     EXPECT_EQ(assetcheck::checkFile(mp3.string()), std::vector<std::string>{}) << mp3;
   }
+}
+
+// Every sound name a game's code plays is in that game's table, so the check resolves and
+// decodes it through the game's own search paths.
+TEST(Tables, EverySoundTheCodePlaysIsListed) {
+  const fs::path classes = fs::path(Sources).parent_path() / "Classes";
+  const std::regex sound("\"([A-Za-z0-9_./-]+\\.mp3)\"");
+  int games = 0;
+  for (const auto& dir : fs::directory_iterator(classes)) {
+    if (!dir.is_directory() || dir.path().filename() == "Shared") continue;
+    std::string game = dir.path().filename().string();
+    std::transform(game.begin(), game.end(), game.begin(), ::tolower);
+    const std::string table = readFile(fs::path(ARCADE_CHECK_TABLES_DIR) / (game + ".txt"));
+    std::set<std::string> listed;
+    std::istringstream lines(table);
+    for (std::string line; std::getline(lines, line);) listed.insert(line);
+    ++games;
+    for (const auto& f : fs::recursive_directory_iterator(dir.path())) {
+      const std::string code = readFile(f.path());
+      for (std::sregex_iterator m(code.begin(), code.end(), sound), end; m != end; ++m)
+        EXPECT_TRUE(listed.count((*m)[1].str()))
+            << f.path() << " plays " << (*m)[1] << ", not in tests/assets/" << game << ".txt";
+    }
+  }
+  EXPECT_EQ(games, 11);
 }
 
 TEST(Published, EveryFontRowIsACopyThatFreeTypeOpens) {
