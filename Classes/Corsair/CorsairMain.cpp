@@ -658,6 +658,8 @@ void CorsairMain::showScoreNearDot(int points) {
 
 void CorsairMain::showGameOver() {
   const float top = CorsairArt::topY();
+  // Coins that landed in this frame came after the HUD's last update, which no longer runs.
+  scoreLabel->setString(paddedScore(score));
   ResultPanel steps(this, score);
   steps.addDimmer(Color3B(0, 0, 0), 150, 100);
   Audio::instance().pauseEffect(sailingSoundId);

@@ -9,6 +9,7 @@
 #include "Corsair/CorsairMain.h"
 #include "Corsair/QMShop.h"
 #include "CorsairStage.h"
+#include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Label.h"
 #include "engine/store/Settings.h"
@@ -282,4 +283,21 @@ TEST(CorsairRules, ScoresShowFourDigitsAtLeast) {
     const char* text;
   } cases[] = {{0, "0000"}, {7, "0007"}, {120, "0120"}, {9999, "9999"}, {12345, "12345"}};
   for (const Case& c : cases) EXPECT_EQ(CorsairMain::paddedScore(c.score), c.text);
+}
+
+// Coins that land in the frame the run ends add to the score after the HUD's last update; the
+// HUD shows the panel's score all the same.
+TEST_F(CorsairPanel, TheHudShowsTheFinalScoreUnderThePanel) {
+  start();
+  build();
+  CorsairMain* g = game;
+  // A coin lands in every frame until the run is over, the last one in the frame it ends.
+  stage->runningScene()->runAction(RepeatForever::create(Sequence::create(
+      {Delay::create(0), Call::create([g] {
+         if (!g->isGameOver()) g->setScore(g->getScore() + 1);
+       })})));
+  endRun(8);
+  stage->step(3);
+  EXPECT_GT(game->getScore(), 8);
+  EXPECT_EQ(game->getScoreLabel()->getString(), CorsairMain::paddedScore(game->getScore()));
 }
