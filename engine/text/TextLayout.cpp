@@ -12,6 +12,23 @@ bool breaksAnywhere(char32_t c) {
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
          (c >= 0x20000 && c <= 0x3FFFF);
 }
+// The line-start rule of CJK text: closing brackets and punctuation never start a line, and
+// opening brackets never end one.
+bool noLineStart(char32_t c) {
+  static const std::u32string chars =
+      U")]},.:;!?%\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF01\uFF09\uFF3D\uFF5D"
+      U"\u3009\u300B\u300D\u300F\u3011\u3015\u3017\u3019\u301F\uFF60\uFF05"
+      U"\u30FC\u30FB\u2026\u2025\u2010\u2013\u2014\u201D\u2019\u3005\u309D\u309E"
+      U"\u30FD\u30FE\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E"
+      U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6";
+  return chars.find(c) != std::u32string::npos;
+}
+bool noLineEnd(char32_t c) {
+  static const std::u32string chars =
+      U"([{\uFF08\uFF3B\uFF5B\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301D"
+      U"\uFF5F\u201C\u2018";
+  return chars.find(c) != std::u32string::npos;
+}
 }  // namespace
 
 void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const TextLayoutOptions& opt,
@@ -50,12 +67,19 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
     size_t start = paraBegin;
     size_t lastBreak = 0;  // 0: none yet on this line
     float pen = 0;
+    // A line may start at p when the rule allows it there.
+    auto canStartAt = [&](size_t p) {
+      return p >= paraEnd || (!noLineStart(text[p]) && !noLineEnd(text[p - 1]));
+    };
     for (size_t k = start; k < paraEnd; ++k) {
       char32_t c = text[k];
-      if (breaksAnywhere(c) && k > start) lastBreak = k;
+      if (breaksAnywhere(c) && k > start && canStartAt(k)) lastBreak = k;
       float adv = advanceOf(k, start);
       if (maxW > 0 && !isSpace(c) && k > start && pen + adv > maxW + 0.01f) {
         size_t cut = lastBreak > start ? lastBreak : k;
+        // No allowed break on the line: the last characters go down with the one that may
+        // not start a line, unless that would empty the line.
+        while (cut > start + 1 && !canStartAt(cut)) --cut;
         finish(start, cut);
         start = cut;
         while (start < paraEnd && isSpace(text[start])) ++start;
@@ -68,7 +92,7 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
         adv = advanceOf(k, start);
       }
       pen += adv;
-      if (isSpace(c) || breaksAnywhere(c)) lastBreak = k + 1;
+      if ((isSpace(c) || breaksAnywhere(c)) && canStartAt(k + 1)) lastBreak = k + 1;
     }
     finish(start, paraEnd);
     if (paraEnd >= n) break;

@@ -91,6 +91,46 @@ TEST(TextLayout, WrapsAtSpacesThenAnywhereInLongWordsAndCjk) {
   }
 }
 
+// Closing brackets and punctuation never start a line, opening brackets never end one: the
+// character before goes down with them. Every line but the last is as long as the rule allows.
+TEST(TextLayout, CjkLineStartRule) {
+  struct Case {
+    std::u32string text;
+    std::u32string fitsOnALine;
+    std::vector<std::u32string> lines;
+  };
+  const Case cases[] = {
+      // a question mark that would start the second line
+      {U"\u662f\u5426\u590d\u6d3b\uff1f", U"\u662f\u5426\u590d\u6d3b",
+       {U"\u662f\u5426\u590d", U"\u6d3b\uff1f"}},
+      // a closing bracket, full width and ASCII
+      {U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39\uff09", U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39",
+       {U"\u5206\u4eab\u590d\u6d3b\uff08\u514d", U"\u8d39\uff09"}},
+      {U"\u89c2\u770b\u89c6\u9891(30)", U"\u89c2\u770b\u89c6\u9891(30",
+       {U"\u89c2\u770b\u89c6\u9891", U"(30)"}},  // the ASCII word keeps together
+      // two closing marks in a row go down with the character before both
+      {U"\u4f60\u597d\u4e16\u3002\u300d", U"\u4f60\u597d\u4e16",
+       {U"\u4f60\u597d", U"\u4e16\u3002\u300d"}},
+      // an opening bracket does not end a line
+      {U"\u4f60\u597d\u300c\u4e16\u754c\u300d", U"\u4f60\u597d\u300c",
+       {U"\u4f60\u597d", U"\u300c\u4e16", U"\u754c\u300d"}},
+      // nothing but marks: each line keeps at least one, so the text still wraps
+      {U"\uff1f\uff1f\uff1f", U"\uff1f", {U"\uff1f", U"\uff1f", U"\uff1f"}},
+      // a break after a comma is fine, before the next ideograph
+      {U"\u4f60\u597d\uff0c\u4e16\u754c", U"\u4f60\u597d\uff0c",
+       {U"\u4f60\u597d\uff0c", U"\u4e16\u754c"}},
+  };
+  for (const Case& c : cases) {
+    TextLayoutOptions opt;
+    opt.maxLineWidth = widthOf(c.fitsOnALine) + 0.5f;
+    TextLayoutResult r;
+    TextLayout::layout(*atlas(), c.text, opt, r);
+    std::vector<std::u32string> lines(r.lineCount());
+    for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
+    EXPECT_EQ(lines, c.lines) << "case " << (&c - cases);
+  }
+}
+
 TEST(TextLayout, AlignsLinesInsideFixedDimensions) {
   const Size box(300, 200);
   const float scale = 2;
