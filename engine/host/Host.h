@@ -33,6 +33,9 @@ class Host {
   // Shows the frame (a swap in a window; a finish off screen).
   virtual void present() = 0;
   virtual bool isHeadless() const = 0;
+  // A window's size as a scale of the surface asked for (0: fit the screen); set before open.
+  // Off screen the surface is always the size asked for.
+  virtual void setWindowScale(float) {}
 
   // Headless EGL, or a window (null when the backend cannot start).
   static std::unique_ptr<Host> createHeadless();

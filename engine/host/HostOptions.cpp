@@ -53,6 +53,15 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
         error = "--size wants WxH in pixels, not \"" + v + "\"";
         return false;
       }
+    } else if (a == "--window-scale") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const double f = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != 0 || !(f >= 0.1 && f <= 8)) {
+        error = "--window-scale wants a factor from 0.1 to 8, not \"" + v + "\"";
+        return false;
+      }
+      windowScale = static_cast<float>(f);
     } else if (a == "--frames") {
       if (!value(v)) return false;
       if (!toInt(v, frames)) {
@@ -100,6 +109,7 @@ std::string HostOptions::usage() {
          "  --demo                 the engine demo instead of the games\n"
          "  --headless             draw off screen (the default without a display)\n"
          "  --size WxH             surface in pixels (640x1136)\n"
+         "  --window-scale F       window size as F x the surface (default: fit the screen)\n"
          "  --frames N             run N frames, then exit (dt 1/60 when headless)\n"
          "  --input FILE           scripted events: \"<frame> <event> [args]\"\n"
          "  --bridge-log FILE      every message sent to the app side, one a line\n"

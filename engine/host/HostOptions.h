@@ -11,6 +11,7 @@ class HostOptions {
   bool demo = false;               // --demo: the engine demo instead of the library
   bool headless = false;           // --headless, or no display
   int width = 640, height = 1136;  // --size WxH
+  float windowScale = 0;           // --window-scale F (0: the window fits the screen)
   int frames = -1;                 // --frames N; -1 runs until the window closes
   std::string inputFile;           // --input FILE
   std::string bridgeLog;           // --bridge-log FILE

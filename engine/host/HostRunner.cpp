@@ -62,7 +62,8 @@ int HostRunner::run(App& app) {
 
   if (!headless) {
     host = Host::createWindowed();
-    if (!host->open(opts.width, opts.height, title)) {
+    if (host) host->setWindowScale(opts.windowScale);
+    if (!host || !host->open(opts.width, opts.height, title)) {
       ELOG_WARN("host", "no window: running headless");
       host.reset();
       headless = true;

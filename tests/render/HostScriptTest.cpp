@@ -1,12 +1,14 @@
 // The host's command line and input script.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/InputScript.h"
+#include "engine/host/WindowFit.h"
 
 using namespace engine;
 
@@ -18,7 +20,8 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
                        "zh-Hans",    "--platform",       "ios",     "--clock",
                        "1500.5",     "--data-dir",       "d",       "--out",
                        "o",          "--game",           "prism",   "--bridge-log",
-                       "b.log",      "--bridge-replies", "r.json",  "--stats"},
+                       "b.log",      "--bridge-replies", "r.json",  "--stats",
+                       "--window-scale", "0.75"},
                       err))
       << err;
   EXPECT_TRUE(o.headless);
@@ -36,6 +39,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
   EXPECT_EQ(o.bridgeLog, "b.log");
   EXPECT_EQ(o.bridgeReplies, "r.json");
   EXPECT_TRUE(o.stats);
+  EXPECT_FLOAT_EQ(o.windowScale, 0.75f);
 
   struct Bad {
     std::vector<std::string> args;
@@ -46,6 +50,8 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
       {{"--size", "axb"}, "--size"},    {{"--frames", "-3"}, "--frames"},
       {{"--frames"}, "--frames"},       {{"--platform", "web"}, "--platform"},
       {{"--clock", "soon"}, "--clock"}, {{"--wat"}, "--wat"},
+      {{"--window-scale", "0"}, "--window-scale"}, {{"--window-scale", "2x"}, "--window-scale"},
+      {{"--window-scale"}, "--window-scale"},
   };
   for (const Bad& b : bad) {
     HostOptions x;
@@ -59,6 +65,31 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
   EXPECT_EQ(d.height, 1136);
   EXPECT_EQ(d.frames, -1);
   EXPECT_EQ(d.outDir, "out");
+  EXPECT_EQ(d.windowScale, 0.0f);
+}
+
+// The window for a surface: as asked when the screen holds it, else the largest of the same
+// aspect that fits; a chosen scale is taken as it is.
+TEST(WindowFit, FitsTheScreenKeepingTheAspect) {
+  struct Case {
+    int w, h, screenW, screenH;
+    float chosen;
+    int outW, outH;
+  } cases[] = {
+      {640, 1136, 1920, 1200, 0, 640, 1136},  // room enough
+      {640, 1136, 1280, 1024, 0, 576, 1024},  // too tall: height fills, aspect kept
+      {640, 1136, 1920, 1080, 0, 608, 1080},  // a 1080p screen cuts it too
+      {640, 1136, 500, 2000, 0, 500, 887},    // too wide
+      {640, 1136, 0, 0, 0, 640, 1136},        // no screen known: as asked
+      {640, 1136, 1280, 1024, 0.5f, 320, 568},
+      {640, 1136, 1280, 1024, 1.5f, 960, 1704},  // chosen: even past the screen
+  };
+  for (const Case& c : cases) {
+    WindowFit::Result r = WindowFit::size(c.w, c.h, c.screenW, c.screenH, c.chosen);
+    EXPECT_EQ(r.width, c.outW) << c.screenW << "x" << c.screenH << " " << c.chosen;
+    EXPECT_EQ(r.height, c.outH) << c.screenW << "x" << c.screenH << " " << c.chosen;
+    EXPECT_LE(std::abs(float(r.width) / r.height - float(c.w) / c.h), 0.002f);
+  }
 }
 
 TEST(InputScript, ParsesEventsInFrameOrderAndReportsBadLines) {

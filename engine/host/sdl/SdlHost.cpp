@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/host/WindowFit.h"
 
 namespace engine {
 
@@ -20,13 +21,33 @@ bool SdlHost::open(int w, int h, const std::string& title) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  // The room the desktop leaves for windows (panels and docks taken off).
+  SDL_Rect room{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
+    room = SDL_Rect{0, 0, 0, 0};
+  WindowFit::Result fit = WindowFit::size(w, h, room.w, room.h, windowScale);
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            fit.width, fit.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   if (!window) {
-    ELOG_ERROR("host", "sdl: cannot open a %dx%d window: %s", w, h, SDL_GetError());
+    ELOG_ERROR("host", "sdl: cannot open a %dx%d window: %s", fit.width, fit.height,
+               SDL_GetError());
     close();
     return false;
   }
+  if (windowScale <= 0 && room.w > 0) {
+    // The title bar and borders take room too; once they are known, fit again inside.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+        (fit.width + left + right > room.w || fit.height + top + bottom > room.h)) {
+      fit = WindowFit::size(w, h, room.w - left - right, room.h - top - bottom, 0);
+      SDL_SetWindowSize(window, fit.width, fit.height);
+    }
+    SDL_SetWindowPosition(window, room.x + left + (room.w - left - right - fit.width) / 2,
+                          room.y + top + (room.h - top - bottom - fit.height) / 2);
+  }
+  if (fit.scale != 1)
+    ELOG("host", "sdl: a %dx%d surface in a %dx%d window (scale %.3g; screen room %dx%d)", w, h,
+         fit.width, fit.height, fit.scale, room.w, room.h);
   context = SDL_GL_CreateContext(window);
   if (!context) {
     ELOG_ERROR("host", "sdl: cannot create a GLES 2 context: %s", SDL_GetError());

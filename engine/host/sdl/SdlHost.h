@@ -1,6 +1,8 @@
 #pragma once
 // Windowed host: an SDL2 window with a GLES 2 context. The mouse is touch 0; B sends the app to
-// the background and F brings it back; Escape or closing the window quits.
+// the background and F brings it back; Escape or closing the window quits. A surface larger
+// than the screen opens as a smaller window of the same aspect (WindowFit); the Stage scales
+// the drawing to the window.
 #include "engine/host/Host.h"
 
 struct SDL_Window;
@@ -18,6 +20,7 @@ class SdlHost : public Host {
   bool pollEvents(const HostEvents& sink) override;
   void present() override;
   bool isHeadless() const override { return false; }
+  void setWindowScale(float s) override { windowScale = s; }
 
  private:
   SDL_Window* window = nullptr;
@@ -25,6 +28,7 @@ class SdlHost : public Host {
   int width = 0, height = 0;
   bool mouseDown = false;
   bool videoInited = false;
+  float windowScale = 0;
 };
 
 }  // namespace engine
