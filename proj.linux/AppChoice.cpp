@@ -33,6 +33,7 @@ void startAudio() {
     engine::Audio::setInstance(std::move(sdl));
   } else {
     ELOG_WARN(kTag, "no audio output: running silent");
+    engine::Audio::setInstance(nullptr);  // silence chosen, and already said
   }
 }
 

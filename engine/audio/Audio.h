@@ -17,11 +17,14 @@ class Audio {
 
   virtual ~Audio() = default;
 
-  // The backend in use; a null backend until setInstance is called.
+  // The backend in use; a null backend until setInstance is called. Used before any backend
+  // was set, it logs once that sounds are silent, so a host that forgot is told.
   static Audio& instance();
   // Replaces the backend (the old one is destroyed, stopping its sounds). Null restores the null
-  // backend.
+  // backend, as a choice: no log line follows.
   static void setInstance(std::unique_ptr<Audio> backend);
+  // For tests: the null backend, as if none had ever been set.
+  static void reset();
 
   // Starts a music file, replacing the current music; loop repeats it until stopped.
   virtual void playMusic(const std::string& file, bool loop) = 0;

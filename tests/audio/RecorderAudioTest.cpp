@@ -222,3 +222,32 @@ TEST(Audio, TheInstanceIsTheBackendSetLast) {
   Audio::setInstance(nullptr);  // a new backend starts at full volume
   EXPECT_FLOAT_EQ(Audio::instance().getEffectsVolume(), 1.0f);
 }
+
+// A host that never chose a backend hears nothing: the log says so once, not per call. A
+// backend chosen, even the null one, is not announced.
+TEST(Audio, SaysOnceWhenNoBackendWasSet) {
+  auto count = [](const LogCapture& log) {
+    int n = 0;
+    for (const auto& l : log.lines) n += l.find("no audio backend set") != std::string::npos;
+    return n;
+  };
+  {
+    Audio::reset();
+    LogCapture log;
+    Audio::instance().setEffectsVolume(0.4f);
+    Audio::instance().playMusic("bgm.mp3", true);
+    Audio::instance().playEffect("hit.mp3");
+    EXPECT_EQ(count(log), 1);
+    EXPECT_TRUE(log.has("audio: "));
+  }
+  {
+    Audio::reset();
+    LogCapture log;
+    Audio::setInstance(nullptr);
+    Audio::instance().playEffect("hit.mp3");
+    Audio::setInstance(std::make_unique<RecorderAudio>());
+    Audio::instance().playEffect("hit.mp3");
+    EXPECT_EQ(count(log), 0);
+  }
+  Audio::setInstance(nullptr);
+}
