@@ -21,7 +21,12 @@ engine::DesktopBridgeSink& bridgeSink() {
 
 // The app searches "publish" relative to the root: the root is the folder holding the build's
 // publish folder.
-void setAssetRoot() {
+void setAssetRoot(const std::string& source) {
+  // --assets: the folder or archive (a zip, as an APK carries them) holding publish/.
+  if (!source.empty()) {
+    if (engine::FileSystem::instance().useAssetSource(source)) return;
+    ELOG_ERROR(kTag, "--assets %s cannot be used: the build's own assets are used", source.c_str());
+  }
   const std::string publish = ARCADE_PUBLISH_DIR;
   const size_t slash = publish.rfind('/');
   engine::FileSystem::instance().setRootDir(slash == std::string::npos ? std::string()
@@ -47,7 +52,7 @@ std::unique_ptr<engine::App> makeApp(const engine::HostOptions& options) {
 void installHooks(engine::HostRunner& runner) {
   runner.setTitle(runner.options().demo ? "arcade demo" : AppDelegate::kTitle);
   runner.hooks().beforeLaunch = [](const engine::HostOptions& o) {
-    setAssetRoot();
+    setAssetRoot(o.assets);
     startAudio();
     // A file that cannot be used is logged; the other one still works.
     bridgeSink().open(o.bridgeLog, o.bridgeReplies);

@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config python3
-  libjansson-dev libplist-dev libsqlite3-dev
+  libjansson-dev libplist-dev libsqlite3-dev libzip-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

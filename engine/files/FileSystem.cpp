@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/files/FolderSource.h"
+#include "engine/files/ZipSource.h"
 
 namespace engine {
 
@@ -26,9 +28,9 @@ std::string withSlash(std::string dir) {
   return dir;
 }
 
-bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+const FolderSource& disk() {
+  static FolderSource* d = new FolderSource();
+  return *d;
 }
 
 std::string currentDir() {
@@ -304,17 +306,79 @@ std::string FileSystem::fullPathFor(const std::string& name) const {
     std::string dir = resolveDir(sp);
     for (auto& res : resolutionOrder) {
       std::string candidate = dir + res + name;
-      if (isRegularFile(candidate)) return candidate;
+      if (sourceFor(candidate).isFile(candidate)) return candidate;
     }
     std::string candidate = dir + name;
-    if (isRegularFile(candidate)) return candidate;
+    if (sourceFor(candidate).isFile(candidate)) return candidate;
   }
   return "";
 }
 
 bool FileSystem::exists(const std::string& name) const {
   std::string path = fullPathFor(name);
-  return !path.empty() && isRegularFile(path);
+  return !path.empty() && isFile(path);
+}
+
+const FileSource& FileSystem::sourceFor(const std::string& path) const {
+  for (auto it = sources.rbegin(); it != sources.rend(); ++it)
+    if ((*it)->owns(path)) return **it;
+  return disk();
+}
+
+void FileSystem::mount(std::shared_ptr<FileSource> source) {
+  if (!source) return;
+  std::lock_guard<std::mutex> g(lock);
+  sources.push_back(std::move(source));
+}
+
+void FileSystem::unmountAll() {
+  std::lock_guard<std::mutex> g(lock);
+  sources.clear();
+}
+
+bool FileSystem::isFile(const std::string& path) const {
+  std::lock_guard<std::mutex> g(lock);
+  return sourceFor(path).isFile(path);
+}
+
+bool FileSystem::readFile(const std::string& path, std::string& out) const {
+  std::lock_guard<std::mutex> g(lock);
+  const FileSource& src = sourceFor(path);
+  if (!src.isFile(path)) {
+    out.clear();
+    return false;
+  }
+  return src.read(path, out);
+}
+
+bool FileSystem::useAssetSource(const std::string& source) {
+  if (source.empty()) {
+    ELOG_ERROR(kTag, "no asset source given");
+    return false;
+  }
+  std::string archive = source, inner;
+  size_t bang = source.find("!/");
+  if (bang != std::string::npos) {
+    archive = source.substr(0, bang);
+    inner = source.substr(bang + 2);
+  }
+  struct stat st;
+  if (::stat(archive.c_str(), &st) != 0) {
+    ELOG_ERROR(kTag, "asset source %s: %s", archive.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (S_ISDIR(st.st_mode) && inner.empty()) {
+    setRootDir(archive);
+    ELOG(kTag, "assets from the folder %s", archive.c_str());
+    return true;
+  }
+  auto zip = ZipSource::open(archive);
+  if (!zip) return false;
+  std::string root = zip->mountPoint() + inner;
+  mount(zip);
+  setRootDir(root);
+  ELOG(kTag, "assets from the archive %s (root %s)", archive.c_str(), root.c_str());
+  return true;
 }
 
 bool FileSystem::readBytes(const std::string& name, std::string& out) const {
@@ -324,21 +388,13 @@ bool FileSystem::readBytes(const std::string& name, std::string& out) const {
     ELOG_WARN(kTag, "file not found: %s", name.c_str());
     return false;
   }
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    ELOG_WARN(kTag, "cannot open %s: %s", path.c_str(), std::strerror(errno));
+  std::lock_guard<std::mutex> g(lock);
+  const FileSource& src = sourceFor(path);
+  if (!src.read(path, out)) {
+    ELOG_WARN(kTag, "cannot read %s", path.c_str());
     return false;
   }
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) {
-    ELOG_WARN(kTag, "cannot read %s", path.c_str());
-    out.clear();
-  }
-  return ok;
+  return true;
 }
 
 std::string FileSystem::readText(const std::string& name) const {
@@ -427,6 +483,7 @@ void FileSystem::reset() {
   root.clear();
   searchPaths.clear();
   resolutionOrder.clear();
+  sources.clear();
 }
 
 }  // namespace engine

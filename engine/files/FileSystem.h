@@ -6,12 +6,17 @@
 //   <path>/<resolution folder 1>/<name>, <path>/<resolution folder 2>/<name>, ..., <path>/<name>
 // and the first regular file found wins. Relative search paths are taken from the root folder
 // (the working directory unless set). Absolute names are used as they are.
+//
+// Bytes come through file sources: the disk's folders, and archives mounted as folders (a zip
+// at /a/b.zip reads as the folder /a/b.zip/), so an APK's assets are found like any others.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Value.h"
+#include "engine/files/FileSource.h"
 
 namespace engine {
 
@@ -38,6 +43,18 @@ class FileSystem {
   // The whole file as text; "" when it cannot be read.
   std::string readText(const std::string& name) const;
 
+  // Sources, the newest asked first; the disk answers for whatever no archive owns.
+  void mount(std::shared_ptr<FileSource> source);
+  void unmountAll();
+  // A path as it is, no search: whether it names a file, and its bytes (false, unlogged, when
+  // it is missing).
+  bool isFile(const std::string& path) const;
+  bool readFile(const std::string& path, std::string& out) const;
+  // Where the assets are: a folder, or an archive ("x.zip", "x.apk", or "x.apk!/assets" for a
+  // folder inside it), which is mounted. The root becomes that folder. False (logged) when it
+  // cannot be used; nothing changes then.
+  bool useAssetSource(const std::string& source);
+
   // The folder for files the game writes (share pictures, the settings store). Always ends
   // with '/'. Set by the host; created when set. Until then the working directory.
   std::string writableDir() const;
@@ -54,18 +71,20 @@ class FileSystem {
   // "{x,y}" (spaces allowed) -> the point; Vec2::ZERO, logged, when the text is not one.
   static Vec2 pointFromString(const std::string& text);
 
-  // Back to a working directory root, no search paths, no resolution folders.
+  // Back to a working directory root, no search paths, no resolution folders, no archives.
   void reset();
 
  private:
   FileSystem() = default;
   std::string resolveDir(const std::string& path) const;
+  const FileSource& sourceFor(const std::string& path) const;
 
   mutable std::mutex lock;
   std::string root;
   std::vector<std::string> searchPaths;  // as given, each ending with '/'
   std::vector<std::string> resolutionOrder;
   std::string writable;
+  std::vector<std::shared_ptr<FileSource>> sources;  // mounted, newest last
 };
 
 }  // namespace engine

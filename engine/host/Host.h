@@ -36,6 +36,9 @@ class Host {
   // A window's size as a scale of the surface asked for (0: fit the screen); set before open.
   // Off screen the surface is always the size asked for.
   virtual void setWindowScale(float) {}
+  // Drops the GL context (and every object in it) and makes a new one current with a frame
+  // buffer of the same size, as Android does on pause. False when the host cannot.
+  virtual bool replaceContext() { return false; }
 
   // Headless EGL, or a window (null when the backend cannot start).
   static std::unique_ptr<Host> createHeadless();

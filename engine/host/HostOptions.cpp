@@ -93,6 +93,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       hasClock = true;
     } else if (a == "--data-dir") {
       if (!value(dataDir)) return false;
+    } else if (a == "--assets") {
+      if (!value(assets)) return false;
     } else if (a == "--out") {
       if (!value(outDir)) return false;
     } else {
@@ -118,6 +120,7 @@ std::string HostOptions::usage() {
          "  --platform P           android or ios\n"
          "  --clock MS             start the wall clock at MS\n"
          "  --data-dir DIR         where the settings store lives\n"
+         "  --assets SOURCE        the folder holding publish/, or a zip of it (as an APK)\n"
          "  --out DIR              screenshots and logs (out)\n"
          "  --stats                show frames per second and draw calls\n";
 }

@@ -21,6 +21,7 @@ class HostOptions {
   bool hasClock = false;           // --clock MS
   double clockMs = 0;
   std::string dataDir;         // --data-dir DIR
+  std::string assets;          // --assets SOURCE: a folder or an archive holding publish/
   std::string outDir = "out";  // --out DIR
   bool stats = false;          // --stats
   bool help = false;           // --help

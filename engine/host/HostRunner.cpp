@@ -80,23 +80,9 @@ int HostRunner::run(App& app) {
 
   ELOG("host", "%s %dx%d on %s", headless ? "headless" : "window", host->pixelsWide(),
        host->pixelsHigh(), (const char*)glGetString(GL_RENDERER));
-  Renderer* renderer = Renderer::create();
-  renderer->setFrameTarget(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());
+  loop.open(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());
   Stage& stage = Stage::instance();
-  stage.setViewSize(Size((float)host->pixelsWide(), (float)host->pixelsHigh()));
-  stage.setDesignResolution(Size(kDesignWidth, kDesignHeight));
-  stage.setContentScale(kContentScale);
-  TextureCache::instance().setContentScale(kContentScale);
   if (opts.stats) stage.setStatsShown(true);
-  stage.setDrawHook([this, &stage](Scene* scene, float black) {
-    Renderer* r = Renderer::instance();
-    r->beginFrame(Rect(stage.getVisibleOrigin(), stage.getVisibleSize()));
-    r->clear(Color4F(0, 0, 0, 1));
-    if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
-    if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, (uint8_t)std::lround(black * 255)));
-    if (stage.isStatsShown()) stats.draw(r, r->getDrawCalls());
-    r->endFrame();
-  });
 
   HostEvents events;
   events.touch = [&stage](HostEvents::Touch phase, int id, float px, float py) {
@@ -105,18 +91,12 @@ int HostRunner::run(App& app) {
                        : (phase == HostEvents::Touch::Move ? TouchPhase::Moved : TouchPhase::Ended);
     stage.injectTouch(p, id, stage.pixelToDesign(Vec2(px, py)));
   };
-  events.background = [&app] { app.enterBackground(); };
-  events.foreground = [&app] { app.enterForeground(); };
-  events.resized = [&stage, renderer, this](int w, int h) {
-    renderer->setFrameTarget(host->framebuffer(), w, h);
-    stage.setViewSize(Size((float)w, (float)h));
-  };
+  events.background = [this] { loop.background(); };
+  events.foreground = [this] { loop.foreground(); };
+  events.resized = [this](int w, int h) { loop.resize(host->framebuffer(), w, h); };
 
   if (hostHooks.beforeLaunch) hostHooks.beforeLaunch(opts);
-  if (!app.launch()) {
-    ELOG_ERROR("host", "the app did not start");
-    return 1;
-  }
+  if (!loop.launch(app)) return 1;
   // The app sets up the Stage its own way; --stats still wins.
   if (opts.stats) stage.setStatsShown(true);
   if (hostHooks.afterLaunch) hostHooks.afterLaunch(opts);
@@ -127,7 +107,7 @@ int HostRunner::run(App& app) {
     if (!host->pollEvents(events)) break;
     std::vector<InputEvent> now = script.eventsAt(frame);
     for (const InputEvent& e : now)
-      if (e.kind != InputEvent::Kind::Shot) apply(e, app);
+      if (e.kind != InputEvent::Kind::Shot) apply(e);
     float dt = 1.0f / 60;
     if (!headless) {
       auto t = Clock::now();
@@ -135,8 +115,7 @@ int HostRunner::run(App& app) {
       last = t;
     }
     simTime += dt;
-    stage.step(dt);
-    stats.frame(dt);
+    loop.frame(dt);
     for (const InputEvent& e : now)
       if (e.kind == InputEvent::Kind::Shot) shot(e.text);
     if (stage.isLoopRunning() || headless) {
@@ -154,18 +133,14 @@ int HostRunner::run(App& app) {
   }
 
   if (hostHooks.shutdown) hostHooks.shutdown();
-  stage.reset();
-  stage.setDrawHook(nullptr);
-  AutoreleasePool::instance().drain();
-  TextureCache::instance().removeAll();
-  Renderer::destroy();
+  loop.close();
   host->close();
   Settings::instance().close();
   if (opts.hasClock) Device::setClock(nullptr);
   return 0;
 }
 
-void HostRunner::apply(const InputEvent& e, App& app) {
+void HostRunner::apply(const InputEvent& e) {
   Stage& stage = Stage::instance();
   switch (e.kind) {
     case InputEvent::Kind::Down:
@@ -182,16 +157,23 @@ void HostRunner::apply(const InputEvent& e, App& app) {
       stage.injectTouch(TouchPhase::Ended, 0, e.point);
       break;
     case InputEvent::Kind::Background:
-      app.enterBackground();
+      loop.background();
       break;
     case InputEvent::Kind::Foreground:
-      app.enterForeground();
+      loop.foreground();
       break;
     case InputEvent::Kind::Reply:
       if (hostHooks.reply)
         hostHooks.reply(e.text);
       else
         ELOG_WARN("host", "line %d: reply with no bridge to take it", e.line);
+      break;
+    case InputEvent::Kind::ContextLoss:
+      // What Android does on pause: the context and every GL object in it go.
+      if (host->replaceContext())
+        loop.contextReplaced(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());
+      else
+        ELOG_WARN("host", "line %d: this host cannot replace its GL context", e.line);
       break;
     case InputEvent::Kind::Shot:
       break;

@@ -10,7 +10,7 @@
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/InputScript.h"
-#include "engine/render/StatsDisplay.h"
+#include "engine/host/FrameLoop.h"
 
 namespace engine {
 
@@ -39,16 +39,18 @@ class HostRunner {
   int run(App& app);
 
   // The design width every scene is laid out for, and the images' pixels per point.
-  static constexpr float kDesignWidth = 320, kDesignHeight = 480, kContentScale = 2;
+  static constexpr float kDesignWidth = FrameLoop::kDesignWidth,
+                         kDesignHeight = FrameLoop::kDesignHeight,
+                         kContentScale = FrameLoop::kContentScale;
 
  private:
-  void apply(const InputEvent& e, App& app);
+  void apply(const InputEvent& e);
   void shot(const std::string& name);
   HostOptions opts;
   HostHooks hostHooks;
   std::string title = "arcade";
   std::unique_ptr<Host> host;
-  StatsDisplay stats;
+  FrameLoop loop;
   double clockStart = 0, simTime = 0;
 };
 

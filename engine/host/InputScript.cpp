@@ -85,8 +85,10 @@ int InputScript::parse(const std::string& text, const std::string& name) {
         fail("wants X Y");
         continue;
       }
-    } else if (kind == "background" || kind == "foreground") {
-      e.kind = kind == "background" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
+    } else if (kind == "background" || kind == "foreground" || kind == "context-loss") {
+      e.kind = kind == "background"   ? InputEvent::Kind::Background
+               : kind == "foreground" ? InputEvent::Kind::Foreground
+                                      : InputEvent::Kind::ContextLoss;
       if (!args.empty()) {
         fail("takes no arguments");
         continue;

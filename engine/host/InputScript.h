@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input, one event a line: "<frame> <event> [args]". Events: down ID X Y, move ID X Y,
-// up ID X Y, tap X Y, background, foreground, reply JSON, shot FILE.png. X and Y are design
+// up ID X Y, tap X Y, background, foreground, context-loss (the GL context is dropped and a new
+// one made, as Android does), reply JSON, shot FILE.png. X and Y are design
 // points from the bottom left. Frames count from 1; events of frame N go in before frame N
 // runs, a shot of frame N is taken once it is drawn. Blank lines and lines starting with '#'
 // are skipped; a malformed line is logged with its file and number and skipped.
@@ -12,7 +13,7 @@
 namespace engine {
 
 struct InputEvent {
-  enum class Kind { Down, Move, Up, Tap, Background, Foreground, Reply, Shot };
+  enum class Kind { Down, Move, Up, Tap, Background, Foreground, ContextLoss, Reply, Shot };
   int frame = 0;
   Kind kind = Kind::Tap;
   int id = 0;

@@ -98,22 +98,22 @@ GLuint compile(GLenum type, const std::string& src, const std::string& label) {
 
 }  // namespace
 
-Program* Program::createWithSource(const std::string& vertex, const std::string& fragment,
-                                   const std::string& label) {
-  std::string vs = withPrecision(vertex), fs = withPrecision(fragment);
+namespace {
+// Compiles and links; 0 (logged) on failure.
+GLuint link(const std::string& vs, const std::string& fs, const std::string& label) {
   GLuint v = compile(GL_VERTEX_SHADER, vs, label);
-  if (!v) return nullptr;
+  if (!v) return 0;
   GLuint f = compile(GL_FRAGMENT_SHADER, fs, label);
   if (!f) {
     glDeleteShader(v);
-    return nullptr;
+    return 0;
   }
   GLuint prog = glCreateProgram();
   glAttachShader(prog, v);
   glAttachShader(prog, f);
-  glBindAttribLocation(prog, kPosition, "a_position");
-  glBindAttribLocation(prog, kColor, "a_color");
-  glBindAttribLocation(prog, kTexCoord, "a_texCoord");
+  glBindAttribLocation(prog, Program::kPosition, "a_position");
+  glBindAttribLocation(prog, Program::kColor, "a_color");
+  glBindAttribLocation(prog, Program::kTexCoord, "a_texCoord");
   glLinkProgram(prog);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -126,15 +126,36 @@ Program* Program::createWithSource(const std::string& vertex, const std::string&
     glGetProgramInfoLog(prog, (GLsizei)log.size(), nullptr, &log[0]);
     ELOG_ERROR("render", "program %s failed to link: %s", label.c_str(), log.c_str());
     glDeleteProgram(prog);
-    return nullptr;
+    return 0;
   }
+  return prog;
+}
+}  // namespace
+
+Program* Program::createWithSource(const std::string& vertex, const std::string& fragment,
+                                   const std::string& label) {
+  std::string vs = withPrecision(vertex), fs = withPrecision(fragment);
+  GLuint prog = link(vs, fs, label);
+  if (!prog) return nullptr;
   auto* p = new Program();
   p->name = prog;
   p->label = label;
-  p->projectionLoc = glGetUniformLocation(prog, "u_projection");
-  p->samplerLoc = glGetUniformLocation(prog, "u_texture");
+  p->vertexSource = std::move(vs);
+  p->fragmentSource = std::move(fs);
+  p->locate();
   p->autorelease();
   return p;
+}
+
+void Program::locate() {
+  projectionLoc = glGetUniformLocation(name, "u_projection");
+  samplerLoc = glGetUniformLocation(name, "u_texture");
+  for (auto& kv : uniforms) kv.second.location = glGetUniformLocation(name, kv.first.c_str());
+}
+
+void Program::glRestore() {
+  name = link(vertexSource, fragmentSource, label);
+  if (name) locate();
 }
 
 Program* Program::createWithFiles(const std::string& vertexFile, const std::string& fragmentFile) {

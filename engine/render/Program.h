@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/GlResource.h"
 
 namespace engine {
 
-class Program : public Ref {
+// After a GL context loss a program compiles again from its kept sources; its uniform values
+// stay and are applied as before.
+class Program : public Ref, public GlResource {
  public:
   enum Attrib : uint32_t { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
@@ -52,8 +55,12 @@ class Program : public Ref {
   // Renderer side.
   void use(const float* projection);
 
+  void glLost() override { name = 0; }
+  void glRestore() override;
+
  private:
-  Program() = default;
+  Program() : GlResource(Order::Program) {}
+  void locate();
   struct UniformValue {
     int location = -1;
     int count = 0;
@@ -62,6 +69,7 @@ class Program : public Ref {
   void setUniformValues(const std::string& uniform, int count, const float* v);
   uint32_t name = 0;
   std::string label;
+  std::string vertexSource, fragmentSource;
   int projectionLoc = -1, samplerLoc = -1;
   std::map<std::string, UniformValue> uniforms;
 };

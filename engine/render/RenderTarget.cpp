@@ -11,21 +11,11 @@ RenderTarget* RenderTarget::create(int w, int h, float contentScale) {
   Texture* tex = Texture::createEmpty(w, h, contentScale);
   if (!tex) return nullptr;
   if (Renderer* r = Renderer::instance()) r->flush();
-  GLint previous = 0;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
   auto* t = new RenderTarget();
   t->w = w;
   t->h = h;
   t->texture = tex;
-  glGenFramebuffers(1, &t->fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->getName(), 0);
-  glGenRenderbuffers(1, &t->stencil);
-  glBindRenderbuffer(GL_RENDERBUFFER, t->stencil);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->stencil);
-  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
+  GLenum status = t->build();
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     ELOG_ERROR("render", "render target %dx%d incomplete (0x%x)", w, h, status);
     delete t;
@@ -33,6 +23,38 @@ RenderTarget* RenderTarget::create(int w, int h, float contentScale) {
   }
   t->autorelease();
   return t;
+}
+
+uint32_t RenderTarget::build() {
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
+                         0);
+  glGenRenderbuffers(1, &stencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+  GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
+  return status;
+}
+
+void RenderTarget::glRestore() {
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  GLenum status = build();
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    ELOG_ERROR("render", "render target %dx%d incomplete in the new GL context (0x%x)", w, h,
+               status);
+    return;
+  }
+  // A new texture's content is undefined: start from transparent, as a new target does.
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)previous);
 }
 
 RenderTarget::~RenderTarget() {

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/GlResource.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-class RenderTarget : public Ref {
+// After a GL context loss the framebuffer is made again around its (restored) texture, which
+// starts transparent: what was drawn into it before the loss is gone until drawn again.
+class RenderTarget : public Ref, public GlResource {
  public:
   // w x h pixels; contentScale pixels per point. Null (logged) when the framebuffer fails.
   static RenderTarget* create(int w, int h, float contentScale = 1.0f);
@@ -19,8 +22,13 @@ class RenderTarget : public Ref {
   int getPixelsWide() const { return w; }
   int getPixelsHigh() const { return h; }
 
+  void glLost() override { fbo = stencil = 0; }
+  void glRestore() override;
+
  private:
-  RenderTarget() = default;
+  RenderTarget() : GlResource(Order::Target) {}
+  // Makes the framebuffer and stencil for the texture; the GL status.
+  uint32_t build();
   uint32_t fbo = 0, stencil = 0;
   int w = 0, h = 0;
   RefPtr<Texture> texture;

@@ -28,15 +28,8 @@ void Renderer::destroy() {
   Program::releaseBuiltins();
 }
 
-Renderer::Renderer() {
-  glGenBuffers(1, &vbo);
-  glGenBuffers(1, &ibo);
-  glGenTextures(1, &whiteTexture);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture);
-  const uint8_t white[4] = {255, 255, 255, 255};
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+Renderer::Renderer() : GlResource(Order::Renderer) {
+  makeObjects();
   vertices.reserve(4096);
   indices.reserve(6144);
   GLint fbo = 0;
@@ -48,10 +41,36 @@ Renderer::Renderer() {
   frameH = vp[3];
 }
 
+void Renderer::glLost() {
+  vbo = ibo = whiteTexture = 0;
+  vertices.clear();
+  indices.clear();
+  batchTexture = nullptr;
+  batchProgram = nullptr;
+  currentProgram = nullptr;
+  targets.clear();
+  savedTargets.clear();
+  clipDepth = 0;
+  clipInverted.clear();
+}
+
+void Renderer::glRestore() { makeObjects(); }
+
+void Renderer::makeObjects() {
+  glGenBuffers(1, &vbo);
+  glGenBuffers(1, &ibo);
+  glGenTextures(1, &whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
 Renderer::~Renderer() {
-  glDeleteBuffers(1, &vbo);
-  glDeleteBuffers(1, &ibo);
-  glDeleteTextures(1, &whiteTexture);
+  if (vbo) glDeleteBuffers(1, &vbo);
+  if (ibo) glDeleteBuffers(1, &ibo);
+  if (whiteTexture) glDeleteTextures(1, &whiteTexture);
 }
 
 void Renderer::setFrameTarget(uint32_t framebuffer, int w, int h) {

@@ -13,6 +13,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/GlResource.h"
 #include "engine/render/Program.h"
 #include "engine/render/Texture.h"
 
@@ -32,7 +33,7 @@ struct Quad {
 
 class RenderTarget;
 
-class Renderer {
+class Renderer : public GlResource {
  public:
   // Null until a host (or a test stage) has made a GL context current and created it.
   static Renderer* instance();
@@ -99,10 +100,16 @@ class Renderer {
   // Program side: a batch drawn with p is about to change uniforms.
   void flushIfUsing(Program* p);
 
-  ~Renderer();
+  ~Renderer() override;
+
+  // A new GL context: the buffers and the white texture are made again; what was pending is
+  // dropped (it was drawn for the old context).
+  void glLost() override;
+  void glRestore() override;
 
  private:
   Renderer();
+  void makeObjects();
   void submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
               Texture* texture, Program* program, const BlendFunc& blend);
   void setProjectionFor(const Rect& world);

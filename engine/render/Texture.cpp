@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -9,20 +10,29 @@
 
 namespace engine {
 
+namespace {
+size_t bytesPerPixel(Texture::Format f) { return f == Texture::Format::A8 ? 1 : 4; }
+
+void premultiply(const void* pixels, size_t bytes, std::vector<uint8_t>& out) {
+  const uint8_t* src = static_cast<const uint8_t*>(pixels);
+  out.assign(src, src + bytes);
+  for (size_t i = 0; i < out.size(); i += 4) {
+    unsigned a = out[i + 3];
+    for (int k = 0; k < 3; ++k) out[i + k] = (uint8_t)((out[i + k] * a + 127) / 255);
+  }
+}
+}  // namespace
+
 Texture* Texture::createWithData(const void* pixels, int w, int h, Format format,
                                  float contentScale, bool premultiplied) {
   if (w <= 0 || h <= 0 || contentScale <= 0) {
     ELOG_ERROR("render", "texture of bad size %dx%d (scale %g)", w, h, contentScale);
     return nullptr;
   }
+  size_t bytes = (size_t)w * h * bytesPerPixel(format);
   std::vector<uint8_t> pm;
   if (format == Format::RGBA8 && pixels && !premultiplied) {
-    const uint8_t* src = static_cast<const uint8_t*>(pixels);
-    pm.assign(src, src + (size_t)w * h * 4);
-    for (size_t i = 0; i < pm.size(); i += 4) {
-      unsigned a = pm[i + 3];
-      for (int k = 0; k < 3; ++k) pm[i + k] = (uint8_t)((pm[i + k] * a + 127) / 255);
-    }
+    premultiply(pixels, bytes, pm);
     pixels = pm.data();
   }
   auto* t = new Texture();
@@ -30,15 +40,15 @@ Texture* Texture::createWithData(const void* pixels, int w, int h, Format format
   t->pixelsHigh = h;
   t->format = format;
   t->contentScale = contentScale;
-  glGenTextures(1, &t->name);
-  glBindTexture(GL_TEXTURE_2D, t->name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
-  glTexImage2D(GL_TEXTURE_2D, 0, f, w, h, 0, f, GL_UNSIGNED_BYTE, pixels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t->allocate(pixels);
+  if (pixels) {
+    if (pm.empty()) {
+      const uint8_t* src = static_cast<const uint8_t*>(pixels);
+      t->kept.assign(src, src + bytes);
+    } else {
+      t->kept.swap(pm);
+    }
+  }
   t->autorelease();
   return t;
 }
@@ -51,28 +61,70 @@ Texture::~Texture() {
   if (name) glDeleteTextures(1, &name);
 }
 
+void Texture::allocate(const void* pixels) {
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
+  glTexImage2D(GL_TEXTURE_2D, 0, f, pixelsWide, pixelsHigh, 0, f, GL_UNSIGNED_BYTE, pixels);
+  applyParameters();
+}
+
+void Texture::applyParameters() {
+  GLint filter = antiAlias ? GL_LINEAR : GL_NEAREST;
+  GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
   if (Renderer* r = Renderer::instance()) r->flush();
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, f, GL_UNSIGNED_BYTE, pixels);
+  if (!kept.empty() && pixels && x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= pixelsWide &&
+      y + h <= pixelsHigh) {
+    size_t bpp = bytesPerPixel(format), row = (size_t)w * bpp;
+    const uint8_t* src = static_cast<const uint8_t*>(pixels);
+    for (int r = 0; r < h; ++r)
+      std::memcpy(&kept[((size_t)(y + r) * pixelsWide + x) * bpp], src + r * row, row);
+  }
+}
+
+void Texture::upload(const void* pixels, bool premultiplied) {
+  std::vector<uint8_t> pm;
+  if (format == Format::RGBA8 && pixels && !premultiplied) {
+    premultiply(pixels, (size_t)pixelsWide * pixelsHigh * 4, pm);
+    pixels = pm.data();
+  }
+  updateRegion(0, 0, pixelsWide, pixelsHigh, pixels);
+}
+
+void Texture::setRestorer(std::function<void(Texture&)> fn) {
+  restorer = std::move(fn);
+  std::vector<uint8_t>().swap(kept);
+}
+
+void Texture::glRestore() {
+  allocate(kept.empty() ? nullptr : kept.data());
+  if (restorer) restorer(*this);
 }
 
 void Texture::setAntiAlias(bool on) {
   if (Renderer* r = Renderer::instance()) r->flush();
+  antiAlias = on;
   glBindTexture(GL_TEXTURE_2D, name);
-  GLint f = on ? GL_LINEAR : GL_NEAREST;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  applyParameters();
 }
 
 void Texture::setRepeat(bool on) {
   if (Renderer* r = Renderer::instance()) r->flush();
+  repeat = on;
   glBindTexture(GL_TEXTURE_2D, name);
-  GLint m = on ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, m);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, m);
+  applyParameters();
 }
 
 }  // namespace engine

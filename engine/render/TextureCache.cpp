@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -28,6 +29,19 @@ Texture* TextureCache::addImage(const std::string& file) {
   Texture* t = Texture::createWithData(rgba.data(), w, h, Texture::Format::RGBA8, contentScale);
   if (!t) return nullptr;
   t->setKey(file);
+  // A new GL context reloads the file rather than keeping a second copy of every image.
+  std::string from = FileSystem::instance().fullPathFor(file);
+  if (from.empty()) from = file;
+  t->setRestorer([file, from](Texture& tex) {
+    std::string data;
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    if ((Image::readFile(from, data) || Image::readFile(file, data)) && Image::decode(data, file, px, pw, ph) &&
+        pw == tex.getPixelsWide() && ph == tex.getPixelsHigh())
+      tex.upload(Image::flipRows(px, pw, ph).data());
+    else
+      ELOG_ERROR("render", "image %s could not be reloaded for the new GL context", file.c_str());
+  });
   textures[file] = t;
   return t;
 }

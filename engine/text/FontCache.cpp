@@ -19,8 +19,13 @@ namespace {
 const char* const kTag = "text";
 
 bool plainFileExists(const std::string& path) {
+#ifdef ENGINE_TEXT_HAS_FILES
+  // Through the file sources, so fonts inside a mounted archive count.
+  return !path.empty() && FileSystem::instance().isFile(path);
+#else
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
 }
 
 const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
@@ -64,10 +69,16 @@ std::shared_ptr<const std::string> FontCache::fontBytes(const std::string& name)
   }
   auto it = files.find(path);
   if (it != files.end()) return it->second;
+#ifdef ENGINE_TEXT_HAS_FILES
+  std::string read;
+  bool in = FileSystem::instance().readFile(path, read);
+  auto data = std::make_shared<const std::string>(std::move(read));
+#else
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   auto data = std::make_shared<const std::string>(ss.str());
+#endif
   if (!in || data->empty()) {
     ELOG_ERROR(kTag, "font file unreadable or empty: %s", path.c_str());
     return nullptr;

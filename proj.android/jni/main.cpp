@@ -1,13 +1,51 @@
 // The native entry the app's Java side calls once when it brings up the library.
 #include <jni.h>
 
+#include <mutex>
+#include <string>
+
+#include "AndroidLog.h"
 #include "AppDelegate.h"
+#include "GameList.h"
 #include "JniBridge.h"
 #include "engine/base/Log.h"
+#include "engine/device/Device.h"
+#include "engine/files/FileSystem.h"
+#include "engine/host/AppGlue.h"
+#include "engine/store/Settings.h"
 
-extern "C" JNIEXPORT void JNICALL Java_arcade_bridge_AppBridge_nativeInit(JNIEnv* env, jobject) {
-  ELOG_DEBUG("main", "Java_arcade_bridge_AppBridge_nativeInit");
-  engine::JniBridge::attach(env);
+extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
+    JNIEnv* env, jclass, jstring writableDir, jstring assetSource, jstring locale, jstring game) {
+  static std::once_flag logOnce;
+  std::call_once(logOnce, AndroidLog::install);
+  ELOG_DEBUG("main", "Java_arcade_engine_EngineNatives_nativeInit");
+  static std::mutex lock;
+  static bool done = false;
+  std::lock_guard<std::mutex> g(lock);
+  if (done) {
+    ELOG_WARN("main", "nativeInit: the library is already running; this call does nothing");
+    return;
+  }
+  done = true;
+
+  using namespace engine;
+  std::string dir = JniBridge::toUtf8(env, writableDir);
+  if (dir.empty()) {
+    ELOG_ERROR("main", "nativeInit: no writable folder; the settings are not kept");
+  } else {
+    FileSystem::instance().setWritableDir(dir);
+    Settings::instance().open(dir);
+  }
+  std::string assets = JniBridge::toUtf8(env, assetSource);
+  if (!assets.empty()) FileSystem::instance().useAssetSource(assets);
+  std::string lang = Device::languageFromLocale(JniBridge::toUtf8(env, locale));
+  Device::setLanguage(lang.empty() ? "en" : lang);
+  JniBridge::attach(env);
+
   // Lives until the process ends; AppDelegate::instance() finds it.
-  new AppDelegate();
+  auto* app = new AppDelegate();
+  std::string first = JniBridge::toUtf8(env, game);
+  AppGlue::instance().setApp(app, [first] {
+    if (!first.empty()) GameList::open(first);
+  });
 }

@@ -87,7 +87,15 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::playMusic(const std::string& file, bool loop) {
   std::string path = findFile(file, "playMusic");
   if (path.empty()) return;
-  Mix_Music* m = Mix_LoadMUS(path.c_str());
+  // Bytes through the file sources (the file may sit inside an archive); music streams from
+  // them, so they stay with it.
+  std::vector<char> bytes;
+  Mix_Music* m = nullptr;
+  {
+    std::string data;
+    if (FileSystem::instance().readFile(path, data)) bytes.assign(data.begin(), data.end());
+  }
+  if (!bytes.empty()) m = Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
   if (!m) {
     ELOG_WARN("audio", "playMusic: %s does not decode: %s", path.c_str(), Mix_GetError());
     return;
@@ -95,6 +103,7 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
   Mix_HaltMusic();
   if (music) Mix_FreeMusic(music);
   music = m;
+  musicBytes.swap(bytes);
   Mix_VolumeMusic(toMixVolume(getMusicVolume()));
   if (Mix_PlayMusic(music, loop ? -1 : 1) != 0)
     ELOG_WARN("audio", "playMusic: %s does not play: %s", path.c_str(), Mix_GetError());
@@ -142,7 +151,11 @@ SdlAudio::Sound* SdlAudio::sound(const std::string& file, float pitch, const cha
   std::string plainKey = "1|" + path;
   auto it = sounds.find(plainKey);
   if (it == sounds.end()) {
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    std::string data;
+    Mix_Chunk* chunk =
+        FileSystem::instance().readFile(path, data)
+            ? Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), (int)data.size()), 1)
+            : nullptr;
     if (!chunk) {
       ELOG_WARN("audio", "%s: %s does not decode: %s", what, path.c_str(), Mix_GetError());
       return nullptr;

@@ -70,6 +70,7 @@ class SdlAudio : public Audio {
   std::vector<float> channelGain;
   std::map<unsigned, int> effectChannel;  // id -> channel it was given
   Mix_Music* music = nullptr;
+  std::vector<char> musicBytes;  // what the music streams from
   bool opened = false;
 };
 

@@ -133,6 +133,12 @@ void EglHost::close() {
   display = EGL_NO_DISPLAY;
 }
 
+bool EglHost::replaceContext() {
+  int w = width, h = height;
+  close();
+  return open(w, h, "");
+}
+
 void EglHost::present() { glFinish(); }
 
 void EglHost::makeCurrent() {

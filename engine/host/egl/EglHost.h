@@ -18,6 +18,7 @@ class EglHost : public Host {
   bool pollEvents(const HostEvents&) override { return true; }
   void present() override;
   bool isHeadless() const override { return true; }
+  bool replaceContext() override;
   // Makes this host's context current again (after another context was used).
   void makeCurrent();
   // Resizes the off-screen frame buffer.

@@ -3,6 +3,7 @@ package arcade.bridge;
 /**
  * The Java half of the message bridge. The native side calls {@link #onNativeMessage} with each
  * message envelope (JSON text); the app answers, from any thread, through {@link #sendReply}.
+ * The native side attaches to this class when the library starts (EngineNatives.nativeInit).
  */
 public final class AppBridge {
     /** What the app does with a message. */
@@ -25,12 +26,6 @@ public final class AppBridge {
             r.onMessage(envelope);
         }
     }
-
-    /**
-     * Brings up the library: attaches the native side of the bridge to this class and creates
-     * the application object. Called once, before anything is sent.
-     */
-    public static native void nativeInit();
 
     /** Queues a reply envelope for the engine; it is handled at the engine's next frame. */
     public static native void sendReply(String envelope);

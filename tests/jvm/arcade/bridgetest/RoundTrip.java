@@ -1,6 +1,8 @@
 package arcade.bridgetest;
 
 import arcade.bridge.AppBridge;
+import arcade.engine.EngineNatives;
+import java.nio.file.Files;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -21,6 +23,7 @@ public final class RoundTrip {
 
     public static void main(String[] args) throws Exception {
         System.load(args[0]);
+        System.load(args[1]); // the test hooks
         List<String> received = new ArrayList<>();
         AppBridge.setReceiver(envelope -> {
             synchronized (received) {
@@ -35,7 +38,8 @@ public final class RoundTrip {
 
         // The app's own start-up comes first; it hooks the native sends up to this class.
         try {
-            AppBridge.nativeInit();
+            String data = Files.createTempDirectory("roundtrip").toString();
+            EngineNatives.nativeInit(data, "", "en", null);
         } catch (Throwable t) {
             check(false, "nativeInit: " + t);
         }

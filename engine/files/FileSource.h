@@ -1,0 +1,23 @@
+#pragma once
+// Where file bytes come from. The file system asks its sources, newest first, and the first
+// that answers for a path reads it: folders on the disk (the desktop), or an archive mounted as
+// if it were a folder (on a device the APK, a zip).
+#include <string>
+
+namespace engine {
+
+class FileSource {
+ public:
+  virtual ~FileSource() = default;
+  // Whether this source answers for the path at all (then no other source is asked).
+  virtual bool owns(const std::string& path) const = 0;
+  // Whether the path names a file (not a folder) of this source.
+  virtual bool isFile(const std::string& path) const = 0;
+  // The whole file into out; false when it is missing or cannot be read (logged here with the
+  // reason when the file is there but unreadable).
+  virtual bool read(const std::string& path, std::string& out) const = 0;
+  // For logs.
+  virtual std::string describe() const = 0;
+};
+
+}  // namespace engine

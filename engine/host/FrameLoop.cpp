@@ -1,0 +1,83 @@
+#include "engine/host/FrameLoop.h"
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GlResource.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
+
+namespace engine {
+
+void FrameLoop::open(uint32_t framebuffer, int w, int h) {
+  Renderer* renderer = Renderer::create();
+  renderer->setFrameTarget(framebuffer, w, h);
+  Stage& stage = Stage::instance();
+  stage.setViewSize(Size((float)w, (float)h));
+  stage.setDesignResolution(Size(kDesignWidth, kDesignHeight));
+  stage.setContentScale(kContentScale);
+  TextureCache::instance().setContentScale(kContentScale);
+  stage.setDrawHook([this](Scene* scene, float black) {
+    Renderer* r = Renderer::instance();
+    Stage& st = Stage::instance();
+    r->beginFrame(Rect(st.getVisibleOrigin(), st.getVisibleSize()));
+    r->clear(Color4F(0, 0, 0, 1));
+    if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
+    if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, (uint8_t)std::lround(black * 255)));
+    if (st.isStatsShown()) stats.draw(r, r->getDrawCalls());
+    r->endFrame();
+  });
+  opened = true;
+}
+
+void FrameLoop::resize(uint32_t framebuffer, int w, int h) {
+  if (Renderer* r = Renderer::instance()) r->setFrameTarget(framebuffer, w, h);
+  Stage::instance().setViewSize(Size((float)w, (float)h));
+}
+
+bool FrameLoop::launch(App& a) {
+  if (!a.launch()) {
+    ELOG_ERROR("host", "the app did not start");
+    return false;
+  }
+  app = &a;
+  return true;
+}
+
+void FrameLoop::background() {
+  if (app) app->enterBackground();
+}
+
+void FrameLoop::foreground() {
+  if (app) app->enterForeground();
+}
+
+bool FrameLoop::frame(float dt) {
+  Stage& stage = Stage::instance();
+  bool running = stage.isLoopRunning();
+  stage.step(dt);
+  stats.frame(dt);
+  return running;
+}
+
+void FrameLoop::contextReplaced(uint32_t framebuffer, int w, int h) {
+  GlResource::contextReplaced();
+  resize(framebuffer, w, h);
+}
+
+void FrameLoop::close() {
+  if (!opened) return;
+  Stage& stage = Stage::instance();
+  stage.reset();
+  stage.setDrawHook(nullptr);
+  AutoreleasePool::instance().drain();
+  TextureCache::instance().removeAll();
+  Renderer::destroy();
+  app = nullptr;
+  opened = false;
+}
+
+}  // namespace engine

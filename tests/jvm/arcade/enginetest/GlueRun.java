@@ -1,0 +1,155 @@
+package arcade.enginetest;
+
+import arcade.bridge.AppBridge;
+import arcade.engine.EngineNatives;
+import java.nio.file.Files;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The library on the JVM as the app's view drives it: start-up with the assets in a zip, the
+ * surface and frames on this thread (with an EGL context current), touches, pause and resume,
+ * the drawn pixels, the bridge both ways and a new GL context in mid-game.
+ *
+ * <p>Arguments: games_jni, games_jni_test, the zip of publish/.
+ */
+public final class GlueRun {
+    private static final int W = 640, H = 1136;
+    private static int failures = 0;
+
+    private static void check(boolean ok, String what) {
+        if (!ok) {
+            failures++;
+            System.err.println("FAILED: " + what);
+        }
+    }
+
+    private static void frames(int n) {
+        for (int i = 0; i < n; i++) {
+            EngineNatives.nativeDrawFrame();
+        }
+    }
+
+    // A tap at design points (origin bottom left), sent as the view does: surface pixels from
+    // the top left.
+    private static void tap(float x, float y) {
+        int[] ids = {0};
+        float[] xs = {x * W / 320f};
+        float[] ys = {H - y * W / 320f};
+        EngineNatives.nativeTouchesBegan(ids, xs, ys);
+        EngineNatives.nativeTouchesEnded(ids, xs, ys);
+    }
+
+    private static boolean anyContains(List<String> list, String text) {
+        synchronized (list) {
+            for (String s : list) {
+                if (s.contains(text)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    public static void main(String[] args) throws Exception {
+        System.load(args[0]);
+        System.load(args[1]);
+        String zip = args[2];
+        List<String> received = new ArrayList<>();
+        AppBridge.setReceiver(envelope -> {
+            synchronized (received) {
+                received.add(envelope);
+            }
+        });
+        TestHooks.captureLog();
+        TestHooks.useRecorderAudio();
+        if (!TestHooks.makeContext(W, H)) {
+            System.err.println("no EGL context");
+            System.exit(1);
+        }
+        TestHooks.useFixedDt(1f / 60);
+
+        // Start-up: the writable folder, the assets from the zip, a Japanese phone.
+        String data = Files.createTempDirectory("gluerun").toString();
+        EngineNatives.nativeInit(data, zip, "ja-JP", null);
+        long app = TestHooks.app();
+        check(app != 0, "nativeInit creates the application object");
+        check(TestHooks.language().equals("ja"), "the language from the locale: " + TestHooks.language());
+        String strings = TestHooks.fullPath("publish/resources-iphonehd/Strings.plist");
+        check(strings.startsWith(zip + "/"), "assets are read from the zip: " + strings);
+        EngineNatives.nativeInit(data + "/other", "/nowhere", "en", "prism");
+        check(TestHooks.app() == app, "a second nativeInit makes no second application object");
+        check(TestHooks.language().equals("ja"), "and changes nothing");
+        check(TestHooks.log().contains("this call does nothing"), "and says so in the log");
+
+        // 1. The first surface launches the app; frames run the Hover title.
+        frames(2);
+        check(TestHooks.frames() == 0, "no frame before there is a surface");
+        EngineNatives.nativeSurfaceCreated();
+        EngineNatives.nativeSurfaceChanged(W, H);
+        frames(30);
+        check(TestHooks.runningLayer().equals("HoverOpenScene"), "the title runs: " + TestHooks.runningLayer());
+        check(TestHooks.frames() == 30, "30 frames stepped: " + TestHooks.frames());
+        check(anyContains(received, "\"showBanner\""), "the title's message reached Java: " + received);
+
+        // 2. Play, tapped through the touch natives; the touch waits for the next frame.
+        tap(160, 274);
+        check(TestHooks.runningLayer().equals("HoverOpenScene"), "the tap is queued, not applied");
+        frames(40);
+        check(TestHooks.runningLayer().equals("HoverGameScene"), "Play opens the play scene: " + TestHooks.runningLayer());
+
+        // 3. Pause and resume.
+        TestHooks.audioCalls();
+        EngineNatives.nativePause();
+        check(TestHooks.loopRunning() && TestHooks.audioCalls().isEmpty(), "pause waits for the next frame");
+        frames(1);
+        check(!TestHooks.loopRunning(), "pause stops the loop");
+        String calls = TestHooks.audioCalls();
+        check(calls.equals("pauseMusic pauseAllEffects"), "the background hook ran: " + calls);
+        long stopped = TestHooks.frames();
+        frames(5);
+        check(TestHooks.frames() == stopped, "no frame steps while paused");
+        EngineNatives.nativeResume();
+        frames(1);
+        check(TestHooks.loopRunning(), "resume restarts the loop");
+        calls = TestHooks.audioCalls();
+        check(calls.equals("resumeMusic resumeAllEffects"), "the foreground hook ran: " + calls);
+        check(TestHooks.lastDt() == 0f, "the first dt after resume is 0: " + TestHooks.lastDt());
+        frames(1);
+        check(Math.abs(TestHooks.lastDt() - 1f / 60) < 1e-6, "then the frame's dt: " + TestHooks.lastDt());
+
+        // 4. The last frame was drawn.
+        int colours = TestHooks.distinctColours();
+        check(colours >= 3, "the play scene is drawn: " + colours + " colours");
+
+        // 5. A reply from another Java thread is handled on the engine's thread, in its frames.
+        TestHooks.expectReply("callBackFromNative");
+        Thread other = new Thread(() -> AppBridge.sendReply("{\"calling_method_name\":\"callBackFromNative\","
+                + "\"calling_method_params\":{\"from\":\"app\"}}"));
+        other.start();
+        other.join();
+        check(TestHooks.replies().isEmpty(), "the reply waits for a frame");
+        // Turned into an action of its node in one frame, run in the next.
+        frames(2);
+        check(TestHooks.replies().equals("from=app\n"), "the reply is handled: " + TestHooks.replies());
+
+        // A new GL context in mid-game: everything GL is made again before the next frame.
+        check(TestHooks.replaceContext(), "a new EGL context");
+        EngineNatives.nativeSurfaceCreated();
+        EngineNatives.nativeSurfaceChanged(W, H);
+        frames(1);
+        int after = TestHooks.distinctColours();
+        check(after >= 3, "the frame after a new context is drawn: " + after + " colours");
+        check(TestHooks.log().contains("GL object(s) rebuilt"), "the GL objects were rebuilt");
+        String log = TestHooks.log();
+        check(!log.contains("could not be reloaded") && !log.contains("failed to")
+                && !log.contains("incomplete"), "nothing failed to come back: " + log);
+
+        TestHooks.closeContext();
+        if (failures > 0) {
+            System.err.println(failures + " check(s) failed");
+            System.exit(1);
+        }
+        System.out.println("glue run: ok");
+    }
+}

@@ -1,0 +1,54 @@
+package arcade.enginetest;
+
+/** Test hooks of games_jni_test: the EGL context, the clock, recorded audio and probes. */
+final class TestHooks {
+    private TestHooks() {}
+
+    /** A GLES 2 context current on this thread, drawing into a w x h frame buffer. */
+    static native boolean makeContext(int w, int h);
+
+    /** Drops the context, and every GL object in it, and makes a new one current. */
+    static native boolean replaceContext();
+
+    static native void closeContext();
+
+    static native void useFixedDt(float dt);
+
+    static native void useRecorderAudio();
+
+    /** The audio calls since the last ask ("pauseMusic pauseAllEffects"). */
+    static native String audioCalls();
+
+    /** Keeps every log line from now on (they still go to stderr). */
+    static native void captureLog();
+
+    static native String log();
+
+    /** The application object's address; 0 before there is one. */
+    static native long app();
+
+    static native String language();
+
+    static native String fullPath(String name);
+
+    /** "HoverOpenScene", "HoverGameScene", "other" or "none". */
+    static native String runningLayer();
+
+    static native boolean loopRunning();
+
+    static native float lastDt();
+
+    static native long frames();
+
+    /** Distinct colours on a 16-pixel grid of the last frame. */
+    static native int distinctColours();
+
+    /** The last frame, RGBA rows bottom-up. */
+    static native byte[] frame();
+
+    /** Registers a handler for the reply on the running scene. */
+    static native void expectReply(String name);
+
+    /** One line per handled reply: "key=value,...". */
+    static native String replies();
+}
