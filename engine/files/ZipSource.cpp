@@ -91,11 +91,20 @@ bool ZipSource::read(const std::string& path, std::string& out) const {
     return false;
   }
   out.resize(static_cast<size_t>(st.size));
-  zip_int64_t got = st.size ? zip_fread(f, &out[0], st.size) : 0;
-  bool ok = got == static_cast<zip_int64_t>(st.size);
+  zip_uint64_t have = 0;
+  zip_int64_t got = 0;
+  while (have < st.size && (got = zip_fread(f, &out[have], st.size - have)) > 0)
+    have += static_cast<zip_uint64_t>(got);
+  // The checksum is checked at the end of the data: read once more to get there.
+  char past;
+  bool ok = have == st.size && got >= 0;
+  if (ok) {
+    got = zip_fread(f, &past, 1);
+    ok = got == 0;
+  }
   if (!ok)
     ELOG_WARN(kTag, "%s: %s is damaged (%s)", archive.c_str(), it->first.c_str(),
-              got < 0 ? zip_file_strerror(f) : "short read");
+              got < 0 ? zip_file_strerror(f) : "its size is wrong");
   zip_fclose(f);
   if (!ok) out.clear();
   return ok;
