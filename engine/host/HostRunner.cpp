@@ -4,19 +4,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <thread>
 
 #include "engine/base/Log.h"
-#include "engine/base/Ref.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
-#include "engine/render/Program.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
