@@ -19,7 +19,8 @@ bool FolderSource::read(const std::string& path, std::string& out) const {
   out.clear();
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    if (errno != ENOENT) ELOG_WARN("files", "cannot open %s: %s", path.c_str(), std::strerror(errno));
+    if (errno != ENOENT)
+      ELOG_WARN("files", "cannot open %s: %s", path.c_str(), std::strerror(errno));
     return false;
   }
   char buf[65536];

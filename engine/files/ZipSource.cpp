@@ -33,7 +33,8 @@ std::shared_ptr<ZipSource> ZipSource::open(const std::string& archivePath) {
   if (!za) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
-    ELOG_ERROR(kTag, "cannot open the archive %s: %s", archivePath.c_str(), zip_error_strerror(&ze));
+    ELOG_ERROR(kTag, "cannot open the archive %s: %s", archivePath.c_str(),
+               zip_error_strerror(&ze));
     zip_error_fini(&ze);
     return nullptr;
   }
@@ -86,8 +87,7 @@ bool ZipSource::read(const std::string& path, std::string& out) const {
   }
   zip_file_t* f = zip_fopen_index(za, it->second, 0);
   if (!f) {
-    ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), it->first.c_str(),
-              zip_strerror(za));
+    ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), it->first.c_str(), zip_strerror(za));
     return false;
   }
   out.resize(static_cast<size_t>(st.size));

@@ -36,8 +36,9 @@ Texture* TextureCache::addImage(const std::string& file) {
     std::string data;
     std::vector<uint8_t> px;
     int pw = 0, ph = 0;
-    if ((Image::readFile(from, data) || Image::readFile(file, data)) && Image::decode(data, file, px, pw, ph) &&
-        pw == tex.getPixelsWide() && ph == tex.getPixelsHigh())
+    if ((Image::readFile(from, data) || Image::readFile(file, data)) &&
+        Image::decode(data, file, px, pw, ph) && pw == tex.getPixelsWide() &&
+        ph == tex.getPixelsHigh())
       tex.upload(Image::flipRows(px, pw, ph).data());
     else
       ELOG_ERROR("render", "image %s could not be reloaded for the new GL context", file.c_str());

@@ -11,8 +11,7 @@ using engine::AppGlue;
 
 namespace {
 
-void touches(JNIEnv* env, AppGlue::TouchKind kind, jintArray ids, jfloatArray xs,
-             jfloatArray ys) {
+void touches(JNIEnv* env, AppGlue::TouchKind kind, jintArray ids, jfloatArray xs, jfloatArray ys) {
   if (!ids || !xs || !ys) {
     ELOG_ERROR("glue", "touches without ids or positions ignored");
     return;
@@ -72,8 +71,10 @@ JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeTouchesEnded(JNIEn
   touches(env, AppGlue::TouchKind::Ended, ids, xs, ys);
 }
 
-JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeTouchesCancelled(
-    JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
+JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeTouchesCancelled(JNIEnv* env, jclass,
+                                                                               jintArray ids,
+                                                                               jfloatArray xs,
+                                                                               jfloatArray ys) {
   touches(env, AppGlue::TouchKind::Cancelled, ids, xs, ys);
 }
 

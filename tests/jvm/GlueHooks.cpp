@@ -79,7 +79,8 @@ JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_useRecorderAudio(JNIEnv*
 JNIEXPORT jstring JNICALL Java_arcade_enginetest_TestHooks_audioCalls(JNIEnv* env, jclass) {
   std::string out;
   if (engine::RecorderAudio* a = state().audio) {
-    for (const auto& c : a->calls()) out += std::string(out.empty() ? "" : " ") + engine::AudioCall::opName(c.op);
+    for (const auto& c : a->calls())
+      out += std::string(out.empty() ? "" : " ") + engine::AudioCall::opName(c.op);
     a->clearCalls();
   }
   return str(env, out);
@@ -169,7 +170,8 @@ JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_expectReply(JNIEnv* env,
       [](engine::Node*, const engine::ValueMap* data) {
         std::string line;
         if (data)
-          for (auto& kv : *data) line += (line.empty() ? "" : ",") + kv.first + "=" + kv.second.asString();
+          for (auto& kv : *data)
+            line += (line.empty() ? "" : ",") + kv.first + "=" + kv.second.asString();
         std::lock_guard<std::mutex> g(state().lock);
         state().replies += line + "\n";
       });

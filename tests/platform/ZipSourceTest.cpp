@@ -29,9 +29,11 @@ void writeZip(const std::string& path, const std::map<std::string, std::string>&
   ASSERT_EQ(zip_close(za), 0);
 }
 
-const std::map<std::string, std::string> kFiles = {
-    {"pub/hd/x.png", "pub/hd/x.png"}, {"pub/x.png", "pub/x.png"}, {"pub/y.txt", "pub/y.txt"},
-    {"pub/game/hd/x.png", "pub/game/hd/x.png"}, {"top.txt", "top.txt"}};
+const std::map<std::string, std::string> kFiles = {{"pub/hd/x.png", "pub/hd/x.png"},
+                                                   {"pub/x.png", "pub/x.png"},
+                                                   {"pub/y.txt", "pub/y.txt"},
+                                                   {"pub/game/hd/x.png", "pub/game/hd/x.png"},
+                                                   {"top.txt", "top.txt"}};
 
 class ZipSourceTest : public ::testing::Test {
  protected:

@@ -152,10 +152,9 @@ SdlAudio::Sound* SdlAudio::sound(const std::string& file, float pitch, const cha
   auto it = sounds.find(plainKey);
   if (it == sounds.end()) {
     std::string data;
-    Mix_Chunk* chunk =
-        FileSystem::instance().readFile(path, data)
-            ? Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), (int)data.size()), 1)
-            : nullptr;
+    Mix_Chunk* chunk = FileSystem::instance().readFile(path, data)
+                           ? Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), (int)data.size()), 1)
+                           : nullptr;
     if (!chunk) {
       ELOG_WARN("audio", "%s: %s does not decode: %s", what, path.c_str(), Mix_GetError());
       return nullptr;
