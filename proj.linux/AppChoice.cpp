@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/DesktopBridgeSink.h"
+#include "engine/files/AssetSource.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/DemoApp.h"
 
@@ -24,7 +25,7 @@ engine::DesktopBridgeSink& bridgeSink() {
 void setAssetRoot(const std::string& source) {
   // --assets: the folder or archive (a zip, as an APK carries them) holding publish/.
   if (!source.empty()) {
-    if (engine::FileSystem::instance().useAssetSource(source)) return;
+    if (engine::AssetSource::use(source)) return;
     ELOG_ERROR(kTag, "--assets %s cannot be used: the build's own assets are used", source.c_str());
   }
   const std::string publish = ARCADE_PUBLISH_DIR;

@@ -16,7 +16,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FolderSource.h"
-#include "engine/files/ZipSource.h"
 
 namespace engine {
 
@@ -349,36 +348,6 @@ bool FileSystem::readFile(const std::string& path, std::string& out) const {
     return false;
   }
   return src.read(path, out);
-}
-
-bool FileSystem::useAssetSource(const std::string& source) {
-  if (source.empty()) {
-    ELOG_ERROR(kTag, "no asset source given");
-    return false;
-  }
-  std::string archive = source, inner;
-  size_t bang = source.find("!/");
-  if (bang != std::string::npos) {
-    archive = source.substr(0, bang);
-    inner = source.substr(bang + 2);
-  }
-  struct stat st;
-  if (::stat(archive.c_str(), &st) != 0) {
-    ELOG_ERROR(kTag, "asset source %s: %s", archive.c_str(), std::strerror(errno));
-    return false;
-  }
-  if (S_ISDIR(st.st_mode) && inner.empty()) {
-    setRootDir(archive);
-    ELOG(kTag, "assets from the folder %s", archive.c_str());
-    return true;
-  }
-  auto zip = ZipSource::open(archive);
-  if (!zip) return false;
-  std::string root = zip->mountPoint() + inner;
-  mount(zip);
-  setRootDir(root);
-  ELOG(kTag, "assets from the archive %s (root %s)", archive.c_str(), root.c_str());
-  return true;
 }
 
 bool FileSystem::readBytes(const std::string& name, std::string& out) const {

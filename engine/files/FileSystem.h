@@ -50,10 +50,6 @@ class FileSystem {
   // it is missing).
   bool isFile(const std::string& path) const;
   bool readFile(const std::string& path, std::string& out) const;
-  // Where the assets are: a folder, or an archive ("x.zip", "x.apk", or "x.apk!/assets" for a
-  // folder inside it), which is mounted. The root becomes that folder. False (logged) when it
-  // cannot be used; nothing changes then.
-  bool useAssetSource(const std::string& source);
 
   // The folder for files the game writes (share pictures, the settings store). Always ends
   // with '/'. Set by the host; created when set. Until then the working directory.

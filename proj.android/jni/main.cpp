@@ -10,6 +10,7 @@
 #include "JniBridge.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "engine/files/AssetSource.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/AppGlue.h"
 #include "engine/store/Settings.h"
@@ -37,7 +38,7 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
     Settings::instance().open(dir);
   }
   std::string assets = JniBridge::toUtf8(env, assetSource);
-  if (!assets.empty()) FileSystem::instance().useAssetSource(assets);
+  if (!assets.empty()) AssetSource::use(assets);
   std::string lang = Device::languageFromLocale(JniBridge::toUtf8(env, locale));
   Device::setLanguage(lang.empty() ? "en" : lang);
   JniBridge::attach(env);

@@ -4,9 +4,11 @@
 #include <map>
 
 #include "TempFolder.h"
+#include "engine/files/AssetSource.h"
 #include "engine/files/FileSystem.h"
 #include "engine/files/ZipSource.h"
 
+using engine::AssetSource;
 using engine::FileSystem;
 using engine::ZipSource;
 using testsupport::LogCapture;
@@ -64,7 +66,7 @@ TEST_F(ZipSourceTest, AZipReadsLikeTheFolderItWasMadeFrom) {
   for (const char* source : {"folder", "assets.zip"}) {
     FileSystem& fs = FileSystem::instance();
     fs.reset();
-    ASSERT_TRUE(fs.useAssetSource(tmp / source)) << source;
+    ASSERT_TRUE(AssetSource::use(tmp / source)) << source;
     fs.setResolutionOrder({"hd"});
     for (const Case& c : cases) {
       fs.setSearchPaths(c.paths);
@@ -79,7 +81,7 @@ TEST_F(ZipSourceTest, AZipReadsLikeTheFolderItWasMadeFrom) {
 
 TEST_F(ZipSourceTest, TheArchiveIsAFolderOnItsPathAndAFolderInsideCanBeTheRoot) {
   FileSystem& fs = FileSystem::instance();
-  ASSERT_TRUE(fs.useAssetSource(tmp / "assets.zip!/pub"));
+  ASSERT_TRUE(AssetSource::use(tmp / "assets.zip!/pub"));
   EXPECT_EQ(fs.getRootDir(), tmp / "assets.zip/pub/");
   EXPECT_EQ(fs.fullPathFor("y.txt"), tmp / "assets.zip/pub/y.txt");
   std::string bytes;
@@ -108,7 +110,7 @@ TEST_F(ZipSourceTest, BadArchivesAreLoggedAndChangeNothing) {
   for (const Case& c : cases) {
     fs.setRootDir(tmp / "folder");
     LogCapture log;
-    EXPECT_FALSE(fs.useAssetSource(c.source)) << c.source;
+    EXPECT_FALSE(AssetSource::use(c.source)) << c.source;
     EXPECT_TRUE(log.has({c.logged})) << log.all();
     EXPECT_EQ(fs.getRootDir(), tmp / "folder/") << c.source;
   }
