@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 
 namespace engine {
 
