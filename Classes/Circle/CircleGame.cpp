@@ -4,26 +4,8 @@
 #include <cmath>
 
 #include "Circle/CircleArt.h"
+#include "Circle/CircleKinds.h"
 #include "Circle/CircleShare.h"
-#include "Circle/CircleType1.h"
-#include "Circle/CircleType10.h"
-#include "Circle/CircleType10Loader.h"
-#include "Circle/CircleType11Loader.h"
-#include "Circle/CircleType12Loader.h"
-#include "Circle/CircleType13Loader.h"
-#include "Circle/CircleType1Loader.h"
-#include "Circle/CircleType2.h"
-#include "Circle/CircleType2Loader.h"
-#include "Circle/CircleType3.h"
-#include "Circle/CircleType3Loader.h"
-#include "Circle/CircleType4.h"
-#include "Circle/CircleType4Loader.h"
-#include "Circle/CircleType5.h"
-#include "Circle/CircleType5Loader.h"
-#include "Circle/CircleType6Loader.h"
-#include "Circle/CircleType7Loader.h"
-#include "Circle/CircleType8Loader.h"
-#include "Circle/CircleType9Loader.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
 #include "Hover/ResultPanel.h"
@@ -57,23 +39,6 @@ Rect visibleRect() {
   const Vec2 o = stage.getVisibleOrigin();
   const Size s = stage.getVisibleSize();
   return Rect(o.x, o.y, s.width, s.height);
-}
-
-void registerCircleLoaders() {
-  LoaderLibrary* lib = LoaderLibrary::shared();
-  lib->registerLoader("CircleType1", CircleType1Loader::loader());
-  lib->registerLoader("CircleType2", CircleType2Loader::loader());
-  lib->registerLoader("CircleType3", CircleType3Loader::loader());
-  lib->registerLoader("CircleType4", CircleType4Loader::loader());
-  lib->registerLoader("CircleType5", CircleType5Loader::loader());
-  lib->registerLoader("CircleType6", CircleType6Loader::loader());
-  lib->registerLoader("CircleType7", CircleType7Loader::loader());
-  lib->registerLoader("CircleType8", CircleType8Loader::loader());
-  lib->registerLoader("CircleType9", CircleType9Loader::loader());
-  lib->registerLoader("CircleType10", CircleType10Loader::loader());
-  lib->registerLoader("CircleType11", CircleType11Loader::loader());
-  lib->registerLoader("CircleType12", CircleType12Loader::loader());
-  lib->registerLoader("CircleType13", CircleType13Loader::loader());
 }
 
 }  // namespace
@@ -119,7 +84,7 @@ bool CircleGame::init() {
 }
 
 void CircleGame::initData() {
-  registerCircleLoaders();
+  CircleKinds::registerLoaders(LoaderLibrary::shared());
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
   setSwallowTouches(false);

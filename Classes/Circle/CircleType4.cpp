@@ -4,17 +4,6 @@
 
 using namespace engine;
 
-CircleType4* CircleType4::create() { return makeCircleKind<CircleType4>(); }
-
-CircleType4* CircleType4::create(const std::string& unused) {
-  return makeCircleKindWithText<CircleType4>(unused);
-}
-
-void CircleType4::initData() {
-  setRotatingSpeed(150);
-  setRadius(35);
-}
-
 Sprite* CircleType4::findOutter() {
   if (!outter) {
     outter = dynamic_cast<Sprite*>(getChildByTag(kPartTag));

@@ -1,17 +1,11 @@
 #pragma once
 // An absorbing circle: it takes the dot in and shoots it on towards its shooting sprite
 // (tag 15). Only its inside circle (tag 55) turns; the body stays still.
-#include <string>
+#include "Circle/CircleKind.h"
 
-#include "Circle/GameCircle.h"
-
-class CircleType5 : public GameCircle {
+class CircleType5 : public CircleKind<CircleType5, 5> {
  public:
-  static CircleType5* create();
-  static CircleType5* create(const std::string& unused);
-  void initData() override;
   void doRotate(float dt, float bonus) override;
-  int checkCollisionType(const engine::Vec2& p) override;
 
   virtual engine::Sprite* getInsideCircle() const { return insideCircle; }
   virtual void setInsideCircle(engine::Sprite* s) { insideCircle = s; }

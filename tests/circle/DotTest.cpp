@@ -1,7 +1,7 @@
 // The player dot: it faces its way of travel and flashes when it eats.
 #include <gtest/gtest.h>
 
-#include "Circle/CircleType1.h"
+#include "Circle/CircleKinds.h"
 #include "Circle/GameDot.h"
 #include "CircleStage.h"
 #include "engine/scenefile/AnimationManager.h"
