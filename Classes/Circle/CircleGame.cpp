@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Circle/CircleArt.h"
 #include "Circle/CircleKinds.h"
 #include "Circle/CircleShare.h"
 #include "Circle/GameCircle.h"
@@ -11,22 +10,25 @@
 #include "Hover/ResultPanel.h"
 #include "GameList.h"
 #include "Prism/QMAboutUs.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
-#include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("circle");
 
 namespace {
 
@@ -91,8 +93,8 @@ void CircleGame::initData() {
   scheduleUpdate();
   flightAcceleration = 0;
 
-  const Vec2 c = CircleArt::center();
-  const float top = CircleArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   backgroundLayer = ColorLayer::create(Color4B(20, 29, 54, 255));
   addChild(backgroundLayer, 1);
@@ -106,8 +108,8 @@ void CircleGame::initData() {
   update(0.1f);
 
   for (int i = 0; i < 2; ++i) {
-    blueBars[i] = CircleArt::sprite("hoops_base_blue.png");
-    redBars[i] = CircleArt::sprite("hoops_base_red.png");
+    blueBars[i] = art.sprite("hoops_base_blue.png");
+    redBars[i] = art.sprite("hoops_base_red.png");
     for (Sprite* bar : {blueBars[i], redBars[i]}) {
       const float h = bar->getContentSize().height;
       bar->setPosition(c.x, i == 0 ? top - h / 2 : h / 2);
@@ -132,22 +134,22 @@ void CircleGame::initData() {
   buildTitle();
   playing = false;
 
-  bottomBase = CircleArt::sprite("hoops_base_black.png");
+  bottomBase = art.sprite("hoops_base_black.png");
   bottomBase->setPosition(c.x, bottomBase->getContentSize().height / 2);
   addChild(bottomBase, 5);
 }
 
 void CircleGame::buildHud() {
-  const Vec2 c = CircleArt::center();
-  const float top = CircleArt::topY();
-  const float right = CircleArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   hud = Node::create();
   addChild(hud, 70);
 
-  Sprite* base = CircleArt::sprite("hoops_score_base.png");
+  Sprite* base = art.sprite("hoops_score_base.png");
   base->setPosition(base->getContentSize().width / 2, top - base->getContentSize().height / 2);
   hud->addChild(base, 0);
-  scoreIcon = CircleArt::sprite("hoops_score.png");
+  scoreIcon = art.sprite("hoops_score.png");
   scoreIcon->setPosition(40, top - 20);
   hud->addChild(scoreIcon, 1);
   scoreLabel = Label::create("0", "ws.ttf", 15);
@@ -165,7 +167,7 @@ void CircleGame::buildHud() {
   }
   darkPauseButton->setVisible(false);
 
-  Sprite* level = CircleArt::sprite("hoops_level.png");
+  Sprite* level = art.sprite("hoops_level.png");
   level->setPosition(c.x + 20, top - 20);
   hud->addChild(level);
   levelLabel = Label::create("LEVEL 01", "ws.ttf", 18);
@@ -175,13 +177,13 @@ void CircleGame::buildHud() {
 }
 
 void CircleGame::buildTitle() {
-  const Vec2 c = CircleArt::center();
+  const Vec2 c = VisibleArea::center();
   titleNode = Node::create();
   titleNode->addChild(ColorLayer::create(Color4B(0, 0, 0, 200)), 0);
-  Node* logo = CircleArt::sceneFile("h_logo.ccbi");
+  Node* logo = art.sceneFile("h_logo.ccbi");
   logo->setPosition(c.x, c.y + 50);
   titleNode->addChild(logo, 1);
-  Sprite* tap = CircleArt::sprite("hoops_taptoplay.png");
+  Sprite* tap = art.sprite("hoops_taptoplay.png");
   tap->setPosition(c.x + 5, c.y - 50);
   titleNode->addChild(tap, 2);
   aboutButton = Button::create("hoops_button_about.png", "", "ws.ttf", 0);
@@ -208,9 +210,9 @@ void CircleGame::onEnter() {
 
 Node* CircleGame::addChunk(const std::string& file) {
   const float y = chunks.empty()
-                      ? CircleArt::center().y
+                      ? VisibleArea::center().y
                       : chunks.back()->getPositionY() + chunks.back()->getContentSize().height + 10;
-  Node* root = CircleArt::tryScene(file);
+  Node* root = GameArt::tryScene(file);
   if (!root) {
     // A chunk that cannot be read leaves a screen of empty sky, so the game goes on.
     ELOG_ERROR(kTag, "chunk %s gave no tree; an empty chunk stands in", file.c_str());
@@ -283,7 +285,7 @@ void CircleGame::update(float dt) {
   cameraStep(dt);
 
   const float x = dot->getPositionX();
-  if (x < 10 || x > CircleArt::rightX() - 10) {
+  if (x < 10 || x > VisibleArea::rightX() - 10) {
     Vec2 v = dot->getNonRotateSpeed();
     dot->setNonRotateSpeed(Vec2(-v.x, v.y));
     deathMarked = true;
@@ -334,7 +336,7 @@ void CircleGame::cameraStep(float dt) {
   const Vec2 p = circle ? circle->getParent()->convertToWorldSpace(circle->getPosition())
                         : world->convertToWorldSpace(dot->getPosition());
   const double wy = world->getPositionY();
-  const double target = wy + (static_cast<double>(CircleArt::center().y) - p.y) * dt * 1.5;
+  const double target = wy + (static_cast<double>(VisibleArea::center().y) - p.y) * dt * 1.5;
   if (target < wy) {
     addScroll(static_cast<float>(wy - target));
     world->setPosition(0, static_cast<float>(target));
@@ -403,7 +405,7 @@ void CircleGame::trailStep(float dt) {
   trailTimer += dt;
   if (trailTimer <= 0.02f) return;
   trailTimer = 0;
-  Sprite* square = CircleArt::sprite("hoops_quare.png");
+  Sprite* square = art.sprite("hoops_quare.png");
   square->setPosition(dot->getPosition());
   world->addChild(square, 48);
   square->runAction(Sequence::create(
@@ -415,9 +417,9 @@ bool CircleGame::onTouchBegan(Touch* touch) {
   if (!touchAccepted) return false;
   if (!playing) {
     if (dead || !titleNode) return false;
-    const Vec2 c = CircleArt::center();
-    const float top = CircleArt::topY();
-    Sprite* guide = CircleArt::sprite("hoops_guide.png");
+    const Vec2 c = VisibleArea::center();
+    const float top = VisibleArea::topY();
+    Sprite* guide = art.sprite("hoops_guide.png");
     guide->setPosition(c);
     guide->setOpacity(0);
     guide->setScale(std::max(top / 480.0f, 480.0f / top));
@@ -523,7 +525,7 @@ void CircleGame::showScoreNearPos(int points, const Vec2& p) {
   label->setPosition(p);
   label->setOpacity(0);
   world->addChild(label, 5);
-  Node* halo = CircleArt::sceneFile("h_dot_halo.ccbi");
+  Node* halo = art.sceneFile("h_dot_halo.ccbi");
   halo->setPosition(p);
   halo->setScale(2);
   world->addChild(halo, 5);
@@ -542,11 +544,11 @@ void CircleGame::showScoreNearPos(int points, const Vec2& p) {
       bonus = gameLevelInfos[levelIndex].bonus;
     }
     levelIndex += 1;
-    showLevelUp(levelIndex + 1, CircleArt::center());
+    showLevelUp(levelIndex + 1, VisibleArea::center());
   } else if (n > 0 && levelIndex >= n &&
              score >= gameLevelInfos[n - 1].threshold + (levelIndex - (n - 1)) * 100) {
     levelIndex += 1;
-    const Vec2 at = levelLabel ? levelLabel->getPosition() + Vec2(30, 0) : CircleArt::center();
+    const Vec2 at = levelLabel ? levelLabel->getPosition() + Vec2(30, 0) : VisibleArea::center();
     showLevelUp(levelIndex + 1, at);
   }
 }
@@ -633,9 +635,7 @@ void CircleGame::replayButtonTapped(Ref*, ButtonEvent) {
 
 std::string CircleGame::shareText() const { return CircleShare::text(score); }
 
-void CircleGame::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
-}
+void CircleGame::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
 void CircleGame::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
@@ -665,7 +665,7 @@ void CircleGame::showGameOver() {
     if (Node* node = root ? root->getChildByTag(prismOnly) : nullptr) node->setVisible(false);
   if (panel.isNewBest()) {
     if (ParticleSystem* stars = ParticleSystem::create("bestscore.plist")) {
-      stars->setPosition(CircleArt::center().x, CircleArt::topY() + 30);
+      stars->setPosition(VisibleArea::center().x, VisibleArea::topY() + 30);
       addChild(stars, 150);
     }
   } else if (mark) {
@@ -687,72 +687,19 @@ void CircleGame::showGameOver() {
   panelBest = panel.getBestLabel();
 }
 
-// Freezing pauses each child's children and their children, then the child, then the layer.
-// That reaches the world, the chunks, the dot and a chunk's own circles; a circle inside a
-// container node of a chunk lies one level deeper and keeps its actions running.
-void CircleGame::freezePlay(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) {
-      apply(grandchild);
-      for (Node* deeper : grandchild->getChildren()) apply(deeper);
-    }
-    apply(child);
-  }
-  apply(this);
-}
-
+// The pause freezes the play only while playing; three levels reach the world, the chunks, the
+// dot and a chunk's own circles, while a circle inside a container node of a chunk lies one
+// level deeper and keeps its actions running.
 void CircleGame::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseDimmer) return;
-  Settings& settings = Settings::instance();
-  pauseDimmer = ColorLayer::create(Color4B(0, 0, 0, 150));
-  Audio::instance().pauseMusic();
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG(kTag, "touch menu");
-    return true;
-  };
-  EventDispatcher::instance().addListener(swallow, pauseDimmer);
-  if (playing) freezePlay(true);
-  pauseDimmer->setPosition(0, 0);
-  addChild(pauseDimmer, 90);
-  pauseMenu = CircleArt::sceneFile("cr_pause_menu.ccbi");
-  pauseMenu->setPosition(CircleArt::center());
-  addChild(pauseMenu, 91);
-
-  auto bind = [this](int tag, void (CircleGame::*handler)(Ref*, ButtonEvent)) -> Button* {
-    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR(kTag, "cr_pause_menu.ccbi has no button %d", tag);
-      return nullptr;
-    }
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* s, ButtonEvent e) { (this->*handler)(s, e); });
-    return button;
-  };
-  Button* music = bind(0, &CircleGame::musicButtonTapped);
-  Button* sound = bind(1, &CircleGame::soundButtonTapped);
-  bind(2, &CircleGame::replayButtonTapped);
-  bind(3, &CircleGame::continueButtonTapped);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  pause.open(this, PauseMenu::Style(kTag),
+             {{PauseMenu::kMusic, PauseMenu::handler(this, &CircleGame::musicButtonTapped)},
+              {PauseMenu::kSound, PauseMenu::handler(this, &CircleGame::soundButtonTapped)},
+              {PauseMenu::kHome, PauseMenu::handler(this, &CircleGame::replayButtonTapped)},
+              {PauseMenu::kContinue, PauseMenu::handler(this, &CircleGame::continueButtonTapped)}},
+             playing);
 }
 
-void CircleGame::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseDimmer) return;
-  Audio::instance().resumeMusic();
-  pauseDimmer->removeFromParent();
-  pauseDimmer = nullptr;
-  if (pauseMenu) {
-    // Its own button is running this handler: keep the menu alive to the end of the frame.
-    pauseMenu->retain();
-    pauseMenu->autorelease();
-    pauseMenu->removeFromParent();
-  }
-  pauseMenu = nullptr;
-  if (playing) freezePlay(false);
-}
+void CircleGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(playing); }
 
 void CircleGame::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 0.5f);

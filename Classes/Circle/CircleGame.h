@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Circle/GameLevelInfo.h"
+#include "Shared/PauseMenu.h"
 #include "engine/base/Math.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -101,8 +102,8 @@ class CircleGame : public engine::Layer {
   engine::Button* getPauseButton() const { return pauseButton; }
   engine::Button* getDarkPauseButton() const { return darkPauseButton; }
   engine::Button* getAboutButton() const { return aboutButton; }
-  engine::Node* getPauseMenu() const { return pauseMenu; }
-  engine::ColorLayer* getPauseDimmer() const { return pauseDimmer; }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
+  engine::ColorLayer* getPauseDimmer() const { return pause.getDimmer(); }
   engine::ColorLayer* getInverseBackground() const { return inverseBackground; }
   engine::ColorLayer* getWarningLayer() const { return warningLayer; }
   engine::Node* getResultPanel() const { return resultPanel; }
@@ -125,7 +126,6 @@ class CircleGame : public engine::Layer {
   void trailStep(float dt);
   void runWarning(bool restoring);
   void collectAbsorbedDot(engine::Node* pickup);
-  void freezePlay(bool pausing);
   void showLevelUp(int level, const engine::Vec2& at);
   engine::Vec2 toWorldNode(engine::Node* node) const;
 
@@ -150,9 +150,8 @@ class CircleGame : public engine::Layer {
   engine::Label* levelLabel = nullptr;
   engine::Button* pauseButton = nullptr;
   engine::Button* darkPauseButton = nullptr;
-  engine::Node* pauseMenu = nullptr;
+  PauseMenu pause;
   engine::Sprite* bottomBase = nullptr;
-  engine::ColorLayer* pauseDimmer = nullptr;
   int levelIndex = 0;
   int score = 0;
   engine::ColorLayer* blueFlashLayer = nullptr;

@@ -3,14 +3,14 @@
 // store page of the platform, in the localized format.
 #include <string>
 
+#include "Shared/GameShare.h"
+
 class CircleShare {
  public:
-  static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+  static constexpr const char* kFormat = GameShare::kScoreFormat;
   static std::string text(int score);
   // "永恒轨道" for Chinese, "永遠軌道" for Japanese, "ORBITAL" otherwise.
   static std::string title();
   // The store page for the current platform, from our table of store identifiers.
   static std::string storeLink();
-  // True when fmt takes exactly an int and two strings, in that order.
-  static bool formatFits(const std::string& fmt);
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Circle/CircleArt.h"
+#include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -10,6 +10,8 @@
 #include "engine/device/Device.h"
 
 using namespace engine;
+
+constexpr GameArt art("circle");
 
 GameCircle* GameCircle::create() { return makeCircleKind<GameCircle>(); }
 
@@ -86,14 +88,14 @@ void GameCircle::activateCircle(bool on) {
   const Size size = ring->getContentSize();
   const Vec2 middle(size.width / 2, size.height / 2);
 
-  Node* halo = CircleArt::sceneFile("h_halo.ccbi");
+  Node* halo = art.sceneFile("h_halo.ccbi");
   halo->setPosition(middle);
   ring->addChild(halo, -1);
   halo->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
 
   Audio::instance().playEffect("hit_hoops.mp3", false, 1, 0, 1);
 
-  Sprite* white = CircleArt::sprite("hoops_white_hoops.png");
+  Sprite* white = art.sprite("hoops_white_hoops.png");
   white->setScale(radius / 73.0f);
   white->setPosition(middle);
   ring->addChild(white, -1);

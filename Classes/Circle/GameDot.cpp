@@ -1,12 +1,14 @@
 #include "Circle/GameDot.h"
 
-#include "Circle/CircleArt.h"
 #include "Circle/GameCircle.h"
+#include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
 #include "engine/scenefile/AnimationManager.h"
 
 using namespace engine;
+
+constexpr GameArt art("circle");
 
 GameDot* GameDot::create() {
   auto* dot = new GameDot();
@@ -37,9 +39,9 @@ bool GameDot::init() {
 bool GameDot::initWithText(const std::string&) { return Node::init(); }
 
 void GameDot::initData() {
-  squareHalo = CircleArt::sceneFile("h_quare_halo.ccbi");
+  squareHalo = art.sceneFile("h_quare_halo.ccbi");
   addChild(squareHalo, 3);
-  yellowHalo = CircleArt::sceneFile("h_dot_halo_yellow.ccbi");
+  yellowHalo = art.sceneFile("h_dot_halo_yellow.ccbi");
   addChild(yellowHalo, 2);
   scheduleUpdate();
 }

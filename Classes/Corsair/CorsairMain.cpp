@@ -1,24 +1,23 @@
 #include "Corsair/CorsairMain.h"
 
-#include "Shared/StoreIds.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "Corsair/CorsairArt.h"
 #include "Corsair/QMShop.h"
 #include "Hover/ResultPanel.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/files/FileSystem.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -28,6 +27,7 @@ using namespace engine;
 namespace {
 
 constexpr const char* kTag = "corsair";
+constexpr GameArt art(kTag);
 constexpr float kMusicVolume = 0.3f;
 constexpr const char* kShareSentence = "Oh my GOD!I get %d pts in #CorsairRaid# Download Now:";
 
@@ -39,17 +39,13 @@ bool isCoin(Node* piece) {
 
 // True when the format takes exactly one int (a translation must not ask for more, nor for a
 // string: the share text would read past its argument).
-bool takesOneInt(const std::string& fmt) {
-  int ints = 0;
-  for (size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] != '%') continue;
-    if (i + 1 >= fmt.size()) return false;
-    const char k = fmt[++i];
-    if (k == '%') continue;
-    if (k != 'd') return false;
-    ++ints;
-  }
-  return ints == 1;
+bool takesOneInt(const std::string& fmt) { return GameShare::conversionsOf(fmt) == "d"; }
+
+// The button on a picture, bound to the handler for a touch that ends inside it.
+Button* button(const std::string& picture, Button::Handler handler) {
+  Button* b = Button::create(picture);
+  b->addHandler(ButtonEvent::UpInside, std::move(handler));
+  return b;
 }
 
 }  // namespace
@@ -92,26 +88,26 @@ bool CorsairMain::init() {
   if (!Layer::init()) return false;
   impactSoundGap = 0;
   sailingSoundId = 0;
-  const Vec2 c = CorsairArt::center();
-  const float top = CorsairArt::topY();
-  const float right = CorsairArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   Settings& settings = Settings::instance();
 
   // Backdrop.
-  Node* bg = CorsairArt::sceneFile("cr_bg_change.ccbi", this);
+  Node* bg = art.sceneFile("cr_bg_change.ccbi", this);
   bg->setPosition(c);
   bg->setScale(1.2f);
   addChild(bg, 1);
-  Node* sunMoon = CorsairArt::sceneFile("cr_sunmoon.ccbi", this);
+  Node* sunMoon = art.sceneFile("cr_sunmoon.ccbi", this);
   sunMoon->setPosition(c);
   addChild(sunMoon, 2);
 
   // Title.
-  logoBackground = CorsairArt::sprite("cr_logo_bg.png");
+  logoBackground = art.sprite("cr_logo_bg.png");
   logoBackground->setPosition(c);
   logoBackground->setScale(1.2f);
   addChild(logoBackground, 20);
-  logo = CorsairArt::sprite(QMHelper::convertToLocalFile("cr_logo.png"));
+  logo = art.sprite(QMHelper::convertToLocalFile("cr_logo.png"));
   logo->setPosition(c.x, c.y - 30);
   logo->setScale(0);
   addChild(logo, 20);
@@ -143,7 +139,7 @@ bool CorsairMain::init() {
   gameOver = started = invincible = titleDismissed = false;
 
   // Hearts.
-  heartIcon = CorsairArt::sprite("cr_ui_heart.png");
+  heartIcon = art.sprite("cr_ui_heart.png");
   heartIcon->setPosition(c.x - 10, top - 30);
   heartIcon->setOpacity(0);
   addChild(heartIcon, 15);
@@ -157,40 +153,40 @@ bool CorsairMain::init() {
   auto bind = [this](void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
     return [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); };
   };
-  shipYardButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_shipyard.png"),
-                                      bind(&CorsairMain::gotoShipYard));
+  shipYardButton = button(QMHelper::convertToLocalFile("cr_button_shipyard.png"),
+                          bind(&CorsairMain::gotoShipYard));
   shipYardButton->setPosition(right - 30, top - 30);
   addChild(shipYardButton, 40);
-  settingsButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_setting.png"),
-                                      bind(&CorsairMain::pauseButtonTapped));
+  settingsButton = button(QMHelper::convertToLocalFile("cr_button_setting.png"),
+                          bind(&CorsairMain::pauseButtonTapped));
   settingsButton->setPosition(30, top - 30);
   addChild(settingsButton, 40);
-  facebookButton = CorsairArt::button("cr_button_facebook.png", bind(&CorsairMain::shareThisApp));
+  facebookButton = button("cr_button_facebook.png", bind(&CorsairMain::shareThisApp));
   facebookButton->setPosition(right - 30, 80);
   addChild(facebookButton, 40);
-  moreGamesButton = CorsairArt::button(QMHelper::convertToLocalFile("cr_button_moregame.png"),
-                                       bind(&CorsairMain::moreAppsTapped));
+  moreGamesButton = button(QMHelper::convertToLocalFile("cr_button_moregame.png"),
+                           bind(&CorsairMain::moreAppsTapped));
   moreGamesButton->setPosition(30, 80);
   addChild(moreGamesButton, 40);
-  stopButton = CorsairArt::button("cr_button_stop.png", bind(&CorsairMain::pauseButtonTapped));
+  stopButton = button("cr_button_stop.png", bind(&CorsairMain::pauseButtonTapped));
   stopButton->setPosition(right - 20, top - 28);
   stopButton->setVisible(false);
   addChild(stopButton, 18);
 
   // Planet.
-  planetMotion = CorsairArt::sceneFile("cr_earthmove.ccbi", this);
+  planetMotion = art.sceneFile("cr_earthmove.ccbi", this);
   planetMotion->setPosition(c);
   addChild(planetMotion, 3);
-  planetMotionFront = CorsairArt::sceneFile("cr_earthmove01.ccbi", this);
+  planetMotionFront = art.sceneFile("cr_earthmove01.ccbi", this);
   planetMotionFront->setPosition(c);
   addChild(planetMotionFront, 7);
-  planetShadow = CorsairArt::sceneFile("cr_earth_shadow.ccbi", this);
+  planetShadow = art.sceneFile("cr_earth_shadow.ccbi", this);
   planetShadow->setPosition(c);
   addChild(planetShadow, 8);
-  planetLand = CorsairArt::sprite("cr_earth_land.png");
+  planetLand = art.sprite("cr_earth_land.png");
   planetLand->setPosition(c);
   addChild(planetLand, 9);
-  planetSprite = CorsairArt::sprite("cr_earth.png");
+  planetSprite = art.sprite("cr_earth.png");
   planetSprite->setPosition(c);
 
   // The pivot turns about c, carrying the ship above the rim.
@@ -198,7 +194,7 @@ bool CorsairMain::init() {
   pivot->setContentSize(planetSprite->getContentSize());
   pivot->setPosition(planetSprite->getPosition());
   addChild(pivot, 4);
-  ship = CorsairArt::sceneFile(info.previewCcbi, this);
+  ship = art.sceneFile(info.previewCcbi, this);
   const float ph = pivot->getContentSize().height;
   const float sh = ship->getContentSize().height;
   ship->setPosition(0, ph / 2 + sh / 2 + 8);
@@ -206,7 +202,7 @@ bool CorsairMain::init() {
 
   // Score HUD.
   score = 0;
-  scoreCoinIcon = CorsairArt::sprite("cr_ui_coin.png");
+  scoreCoinIcon = art.sprite("cr_ui_coin.png");
   scoreCoinIcon->setPosition(20, top - 30);
   scoreCoinIcon->setOpacity(0);
   addChild(scoreCoinIcon, 10);
@@ -224,7 +220,7 @@ bool CorsairMain::init() {
   coinTotalLabel->setTextColor(Color4B(255, 255, 255, 255));
   coinTotalLabel->setPosition(c.x + 13, top - 33);
   addChild(coinTotalLabel, 40);
-  coinTotalIcon = CorsairArt::sprite("cr_ui_coin.png");
+  coinTotalIcon = art.sprite("cr_ui_coin.png");
   coinTotalIcon->setPosition(c.x - coinTotalLabel->getContentSize().width / 2 - 3, top - 33);
   addChild(coinTotalIcon, 40);
   return true;
@@ -264,7 +260,7 @@ void CorsairMain::onTouchesCancelled(const std::vector<Touch*>& touches) {
 }
 
 void CorsairMain::steerBy(Touch* touch) {
-  if (touch->getLocation().x < CorsairArt::center().x) {
+  if (touch->getLocation().x < VisibleArea::center().x) {
     direction = true;
     ship->setScale(1, 1);
   } else {
@@ -280,7 +276,7 @@ bool CorsairMain::onTouchBegan(Touch* touch) {
     firstTap();
     return false;  // the tap that clears the title never sails
   }
-  CorsairArt::runTimeline(ship, "go");
+  art.runTimeline(ship, "go");
   speed = maxSpeed / 4 * 3;
   steerBy(touch);
   if (!isScheduled("touchingUpdate"))
@@ -295,7 +291,7 @@ void CorsairMain::onTouchEnded(Touch*) {
   touching = false;
   // A paused loop would never be resumed (the next touch starts a new one): stop it.
   Audio::instance().stopEffect(sailingSoundId);
-  CorsairArt::runTimeline(ship, "stop");
+  art.runTimeline(ship, "stop");
   sailingSoundId = 0;
 }
 
@@ -346,7 +342,7 @@ void CorsairMain::firstTap() {
 }
 
 void CorsairMain::runIntro() {
-  const float right = CorsairArt::rightX();
+  const float right = VisibleArea::rightX();
   ColorLayer* black = ColorLayer::create(Color4B(0, 0, 0, 255));
   black->setOpacity(0);
   addChild(black, 80);
@@ -354,16 +350,16 @@ void CorsairMain::runIntro() {
   Audio::instance().setMusicVolume(0);
   Audio::instance().playEffect("start.mp3");
 
-  Node* general = CorsairArt::sceneFile("cr_genera.ccbi", this);
+  Node* general = art.sceneFile("cr_genera.ccbi", this);
   const Vec2 g(right - 60, 55);
   general->setPosition(g.x + 200, g.y);
   addChild(general, 81);
   general->runAction(Sequence::create(
       {Delay::create(2.0f), EaseBackOut::create(MoveTo::create(0.5f, g)),
-       Call::create([general] { CorsairArt::runTimeline(general, "Default Timeline"); }),
+       Call::create([general] { art.runTimeline(general, "Default Timeline"); }),
        Delay::create(1.6f), MoveTo::create(0.4f, Vec2(g.x + 260, g.y)), RemoveSelf::create()}));
 
-  Node* captain = CorsairArt::sceneFile("cr_captain.ccbi", this);
+  Node* captain = art.sceneFile("cr_captain.ccbi", this);
   captain->setScale(-1, 1);
   const Vec2 k(60, 55);
   captain->setPosition(k.x - 200, k.y);
@@ -371,8 +367,8 @@ void CorsairMain::runIntro() {
   captain->runAction(Sequence::create(
       {EaseBackOut::create(MoveTo::create(0.5f, k)), Delay::create(3.0f),
        MoveTo::create(0.4f, Vec2(k.x - 200, k.y)), Delay::create(2.0f), Call::create([this, black] {
-         Sprite* guide = CorsairArt::sprite("cr_guide.png");
-         guide->setPosition(CorsairArt::center());
+         Sprite* guide = art.sprite("cr_guide.png");
+         guide->setPosition(VisibleArea::center());
          addChild(guide, 40);
          black->runAction(Sequence::create({FadeOut::create(0.3f), RemoveSelf::create()}));
          guide->runAction(Sequence::create({Delay::create(2.0f), FadeOut::create(0.3f),
@@ -381,8 +377,8 @@ void CorsairMain::runIntro() {
 }
 
 void CorsairMain::runGuide() {
-  Sprite* guide = CorsairArt::sprite("cr_guide.png");
-  guide->setPosition(CorsairArt::center());
+  Sprite* guide = art.sprite("cr_guide.png");
+  guide->setPosition(VisibleArea::center());
   addChild(guide, 40);
   guide->runAction(Sequence::create({Delay::create(1.5f), FadeOut::create(0.3f),
                                      Call::create([this] { startPlay(false); })}));
@@ -426,14 +422,14 @@ void CorsairMain::startGameRounds(float) {
 }
 
 void CorsairMain::beginCurrentGameRounds(float) {
-  const Vec2 c = CorsairArt::center();
+  const Vec2 c = VisibleArea::center();
   Label* banner = Label::create(formatString("ROUND %d", round + 1), "ws.ttf", 40);
   banner->setTextColor(Color4B(255, 255, 255, 255));
-  banner->setPosition(160, CorsairArt::topY() + 200);
+  banner->setPosition(160, VisibleArea::topY() + 200);
   addChild(banner, 10);
   banner->runAction(Sequence::create(
       {EaseIn::create(MoveTo::create(0.2f, c), 0.6f), Delay::create(1.0f),
-       EaseIn::create(MoveTo::create(0.2f, Vec2(160, CorsairArt::bottomY() - 200)), 0.6f)}));
+       EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f)}));
   waveClock = 0;
   if (!isScheduled("updateCurrentGameSubRounds"))
     schedule("updateCurrentGameSubRounds", [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
@@ -466,16 +462,16 @@ void CorsairMain::updateCurrentGameSubRounds(float dt) {
 }
 
 Node* CorsairMain::startWave(const std::string& name) {
-  const Vec2 c = CorsairArt::center();
+  const Vec2 c = VisibleArea::center();
   const float f = speedFactorForRound(round);
-  Node* w = CorsairArt::sceneFile(name, this);
+  Node* w = art.sceneFile(name, this);
   w->setAnchor(Vec2(0.5f, 0.5f));
   w->setPosition(160, c.y);
   addChild(w, 3);
 
   float life = 0;
   if (name.find("noA") == std::string::npos) {
-    if (AnimationManager* anim = CorsairArt::animation(w)) {
+    if (AnimationManager* anim = GameArt::animation(w)) {
       anim->setSpeed(f);
       if (anim->hasTimeline("Default Timeline")) {
         anim->runTimeline("Default Timeline");
@@ -504,13 +500,13 @@ Node* CorsairMain::startWave(const std::string& name) {
 
 void CorsairMain::generateTreasureBox() {
   Node* holder = Node::create();
-  Node* box = CorsairArt::sceneFile("cr_earth_box.ccbi", this);
+  Node* box = art.sceneFile("cr_earth_box.ccbi", this);
   box->setPosition(0, 45);
   holder->addChild(box);
   boxes.push_back(holder);
   addChild(holder, 2);
   holder->setRotation(static_cast<float>(QMHelper::random01() * 360));
-  holder->setPosition(CorsairArt::center());
+  holder->setPosition(VisibleArea::center());
 }
 
 // Hits and scoring ---------------------------------------------------------------------------
@@ -521,12 +517,12 @@ Point CorsairMain::boxContactPoint(Node* holder) const {
 }
 
 void CorsairMain::sinkBox(Node* holder) {
-  if (holder->getChildrenCount() > 0) CorsairArt::runTimeline(holder->getChildAt(0), "down");
+  if (holder->getChildrenCount() > 0) art.runTimeline(holder->getChildAt(0), "down");
   boxes.erase(std::remove(boxes.begin(), boxes.end(), holder), boxes.end());
 }
 
 void CorsairMain::update(float) {
-  const Vec2 c = CorsairArt::center();
+  const Vec2 c = VisibleArea::center();
   const Point shipAt = shipWorldPosition();
   Node* hit = nullptr;
   for (Node* w : waves) {
@@ -557,7 +553,7 @@ void CorsairMain::update(float) {
     Audio::instance().playEffect("coin.mp3");
     showScoreNearDot(coinAward(round));
   } else if (hit && !gameOver && !invincible) {
-    Sprite* falling = CorsairArt::sprite("cr_ui_heart.png");
+    Sprite* falling = art.sprite("cr_ui_heart.png");
     falling->setPosition(heartIcon->getPosition());
     addChild(falling, 20);
     falling->runAction(Sequence::create(
@@ -601,9 +597,9 @@ void CorsairMain::heartLoss() {
 }
 
 void CorsairMain::generateBoomAtPos(const Point& p) {
-  const Vec2 c = CorsairArt::center();
+  const Vec2 c = VisibleArea::center();
   Node* holder = Node::create();
-  Node* boom = CorsairArt::sceneFile("cr_boom.ccbi", this);
+  Node* boom = art.sceneFile("cr_boom.ccbi", this);
   boom->setPosition(0, 55);
   holder->addChild(boom);
   holder->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
@@ -613,9 +609,9 @@ void CorsairMain::generateBoomAtPos(const Point& p) {
 }
 
 void CorsairMain::generateShipBoomAtPos(const Point& p) {
-  const Vec2 c = CorsairArt::center();
+  const Vec2 c = VisibleArea::center();
   Node* holder = Node::create();
-  Node* boom = CorsairArt::sceneFile("cr_shipboom.ccbi", this);
+  Node* boom = art.sceneFile("cr_shipboom.ccbi", this);
   boom->setPosition(0, 92);
   holder->addChild(boom);
   holder->runAction(Sequence::create(
@@ -631,7 +627,7 @@ void CorsairMain::showScoreNearDot(int points) {
   const Point from = shipWorldPosition();
   const Point target = scoreCoinIcon->getPosition();
   for (int i = 0; i < n; ++i) {
-    Sprite* coin = CorsairArt::sprite("cr_coin.png");
+    Sprite* coin = art.sprite("cr_coin.png");
     coin->setPosition(from);
     coin->setScale(0);
     addChild(coin, 16);
@@ -657,7 +653,7 @@ void CorsairMain::showScoreNearDot(int points) {
 // The end panel ------------------------------------------------------------------------------
 
 void CorsairMain::showGameOver() {
-  const float top = CorsairArt::topY();
+  const float top = VisibleArea::topY();
   // Coins that landed in this frame came after the HUD's last update, which no longer runs.
   scoreLabel->setString(paddedScore(score));
   ResultPanel steps(this, score);
@@ -666,7 +662,7 @@ void CorsairMain::showGameOver() {
   Audio::instance().playEffect("fail.mp3");
 
   const std::string file = QMHelper::convertToLocalFile("endNode.ccbi");
-  Node* root = CorsairArt::sceneFile(file, this);
+  Node* root = art.sceneFile(file, this);
   if (root->getChildrenCount() == 0) {
     ELOG_ERROR(kTag, "%s is empty; no panel shown", file.c_str());
   }
@@ -676,7 +672,7 @@ void CorsairMain::showGameOver() {
   panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, Vec2(0, (top - 480) / 2))));
 
   // Placeholders 2, 3 and 4 give way to labels in the device's font.
-  const std::string font = CorsairArt::font();
+  const std::string font = CorsairMain::font();
   auto place = [this](int tag, Vec2& at, Vec2& anchor) {
     Node* holder = panel->getChildByTag(tag);
     if (!holder) {
@@ -725,7 +721,7 @@ void CorsairMain::showGameOver() {
     ResultPanel::showNumber(totalLabel, total - score, totalFormat);
     Node* start = panel->getChildByTag(67);
     Node* end = panel->getChildByTag(68);
-    Sprite* coin = CorsairArt::sprite("cr_ui_coin.png");
+    Sprite* coin = art.sprite("cr_ui_coin.png");
     coin->setPosition(start ? start->getPosition() : totalAt);
     panel->addChild(coin, 99);
     Label* label = totalLabel;
@@ -766,9 +762,9 @@ void CorsairMain::replayButtonTapped(Ref*, ButtonEvent) {
   Stage::instance().replaceSceneFade(createScene(), 0.3f);
 }
 
-std::string CorsairMain::storeLink() {
-  return StoreIds::storeLink("corsair");
-}
+std::string CorsairMain::storeLink() { return StoreIds::storeLink("corsair"); }
+
+std::string CorsairMain::font() { return GameShare::chinese() ? "yh.ttf" : "ws.ttf"; }
 
 std::string CorsairMain::shareText(int score) {
   const bool android = Device::platform() == Platform::Android;
@@ -784,9 +780,7 @@ std::string CorsairMain::shareText(int score) {
   return formatString("%s", formatString(fmt.c_str(), score).c_str());
 }
 
-void CorsairMain::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText(score)}});
-}
+void CorsairMain::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText(score)); }
 
 void CorsairMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
@@ -799,65 +793,32 @@ void CorsairMain::moreAppsTapped(Ref*, ButtonEvent) { Bridge::instance().send(Me
 // The pause menu -----------------------------------------------------------------------------
 
 void CorsairMain::freezeTree(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) apply(grandchild);
-    apply(child);
-  }
-  apply(this);
+  PauseMenu::freeze(this, PauseMenu::Walk::TwoLevels, pausing);
 }
 
+// The play freezes first, and only once it has started; the music plays on; the menu's buttons
+// are its children by place.
 void CorsairMain::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseMenu || gameOver) return;  // open already, or the panel is up
+  if (pause.isOpen() || gameOver) return;  // open already, or the panel is up
   // The frozen layer hears no lifted finger: the pause ends the steering, else the ship would
   // sail on after the menu until some later touch ended.
   if (touching || sailingSoundId != 0) onTouchEnded(nullptr);
   activeTouch = -1;
-  if (started) freezeTree(true);
-  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG(kTag, "touch menu");
-    return true;
-  };
-  EventDispatcher::instance().addListener(swallow, pauseLayer);
-  pauseLayer->setPosition(0, 0);
-  addChild(pauseLayer, 60);
-
-  pauseMenu = CorsairArt::sceneFile("cr_pause_menu.ccbi", this);
-  pauseMenu->setPosition(CorsairArt::center());
-  addChild(pauseMenu, 61);
-  const std::vector<Node*> items = pauseMenu->getChildren();
-  void (CorsairMain::*handlers[4])(Ref*, ButtonEvent) = {
-      &CorsairMain::musicButtonTapped, &CorsairMain::soundButtonTapped,
-      &CorsairMain::replayButtonTapped, &CorsairMain::continueButtonTapped};
-  for (size_t i = 0; i < 4; ++i) {
-    auto* button = i < items.size() ? dynamic_cast<Button*>(items[i]) : nullptr;
-    if (!button) {
-      ELOG_ERROR(kTag, "cr_pause_menu.ccbi has no button at %zu", i);
-      continue;
-    }
-    auto handler = handlers[i];
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
-  }
-  Settings& settings = Settings::instance();
-  if (items.size() > 0) items[0]->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (items.size() > 1) items[1]->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  PauseMenu::Style style(kTag);
+  style.walk = PauseMenu::Walk::TwoLevels;
+  style.steps = {PauseMenu::Step::Freeze,   PauseMenu::Step::Dim,  PauseMenu::Step::ShowDimmer,
+                 PauseMenu::Step::LoadMenu, PauseMenu::Step::Bind, PauseMenu::Step::ShowSwitches};
+  style.z = 60;
+  style.byIndex = true;
+  pause.open(this, style,
+             {{PauseMenu::kMusic, PauseMenu::handler(this, &CorsairMain::musicButtonTapped)},
+              {PauseMenu::kSound, PauseMenu::handler(this, &CorsairMain::soundButtonTapped)},
+              {PauseMenu::kHome, PauseMenu::handler(this, &CorsairMain::replayButtonTapped)},
+              {PauseMenu::kContinue, PauseMenu::handler(this, &CorsairMain::continueButtonTapped)}},
+             started);
 }
 
-void CorsairMain::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseMenu) return;
-  pauseLayer->removeFromParent();
-  pauseLayer = nullptr;
-  // Its own button is running this handler: keep the menu alive to the end of the frame.
-  pauseMenu->retain();
-  pauseMenu->autorelease();
-  pauseMenu->removeFromParent();
-  pauseMenu = nullptr;
-  if (started) freezeTree(false);
-}
+void CorsairMain::continueButtonTapped(Ref*, ButtonEvent) { pause.close(started); }
 
 void CorsairMain::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 1.0f);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Shared/PauseMenu.h"
 #include "engine/base/Ref.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/ColorLayer.h"
@@ -83,6 +84,8 @@ class CorsairMain : public engine::Layer {
   // The share text for the current platform and language.
   static std::string shareText(int score);
   static std::string storeLink();
+  // "yh.ttf" on a Chinese device, "ws.ttf" elsewhere.
+  static std::string font();
 
   static constexpr int kDeadWaveTag = 982;
   static constexpr int kSpentTag = 110;
@@ -114,8 +117,8 @@ class CorsairMain : public engine::Layer {
   engine::Node* getShip() const { return ship; }
   engine::Label* getHeartLabel() const { return heartLabel; }
   engine::Label* getScoreLabel() const { return scoreLabel; }
-  engine::Node* getPauseMenu() const { return pauseMenu; }
-  engine::ColorLayer* getPauseLayer() const { return pauseLayer; }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
+  engine::ColorLayer* getPauseLayer() const { return pause.getDimmer(); }
   engine::Button* getStopButton() const { return stopButton; }
   engine::Button* getSettingsButton() const { return settingsButton; }
   engine::Button* getShipYardButton() const { return shipYardButton; }
@@ -180,8 +183,7 @@ class CorsairMain : public engine::Layer {
   engine::Node* planetMotionFront = nullptr;
   engine::Node* planetShadow = nullptr;
   engine::Sprite* planetLand = nullptr;
-  engine::Node* pauseMenu = nullptr;
-  engine::ColorLayer* pauseLayer = nullptr;
+  PauseMenu pause;
   // The end panel and its labels.
   engine::Node* panel = nullptr;
   engine::Label* totalLabel = nullptr;

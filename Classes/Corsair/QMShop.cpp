@@ -4,10 +4,12 @@
 #include <cmath>
 #include <new>
 
-#include "Corsair/CorsairArt.h"
 #include "Corsair/CorsairMain.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NineSlice.h"
@@ -16,6 +18,8 @@
 #include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("corsair");
 
 namespace {
 
@@ -49,15 +53,15 @@ int QMShop::wholePrice(float price) {
 
 bool QMShop::init() {
   if (!Layer::init()) return false;
-  const Vec2 c = CorsairArt::center();
-  const float top = CorsairArt::topY();
-  const float right = CorsairArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   QMHelper* helper = QMHelper::getInstance();
 
-  Node* shop = CorsairArt::sceneFile("shop.ccbi", this);
-  if (CorsairArt::chinese()) {
+  Node* shop = art.sceneFile("shop.ccbi", this);
+  if (GameShare::chinese()) {
     if (Node* logo = shop->getChildByTag(66)) {
-      Sprite* cn = CorsairArt::sprite("cr_shop_logo_cn.png");
+      Sprite* cn = art.sprite("cr_shop_logo_cn.png");
       cn->setPosition(logo->getPosition());
       shop->addChild(cn, logo->getLocalZOrder());
       shop->removeChild(logo);
@@ -99,10 +103,10 @@ bool QMShop::init() {
   rowCount = static_cast<int>(ships.size());
   Node* content = Node::create();
   content->setContentSize(Size(width, rowCount * kRowHeight));
-  const std::string font = CorsairArt::font();
+  const std::string font = CorsairMain::font();
   auto select = [this](Ref* s, ButtonEvent e) { shopItemSelectButtonTapped(s, e); };
   for (int i = 0; i < rowCount; ++i) {
-    Node* row = CorsairArt::sceneFile("shopCell.ccbi", this);
+    Node* row = art.sceneFile("shopCell.ccbi", this);
     row->setPosition(0, rowCount * kRowHeight - i * kRowHeight - kRowHeight);
     content->addChild(row);
     Node* nameSpot = row->getChildByTag(30);
@@ -165,7 +169,7 @@ void QMShop::updateSelectingIndexAndPurchasingStatus() {
     if (!body) continue;
     if (index == selected) {
       if (!body->getChildByTag(kMarkTag)) {
-        Sprite* mark = CorsairArt::sprite("cr_shop_draw.png");
+        Sprite* mark = art.sprite("cr_shop_draw.png");
         const Size s = body->getContentSize();
         mark->setPosition(s.width / 2, s.height / 2);
         body->addChild(mark, 1, kMarkTag);
@@ -202,7 +206,7 @@ void QMShop::shopItemSelectButtonTapped(Ref* sender, ButtonEvent) {
   auto* button = dynamic_cast<Node*>(sender);
   if (!button || !button->getParent()) return;
   const float y = button->getParent()->convertToWorldSpace(button->getPosition()).y;
-  if (y > CorsairArt::topY() - 100 || y < 60) return;  // under the header or below the window
+  if (y > VisibleArea::topY() - 100 || y < 60) return;  // under the header or below the window
   auto it = std::find(shipRows.begin(), shipRows.end(), button->getParent());
   if (it == shipRows.end()) return;
   const int index = static_cast<int>(it - shipRows.begin());
@@ -219,7 +223,7 @@ void QMShop::shopItemSelectButtonTapped(Ref* sender, ButtonEvent) {
   QMAlertView* box = QMAlertView::createWithMessage(shipMessage(index, owned), true, confirm, nullptr);
   if (box) {
     box->showInNode(this);
-    Node* preview = CorsairArt::sceneFile(ships[index].previewCcbi, this);
+    Node* preview = art.sceneFile(ships[index].previewCcbi, this);
     preview->setPosition(0, 100);
     preview->setScale(0);
     box->addChild(preview, 10);

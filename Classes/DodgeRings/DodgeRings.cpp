@@ -6,9 +6,12 @@
 #include <new>
 
 #include "DodgeRings/DodgeRingsPatternText.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -18,7 +21,6 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scenefile/LoaderLibrary.h"
-#include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -30,47 +32,11 @@ const float DodgeRings::kPauseItemX[4] = {-105, -35, 35, 105};
 namespace {
 
 constexpr const char* kTag = "dodgerings";
+constexpr GameArt art(kTag);
 constexpr const char* kFont = "robotaurci.ttf";
 constexpr const char* kBestKey = "data";
 // The tap-to-start word never sits lower than this above the visible bottom.
 constexpr float kWordFloor = 50;
-
-Vec2 center() {
-  Stage& s = Stage::instance();
-  return {s.getVisibleOrigin().x + s.getVisibleSize().width / 2,
-          s.getVisibleOrigin().y + s.getVisibleSize().height / 2};
-}
-float topY() {
-  return Stage::instance().getVisibleOrigin().y + Stage::instance().getVisibleSize().height;
-}
-float rightX() {
-  return Stage::instance().getVisibleOrigin().x + Stage::instance().getVisibleSize().width;
-}
-float bottomY() { return Stage::instance().getVisibleOrigin().y; }
-
-bool chinese() { return Device::language().compare(0, 2, "zh") == 0; }
-
-// A missing picture, particle file or scene file is logged by name and stands as an empty
-// node of its kind, so a broken install draws less instead of crashing.
-Sprite* picture(const std::string& file) {
-  if (Sprite* s = Sprite::create(file)) return s;
-  ELOG_ERROR(kTag, "missing picture %s", file.c_str());
-  return Sprite::create();
-}
-
-ParticleSystem* particles(const std::string& file) {
-  if (ParticleSystem* p = ParticleSystem::create(file)) return p;
-  ELOG_ERROR(kTag, "missing particle file %s", file.c_str());
-  ParticleConfig none;
-  none.emissionRate = 0;
-  return ParticleSystem::createWithConfig(none);
-}
-
-Node* sceneFile(SceneReader* reader, const std::string& file, Ref* owner) {
-  if (Node* root = reader->readNodeGraph(file, owner)) return root;
-  ELOG_ERROR(kTag, "scene file %s gave no tree", file.c_str());
-  return Node::create();
-}
 
 MenuItemImage* item(const std::string& file, MenuItemImage::Callback cb) {
   if (MenuItemImage* i = MenuItemImage::create(file, file, std::move(cb))) return i;
@@ -109,8 +75,8 @@ DodgeRings* DodgeRings::create() {
 
 bool DodgeRings::init() {
   if (!Layer::init()) return false;
-  const Vec2 c = center();
-  const float top = topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   Value list = FileSystem::instance().readPlist("ps.plist");
   if (list.getType() == Value::Type::Vector) {
@@ -124,23 +90,23 @@ bool DodgeRings::init() {
   setTouchEnabled(true);
   speed = -400;
 
-  background = picture("dr_bg_02.png");
+  background = art.sprite("dr_bg_02.png");
   background->setAnchor(Vec2(0, 0));
   background->setPosition(Stage::instance().getVisibleOrigin());
   addChild(background, 0);
 
-  ParticleSystem* bottom = particles("bg_bottom_par.plist");
+  ParticleSystem* bottom = art.particles("bg_bottom_par.plist");
   bottom->setPosition(c.x, -100);
   bottom->setScale(2);
   addChild(bottom, 1);
 
-  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
-  Node* smoke = sceneFile(reader.get(), "dr_smoke.ccbi", nullptr);
+  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
+  Node* smoke = art.sceneFile("dr_smoke.ccbi", nullptr, library.get());
   smoke->setPosition(c.x, top);
   smoke->setScale(2);
   addChild(smoke, 0);
 
-  player = particles("point.plist");
+  player = art.particles("point.plist");
   player->setPosition(c.x, c.y - 100);
   player->setScale(1.6f);
   player->setGravity(Vec2(0, 0));
@@ -148,7 +114,7 @@ bool DodgeRings::init() {
 
   addChild(ColorLayer::create(Color4B(255, 255, 255, 255)), -1);
 
-  Sprite* word = picture(chinese() ? "dr_word_score_cn.png" : "dr_word_score.png");
+  Sprite* word = art.sprite(GameShare::chinese() ? "dr_word_score_cn.png" : "dr_word_score.png");
   word->setPosition(c.x, top - 58);
   addChild(word, 15, kHudTag);
 
@@ -163,9 +129,10 @@ bool DodgeRings::init() {
   score = distanceAcc = tileCount = 0;
   scheduleUpdate();
 
-  tapToStart = picture(chinese() ? "dr_word_tap_to_start_cn.png" : "dr_word_tap_to_start.png");
+  tapToStart =
+      art.sprite(GameShare::chinese() ? "dr_word_tap_to_start_cn.png" : "dr_word_tap_to_start.png");
   // 200 below the dot, but kept on the screen: on a phone the dot is less than 200 points up.
-  const float wordY = std::max(player->getPositionY() - 200, bottomY() + kWordFloor);
+  const float wordY = std::max(player->getPositionY() - 200, VisibleArea::bottomY() + kWordFloor);
   tapToStart->setPosition(c.x - 400, wordY);
   tapToStart->setOpacity(0);
   addChild(tapToStart, 15);
@@ -176,7 +143,7 @@ bool DodgeRings::init() {
   Menu* pauseButton = Menu::create({stop});
   pauseButton->setPosition(c);
   addChild(pauseButton, 21, kHudTag);
-  stop->setPosition(pauseButton->convertToNodeSpace(Vec2(rightX() - 50, top - 50)));
+  stop->setPosition(pauseButton->convertToNodeSpace(Vec2(VisibleArea::rightX() - 50, top - 50)));
 
   update(0);
   update(0);
@@ -199,10 +166,10 @@ void DodgeRings::stopRunningLoop() {
 // ---- scenery -------------------------------------------------------------------------------
 
 void DodgeRings::addTile() {
-  Sprite* tile = picture(tileCount % 2 == 0 ? "dr_bg_01_1.png" : "dr_bg_01_2.png");
+  Sprite* tile = art.sprite(tileCount % 2 == 0 ? "dr_bg_01_1.png" : "dr_bg_01_2.png");
   const float h = tile->getBoundingBox().size.height;
   if (tiles.empty()) {
-    tile->setPosition(center().x, h / 2);
+    tile->setPosition(VisibleArea::center().x, h / 2);
   } else {
     Sprite* last = tiles.back().get();
     tile->setPosition(last->getPositionX(),
@@ -214,10 +181,10 @@ void DodgeRings::addTile() {
 }
 
 void DodgeRings::addLine() {
-  Sprite* line = picture("dr_pointline.png");
+  Sprite* line = art.sprite("dr_pointline.png");
   const float h = line->getBoundingBox().size.height;
   if (lines.empty()) {
-    line->setPosition(center());
+    line->setPosition(VisibleArea::center());
   } else {
     Sprite* last = lines.back().get();
     line->setPosition(last->getPositionX(),
@@ -231,7 +198,7 @@ void DodgeRings::addPattern() {
   Node* pattern = createRandomCircle();
   pattern->setScale(1.6f);
   if (patterns.empty()) {
-    pattern->setPosition(center().x, topY() + 100);
+    pattern->setPosition(VisibleArea::center().x, VisibleArea::topY() + 100);
   } else {
     Node* last = patterns.back().get();
     pattern->setPosition(last->getPositionX(),
@@ -295,9 +262,9 @@ Node* DodgeRings::createRandomCircle() {
     ELOG_WARN(kTag, "ps.plist: a pattern that is not text stays empty");
     return pattern;
   }
-  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
+  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
   for (const Vec2& p : DodgeRingsPatternText::points(entry.asString())) {
-    Node* ring = sceneFile(reader.get(), "dr_hoops.ccbi", this);
+    Node* ring = art.sceneFile("dr_hoops.ccbi", this, library.get());
     ring->setScale(0.4f);
     ring->setPosition(DodgeRingsPatternText::nodePosition(p));
     pattern->addChild(ring);
@@ -355,7 +322,7 @@ void DodgeRings::die() {
   Audio::instance().playEffect("boom.mp3");
   scheduleOnce(
       "showEndLayer", [this](float t) { showEndLayer(t); }, 1.0f);
-  ParticleSystem* bomb = particles("p_bomb.plist");
+  ParticleSystem* bomb = art.particles("p_bomb.plist");
   bomb->setPosition(player->getPosition());
   bomb->setScale(2);
   addChild(bomb, 13);
@@ -407,10 +374,10 @@ void DodgeRings::menuCloseCallback(Ref*) {
 
 void DodgeRings::showPauseLayer(Ref*) {
   if (panelShown) return;
-  const Vec2 c = center();
+  const Vec2 c = VisibleArea::center();
   Settings& settings = Settings::instance();
 
-  pauseBackground = picture("dr_layer_bg.png");
+  pauseBackground = art.sprite("dr_layer_bg.png");
   pauseBackground->setPosition(c);
   pauseBackground->setScale(1.4f);
   addChild(pauseBackground, 15);
@@ -459,8 +426,8 @@ void DodgeRings::soundButtonTapped(Ref* sender) {
 // ---- end layer -----------------------------------------------------------------------------
 
 void DodgeRings::showEndLayer(float) {
-  const Vec2 c = center();
-  const float top = topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   panelShown = true;
   player->runAction(FadeOut::create(0.3f));
@@ -485,9 +452,8 @@ void DodgeRings::showEndLayer(float) {
     if (child->getTag() == kHudTag) child->runAction(FadeOut::create(0.2f));
   player->setEmissionRate(0);
 
-  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
   std::string panelFile = "endNode.ccbi";
-  if (chinese()) {
+  if (GameShare::chinese()) {
     // A Chinese panel that is missing falls back to the plain one, which still has its buttons.
     if (FileSystem::instance().exists("endNode_cn.ccbi")) {
       panelFile = "endNode_cn.ccbi";
@@ -495,7 +461,7 @@ void DodgeRings::showEndLayer(float) {
       ELOG_WARN(kTag, "no endNode_cn.ccbi; the end layer uses endNode.ccbi");
     }
   }
-  endPanel = sceneFile(reader.get(), panelFile, this);
+  endPanel = art.sceneFile(panelFile, this, LoaderLibrary::createDefault());
   endPanel->setScale(1);
   addChild(endPanel, 13);
   endPanel->setCascadeOpacity(true);
@@ -559,26 +525,7 @@ void DodgeRings::endLayerMenu() {
 
 void DodgeRings::onEndLayerShown() { restartAllowed = true; }
 
-void DodgeRings::shareButtonTapped(Ref*) {
-  const Size win = Stage::instance().getWinSize();
-  const std::string path = FileSystem::instance().writableDir() + "share.jpg";
-  RenderTexture* shot = RenderTexture::create(std::floor(win.width), std::floor(win.height));
-  bool saved = false;
-  if (shot) {
-    shot->beginWithClear(Color4F(0, 0, 0, 0));
-    if (Scene* scene = Stage::instance().getRunningScene()) shot->drawNode(scene);
-    shot->end();
-    saved = shot->saveToFile(path);
-  }
-  if (!saved) {
-    // Naming a file that does not hold this run's picture would share a stale or missing one.
-    ELOG_ERROR(kTag, "could not save %s: nothing shared", path.c_str());
-    return;
-  }
-  Bridge::instance().send(
-      Messages::kPopShare,
-      {{MessageParams::kDir, path}, {MessageParams::kScore, formatString("%d", score)}});
-}
+void DodgeRings::shareButtonTapped(Ref*) { GameShare::sendScreenshot(kTag, score); }
 
 void DodgeRings::rankButtonTapped(Ref*) { Bridge::instance().send(Messages::kPopRank); }
 

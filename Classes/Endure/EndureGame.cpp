@@ -7,14 +7,16 @@
 #include <numeric>
 #include <utility>
 
-#include "Endure/EndureArt.h"
 #include "Endure/EndureShare.h"
 #include "Hover/ResultPanel.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -25,6 +27,8 @@
 #include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("endure");
 
 namespace {
 
@@ -80,54 +84,54 @@ int EndureGame::faceStateForGap(float gap) {
 }
 
 void EndureGame::initData() {
-  const Vec2 c = EndureArt::center();
-  const float top = EndureArt::topY();
-  const float right = EndureArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
 
   world = Node::create();
   addChild(world, 4);
   srand48(static_cast<long>(Device::nowSeconds()));
 
-  robber = EndureArt::sprite("ms_robbers.png");
+  robber = art.sprite("ms_robbers.png");
   world->addChild(robber, 4);
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
 
-  leftArrow = EndureArt::sprite("ms_button_arrows.png");
+  leftArrow = art.sprite("ms_button_arrows.png");
   leftArrow->setScale(-1, 1);
   leftArrow->setPosition(60, 100);
   leftArrow->setOpacity(0);
   addChild(leftArrow, 30);
-  rightArrow = EndureArt::sprite("ms_button_arrows.png");
+  rightArrow = art.sprite("ms_button_arrows.png");
   rightArrow->setPosition(right - 60, 100);
   rightArrow->setOpacity(0);
   addChild(rightArrow, 30);
 
-  Sprite* bg = EndureArt::sprite("ms_bg.png");
+  Sprite* bg = art.sprite("ms_bg.png");
   bg->setPosition(c);
   addChild(bg, 1);
-  Sprite* dark = EndureArt::sprite("ms_bg_black.png");
+  Sprite* dark = art.sprite("ms_bg_black.png");
   QMHelper::scaleToSize(dark, Stage::instance().getVisibleSize());
   dark->setPosition(c);
   addChild(dark, 7);
-  Sprite* grass = EndureArt::sprite("ms_grass.png");
+  Sprite* grass = art.sprite("ms_grass.png");
   grass->setPosition(c.x, top - grass->getContentSize().height / 2);
   addChild(grass, 35);
 
-  smokeDown = EndureArt::sceneFile("ms_smoke_down.ccbi");
+  smokeDown = art.sceneFile("ms_smoke_down.ccbi", nullptr, LoaderLibrary::createDefault());
   smokeDown->setPosition(c.x, top - 150);
   addChild(smokeDown, 8);
-  smokeDownCon = EndureArt::sceneFile("ms_smoke_down_con.ccbi");
+  smokeDownCon = art.sceneFile("ms_smoke_down_con.ccbi", nullptr, LoaderLibrary::createDefault());
   smokeDownCon->setPosition(c.x, top - 150);
   addChild(smokeDownCon, 8);
-  smokeClose = EndureArt::sceneFile("ms_smoke_close.ccbi");
+  smokeClose = art.sceneFile("ms_smoke_close.ccbi", nullptr, LoaderLibrary::createDefault());
   smokeClose->setPosition(c);
   addChild(smokeClose, 8);
-  blood = EndureArt::sceneFile("ms_blood.ccbi");
+  blood = art.sceneFile("ms_blood.ccbi", nullptr, LoaderLibrary::createDefault());
   blood->setVisible(false);
   world->addChild(blood, 8);
 
-  face = EndureArt::sprite("ms_face_01.png");
+  face = art.sprite("ms_face_01.png");
   face->setTag(0);
   world->addChild(face, 9);
   updateCharFacePos();
@@ -151,13 +155,13 @@ void EndureGame::updateScoreLabel() {
   }
   levelLabel = Label::create(text, "ws.ttf", 20);
   levelLabel->setOpacity(0);
-  levelLabel->setPosition(EndureArt::rightX() - 100, EndureArt::topY() - 70);
+  levelLabel->setPosition(VisibleArea::rightX() - 100, VisibleArea::topY() - 70);
   addChild(levelLabel, 17);
 }
 
 void EndureGame::placeBlocks(int columns) {
-  const float top = EndureArt::topY();
-  const float right = EndureArt::rightX();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
 
   faceState = 0;
   level += 1;
@@ -224,10 +228,9 @@ EndureBlock* EndureGame::createBlockWithLength(float length, bool isUpper) {
   if (!block) return nullptr;
   int count = static_cast<int>(length / stoneHeight + 2);
   if (isUpper)
-    count = static_cast<int>(count + static_cast<double>(EndureArt::topY()) * 0.7 / stoneHeight);
+    count = static_cast<int>(count + static_cast<double>(VisibleArea::topY()) * 0.7 / stoneHeight);
   for (int j = 0; j < count; ++j) {
-    Sprite* stone =
-        EndureArt::sprite(formatString("ms_stone_0%d.png", QMHelper::randomIndex(4) + 1));
+    Sprite* stone = art.sprite(formatString("ms_stone_0%d.png", QMHelper::randomIndex(4) + 1));
     const float half = stoneHeight / 2;
     const float y = isUpper ? stoneHeight * j + half : -(stoneHeight * j) - half;
     stone->setPosition(stone->getContentSize().width / 2, y);
@@ -248,11 +251,10 @@ void EndureGame::updateCharFacePos() {
   face->setPosition(robber->getPositionX() + standOffset, robber->getPositionY() + standOffset);
   if (face->getTag() == faceState) return;
   const std::string picture = formatString("ms_face_0%d.png", faceState + 1);
-  if (!face->setTexture(picture))
-    ELOG_ERROR(EndureArt::kTag, "missing picture %s", picture.c_str());
+  if (!face->setTexture(picture)) ELOG_ERROR(art.getTag(), "missing picture %s", picture.c_str());
   face->setTag(faceState);
   const char* figure = faceState == 2 ? "ms_robbers_01.png" : "ms_robbers.png";
-  if (!robber->setTexture(figure)) ELOG_ERROR(EndureArt::kTag, "missing picture %s", figure);
+  if (!robber->setTexture(figure)) ELOG_ERROR(art.getTag(), "missing picture %s", figure);
 }
 
 void EndureGame::updatePlayerStandingIndex() {
@@ -265,7 +267,7 @@ void EndureGame::updatePlayerStandingIndex() {
 
 bool EndureGame::onTouchBegan(Touch* touch) {
   if (!inputEnabled) return false;
-  if (touch->getLocation().x <= EndureArt::center().x) {
+  if (touch->getLocation().x <= VisibleArea::center().x) {
     leftButtonTapped(nullptr, ButtonEvent::UpInside);
     robber->setScale(-1, 1);
   } else {
@@ -347,7 +349,7 @@ void EndureGame::startCrush(int mode) {
     }
   }
 
-  EndureArt::runTimeline(smokeDown, "action");
+  art.runTimeline(smokeDown, "action");
   Audio::instance().playEffect("rock_shake.mp3");
   faceState = 1;
 
@@ -387,8 +389,8 @@ float EndureGame::remainingGap(int mode) {
 void EndureGame::crash(int mode, float mean) {
   if (mode != 0) inputEnabled = false;
   Audio::instance().playEffect("rock_crash.mp3");
-  smokeClose->setPosition(EndureArt::center().x, mean);
-  EndureArt::runTimeline(smokeClose, "action");
+  smokeClose->setPosition(VisibleArea::center().x, mean);
+  art.runTimeline(smokeClose, "action");
   if (upperBlocks.empty()) return;
 
   const float gap = remainingGap(mode);
@@ -418,14 +420,14 @@ void EndureGame::clearAndToNext(float) {
 }
 
 void EndureGame::setupUILayer() {
-  const Vec2 c = EndureArt::center();
-  const float top = EndureArt::topY();
-  const float right = EndureArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   Settings& settings = Settings::instance();
 
   homeLayer = Node::create();
   addChild(homeLayer, 99);
-  Sprite* base = EndureArt::sprite("ms_home_buttonbase.png");
+  Sprite* base = art.sprite("ms_home_buttonbase.png");
   base->setPosition(c);
   homeLayer->addChild(base);
 
@@ -435,7 +437,7 @@ void EndureGame::setupUILayer() {
                   [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
     return b;
   };
-  Sprite* logo = EndureArt::sprite("ms_logo.png");
+  Sprite* logo = art.sprite("ms_logo.png");
   musicButton = button("cr_button_bgm.png", &EndureGame::musicButtonTapped);
   soundButton = button("cr_button_sound.png", &EndureGame::soundButtonTapped);
   moreAppsButton = button("cr_button_moregame.png", &EndureGame::moreAppsTapped);
@@ -474,7 +476,7 @@ void EndureGame::showGameOver() {
   if (gameOver) return;
   gameOver = true;
   const int score = level - 1;
-  const float top = EndureArt::topY();
+  const float top = VisibleArea::topY();
 
   // The counter advances at every run that reached level 11, so the prompt comes back at every
   // fifth of them.
@@ -520,8 +522,7 @@ void EndureGame::showGameOver() {
 void EndureGame::shareResult(Ref*) { shareButtonTapped(nullptr, ButtonEvent::UpInside); }
 
 void EndureGame::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare,
-                          {{MessageParams::kWord, EndureShare::text(level - 1)}});
+  GameShare::send(EndureShare::text(level - 1));
 }
 
 void EndureGame::rateButtonTapped(Ref*, ButtonEvent) {

@@ -2,16 +2,18 @@
 
 #include <new>
 
-#include "Endure/EndureArt.h"
 #include "Endure/EndureGame.h"
 #include "Shared/Messages.h"
 #include "Shared/Mission.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
+
+constexpr const char* kTag = "endure";
 
 Scene* EndureHome::createScene() {
   Scene* scene = Scene::create();
@@ -37,7 +39,7 @@ bool EndureHome::init() {
 
 void EndureHome::initData() {
   startButton = Button::create("cr_button_shop.png", "", "ws.ttf", 0);
-  startButton->setPosition(EndureArt::center());
+  startButton->setPosition(VisibleArea::center());
   startButton->addHandler(ButtonEvent::UpInside,
                           [this](Ref* sender, ButtonEvent e) { startGameTapped(sender, e); });
   addChild(startButton);
@@ -49,11 +51,11 @@ void EndureHome::onEnter() {
       CustomListener::create(CustomEvents::kMissionCompleted, [](CustomEvent& event) {
         const auto* sent = static_cast<const Mission*>(event.getUserData());
         if (!sent) {
-          ELOG_ERROR(EndureArt::kTag, "missionCompleted without a mission");
+          ELOG_ERROR(kTag, "missionCompleted without a mission");
           return;
         }
         const Mission mission = *sent;
-        ELOG(EndureArt::kTag, "completed event! %s", mission.description.c_str());
+        ELOG(kTag, "completed event! %s", mission.description.c_str());
       });
   EventDispatcher::instance().addListener(listener, this);
   QMHelper::getInstance()->setCountOfThings("First Enter", 1);

@@ -3,9 +3,11 @@
 // device's language and the store page of the platform, in the localized format.
 #include <string>
 
+#include "Shared/GameShare.h"
+
 class EndureShare {
  public:
-  static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
+  static constexpr const char* kFormat = GameShare::kScoreFormat;
   static constexpr const char* kPassed10 =
       "Awesome! You have passed LEVEL 10.Do you want to share the result?";
   static constexpr const char* kPassed20 =
@@ -22,7 +24,4 @@ class EndureShare {
   static std::string storeLink();
   // The prompt text for a run that died in this level; "" below level 11.
   static std::string promptFor(int level);
-  // True when fmt takes exactly an int and two strings, in that order, so that a broken
-  // translation cannot misread the arguments.
-  static bool formatFits(const std::string& fmt);
 };

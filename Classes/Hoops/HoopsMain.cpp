@@ -1,24 +1,22 @@
 #include "Hoops/HoopsMain.h"
 
-#include "Shared/StoreIds.h"
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <new>
 
-#include "Hover/HoverArt.h"
-#include "Hover/HoverShare.h"
 #include "Hover/ResultPanel.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/files/FileSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/SceneReader.h"
@@ -72,7 +70,7 @@ void HoopsMain::onExit() { Layer::onExit(); }
 
 void HoopsMain::initData() {
   srand48(static_cast<long>(Device::nowSeconds()));
-  const Vec2 c = HoverArt::center();
+  const Vec2 c = VisibleArea::center();
 
   backgroundLayer = ColorLayer::create(Color4B(20, 29, 54, 255));
   addChild(backgroundLayer, 1);
@@ -189,8 +187,8 @@ void HoopsMain::putDotOnCircle(HDot* d, Node* circle) {
 }
 
 void HoopsMain::update(float dt) {
-  const Vec2 c = HoverArt::center();
-  const float right = HoverArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
 
   updateLevels(dt);
 
@@ -270,7 +268,7 @@ void HoopsMain::onTouchEnded(Touch*) {}
 
 void HoopsMain::showGameOver() {
   if (resultPanel) return;
-  const float top = HoverArt::topY();
+  const float top = VisibleArea::topY();
   ResultPanel panel(this, 0);
   panel.addDimmer(Color3B(0, 0, 0), 150, 100);
   Audio::instance().playEffect("fail.mp3");
@@ -316,31 +314,16 @@ void HoopsMain::replayButtonTapped(Ref*, ButtonEvent) {
   Stage::instance().replaceSceneFade(createScene(), 0.3f);
 }
 
-void HoopsMain::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
-}
+void HoopsMain::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
 void HoopsMain::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
 void HoopsMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
-std::string HoopsMain::shareTitle() {
-  return Device::language().compare(0, 2, "zh") == 0 ? "坚持到底" : "Hold On";
-}
+std::string HoopsMain::shareTitle() { return GameShare::chinese() ? "坚持到底" : "Hold On"; }
 
-std::string HoopsMain::storeLink() {
-  return StoreIds::storeLink("hoops");
-}
+std::string HoopsMain::storeLink() { return StoreIds::storeLink("hoops"); }
 
 std::string HoopsMain::shareText() {
-  static constexpr const char* kFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
-  std::string fmt = QMHelper::getInstance()->localizedString(kFormat);
-  if (!HoverShare::formatFits(fmt)) {
-    ELOG_ERROR("hoops", "Strings.plist: the share text \"%s\" does not fit its arguments",
-               fmt.c_str());
-    fmt = kFormat;
-  }
-  const std::string title = shareTitle();
-  const std::string link = storeLink();
-  return formatString(fmt.c_str(), 0, title.c_str(), link.c_str());
+  return GameShare::scoreText("hoops", GameShare::kScoreFormat, 0, shareTitle(), storeLink());
 }

@@ -5,26 +5,28 @@
 #include <limits>
 #include <new>
 
-#include "Hover/HoverArt.h"
 #include "Hover/HoverBackdrop.h"
 #include "Hover/HoverShare.h"
 #include "Hover/ResultPanel.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
-#include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
+
+constexpr GameArt art("hover");
 
 namespace {
 
@@ -70,8 +72,8 @@ bool HoverGameScene::init() {
 }
 
 void HoverGameScene::initData() {
-  const Vec2 c = HoverArt::center();
-  const float top = HoverArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   addChild(HoverBackdrop::create(), 0);
 
@@ -79,7 +81,7 @@ void HoverGameScene::initData() {
   addChild(world, 1);
   targetVelocity = Vec2(0, 0);
 
-  flyer = HoverArt::sceneFile("hover_flyer.ccbi", LoaderLibrary::createDefault(), nullptr);
+  flyer = art.sceneFile("hover_flyer.ccbi", nullptr, LoaderLibrary::createDefault());
   rotor = flyer->getChildByTag(44);
   if (!rotor) {
     ELOG_ERROR("hover", "hover_flyer.ccbi has no rotor (tag 44)");
@@ -100,11 +102,11 @@ void HoverGameScene::initData() {
   addChild(scoreLabel, 5);
   shownScore = "0";
 
-  floor = HoverArt::sprite("hover_floor.png");
+  floor = art.sprite("hover_floor.png");
   const Size floorSize = floor->getContentSize();
   floor->setPosition(c.x, floorSize.height / 2);
   world->addChild(floor, 0);
-  Sprite* building = HoverArt::sprite("hover_building.png");
+  Sprite* building = art.sprite("hover_building.png");
   building->setPosition(c.x, floorSize.height + building->getContentSize().height / 2);
   floor->addChild(building, 1);
 
@@ -112,7 +114,7 @@ void HoverGameScene::initData() {
   setTouchEnabled(true);
   scheduleUpdate();
 
-  Sprite* ready = HoverArt::sprite("hover_getready.png");
+  Sprite* ready = art.sprite("hover_getready.png");
   ready->setPosition(c.x, top + 100);
   addChild(ready, 5);
   scoreLabel->setOpacity(0);
@@ -122,17 +124,17 @@ void HoverGameScene::initData() {
        EaseOut::create(MoveTo::create(0.6f, Vec2(c.x, top + 100)), 1.4f),
        Targeted::create(label, FadeIn::create(0.3f))}));
 
-  Sprite* guide = HoverArt::sprite("hover_guide.png");
+  Sprite* guide = art.sprite("hover_guide.png");
   guide->setPosition(-100, c.y);
   addChild(guide, 5);
-  guide->runAction(Sequence::create({EaseIn::create(MoveTo::create(0.6f, c), 2),
-                                     Delay::create(0.7f),
-                                     EaseOut::create(MoveTo::create(0.6f, Vec2(HoverArt::rightX() + 100, c.y)), 2)}));
+  guide->runAction(Sequence::create(
+      {EaseIn::create(MoveTo::create(0.6f, c), 2), Delay::create(0.7f),
+       EaseOut::create(MoveTo::create(0.6f, Vec2(VisibleArea::rightX() + 100, c.y)), 2)}));
 }
 
 void HoverGameScene::runCamera(float bottom) {
   world->stopActionByTag(kCameraTag);
-  Action* follow = Follow::create(flyer, Rect(0, bottom, HoverArt::rightX(), kOpenTop));
+  Action* follow = Follow::create(flyer, Rect(0, bottom, VisibleArea::rightX(), kOpenTop));
   follow->setTag(kCameraTag);
   world->runAction(follow);
 }
@@ -169,8 +171,8 @@ void HoverGameScene::onTouchMoved(Touch*) {}
 void HoverGameScene::onTouchEnded(Touch*) {}
 
 void HoverGameScene::update(float dt) {
-  const Vec2 c = HoverArt::center();
-  const float right = HoverArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
 
   const Vec2 p = flyer->getPosition();
   velocity = velocity + (targetVelocity - velocity) * (3 * dt);
@@ -231,7 +233,7 @@ void HoverGameScene::update(float dt) {
   }
 
   if (clouds.size() < kClouds) {
-    Sprite* cloud = HoverArt::sprite("hover_cloud.png");
+    Sprite* cloud = art.sprite("hover_cloud.png");
     const float base = clouds.empty() ? c.y : clouds.back()->getPositionY();
     const float y = base + QMHelper::random(70, 130);
     const float x = QMHelper::random(0, 360);
@@ -256,8 +258,8 @@ void HoverGameScene::update(float dt) {
 }
 
 void HoverGameScene::gameWillOver() {
-  const Vec2 c = HoverArt::center();
-  const float top = HoverArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   ColorLayer* flash = ColorLayer::create(Color4B(255, 255, 255, 190));
   addChild(flash, 9);
@@ -307,82 +309,22 @@ void HoverGameScene::replayButtonTapped(Ref*, ButtonEvent) {
 
 std::string HoverGameScene::shareText() const { return HoverShare::text(score); }
 
-void HoverGameScene::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
-}
+void HoverGameScene::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
 void HoverGameScene::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
 void HoverGameScene::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
-// Pause menu. Freezing pauses each child's children and their children, then the child, then
-// the layer; the dimmer and menu are added afterwards and stay responsive.
-void HoverGameScene::freezeTree(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) {
-      apply(grandchild);
-      for (Node* deeper : grandchild->getChildren()) apply(deeper);
-    }
-    apply(child);
-  }
-  apply(this);
-}
-
 void HoverGameScene::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseLayer) return;  // already open
-  const Vec2 c = HoverArt::center();
-  Settings& settings = Settings::instance();
-
-  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
-  Audio::instance().pauseMusic();
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG("hover", "touch menu");
-    return true;
-  };
-  freezeTree(true);
-  EventDispatcher::instance().addListener(swallow, pauseLayer);
-  pauseLayer->setPosition(0, 0);
-  addChild(pauseLayer, 90);
-
-  pauseMenu = HoverArt::sceneFile("cr_pause_menu.ccbi", LoaderLibrary::shared(), this);
-  pauseMenu->setPosition(c);
-  addChild(pauseMenu, 91);
-
-  auto bind = [this](int tag, void (HoverGameScene::*handler)(Ref*, ButtonEvent)) -> Button* {
-    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR("hover", "cr_pause_menu.ccbi has no button %d", tag);
-      return nullptr;
-    }
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
-    return button;
-  };
-  bind(2, &HoverGameScene::backToHomeTapped);
-  bind(3, &HoverGameScene::continueButtonTapped);
-  Button* music = bind(0, &HoverGameScene::musicButtonTapped);
-  Button* sound = bind(1, &HoverGameScene::soundButtonTapped);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  pause.open(
+      this, PauseMenu::Style("hover"),
+      {{PauseMenu::kHome, PauseMenu::handler(this, &HoverGameScene::backToHomeTapped)},
+       {PauseMenu::kContinue, PauseMenu::handler(this, &HoverGameScene::continueButtonTapped)},
+       {PauseMenu::kMusic, PauseMenu::handler(this, &HoverGameScene::musicButtonTapped)},
+       {PauseMenu::kSound, PauseMenu::handler(this, &HoverGameScene::soundButtonTapped)}});
 }
 
-void HoverGameScene::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseLayer) return;  // not open
-  Audio::instance().resumeMusic();
-  pauseLayer->removeFromParent();
-  pauseLayer = nullptr;
-  if (pauseMenu) {
-    // Its own button is running this handler: keep the menu alive to the end of the frame.
-    pauseMenu->retain();
-    pauseMenu->autorelease();
-    pauseMenu->removeFromParent();
-  }
-  pauseMenu = nullptr;
-  freezeTree(false);
-}
+void HoverGameScene::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }
 
 void HoverGameScene::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 0.4f);

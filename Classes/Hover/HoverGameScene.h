@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Hover/HoverHammer.h"
+#include "Shared/PauseMenu.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -68,8 +69,8 @@ class HoverGameScene : public engine::Layer {
   engine::Sprite* getFloor() const { return floor; }
   engine::Node* getRotor() const { return rotor; }
   engine::Label* getScoreLabel() const { return scoreLabel; }
-  engine::ColorLayer* getPauseLayer() const { return pauseLayer; }
-  engine::Node* getPauseMenu() const { return pauseMenu; }
+  engine::ColorLayer* getPauseLayer() const { return pause.getDimmer(); }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
   engine::Node* getResultPanel() const { return resultPanel; }
   unsigned getBladeLoopId() const { return bladeLoop; }
 
@@ -80,8 +81,6 @@ class HoverGameScene : public engine::Layer {
   static constexpr size_t kClouds = 8;
 
  private:
-  // Keeps a node in place while the tree moves: pauses to the depth the menu freezes.
-  void freezeTree(bool pausing);
   void runCamera(float bottom);
 
   std::vector<engine::RefPtr<HoverHammer>> hammers;
@@ -97,8 +96,7 @@ class HoverGameScene : public engine::Layer {
   engine::Node* flyer = nullptr;
   engine::Sprite* floor = nullptr;
   engine::Node* rotor = nullptr;
-  engine::ColorLayer* pauseLayer = nullptr;
-  engine::Node* pauseMenu = nullptr;
+  PauseMenu pause;
 
   // The looping rotor sound, stopped when the scene leaves the stage.
   unsigned bladeLoop = 0;

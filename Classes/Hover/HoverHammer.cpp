@@ -2,10 +2,13 @@
 
 #include <new>
 
-#include "Hover/HoverArt.h"
+#include "Shared/GameArt.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 
 using namespace engine;
+
+constexpr GameArt art("hover");
 
 namespace {
 
@@ -47,28 +50,28 @@ bool HoverHammer::init() {
 }
 
 void HoverHammer::initData() {
-  const float right = HoverArt::rightX();
+  const float right = VisibleArea::rightX();
   const float y = -kThickness / 2;
 
-  leftLongBody = HoverArt::sprite("hover_arm.png");
+  leftLongBody = art.sprite("hover_arm.png");
   leftLongBody->setAnchor(Vec2(0, 0));
   leftLongBody->setPosition(m_gapX - right, y);
   addChild(leftLongBody, 0);
 
-  leftHammer = HoverArt::sprite("hover_line.png");
+  leftHammer = art.sprite("hover_line.png");
   leftHammer->setAnchor(Vec2(0.5f, 1));
   leftHammer->setPosition(m_gapX - 11, y);
   leftHammer->setRotation(-kSwing);
   leftHammer->runAction(rocking());
   addChild(leftHammer, 0);
 
-  rightLongBody = HoverArt::sprite("hover_arm.png");
+  rightLongBody = art.sprite("hover_arm.png");
   rightLongBody->setScale(-1, 1);
   rightLongBody->setAnchor(Vec2(0, 0));
   rightLongBody->setPosition(m_gapX + m_gap + right, y);
   addChild(rightLongBody, 0);
 
-  rightHammer = HoverArt::sprite("hover_line.png");
+  rightHammer = art.sprite("hover_line.png");
   rightHammer->setAnchor(Vec2(0.5f, 1));
   rightHammer->setPosition(m_gapX + m_gap + 11, y);
   rightHammer->setRotation(-kSwing);
@@ -76,7 +79,7 @@ void HoverHammer::initData() {
   addChild(rightHammer, 0);
 
   for (Sprite* rod : {leftHammer, rightHammer}) {
-    Sprite* head = HoverArt::sprite("hover_hammer.png");
+    Sprite* head = art.sprite("hover_hammer.png");
     head->setPosition(rod->getContentSize().width / 2, -head->getContentSize().height / 2);
     rod->addChild(head);
     (rod == leftHammer ? leftHammerHead : rightHammerHead) = head;

@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "Hover/HoverArt.h"
 #include "Hover/HoverBackdrop.h"
 #include "Hover/HoverGameScene.h"
 #include "Hover/HoverHammer.h"
+#include "Shared/GameArt.h"
 #include "Shared/Messages.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
@@ -14,6 +15,8 @@
 #include "engine/stage/Stage.h"
 
 using namespace engine;
+
+constexpr GameArt art("hover");
 
 namespace {
 
@@ -57,19 +60,19 @@ bool HoverOpenScene::init() {
 }
 
 void HoverOpenScene::initData() {
-  const Vec2 c = HoverArt::center();
+  const Vec2 c = VisibleArea::center();
 
   addChild(HoverBackdrop::create(), 0);
 
-  Sprite* floor = HoverArt::sprite("hover_floor.png");
+  Sprite* floor = art.sprite("hover_floor.png");
   const Size floorSize = floor->getContentSize();
   floor->setPosition(c.x, floorSize.height / 2 - 100);
   addChild(floor, 0);
-  Sprite* building = HoverArt::sprite("hover_building.png");
+  Sprite* building = art.sprite("hover_building.png");
   building->setPosition(c.x, floorSize.height + building->getContentSize().height / 2);
   floor->addChild(building, 1);
 
-  Sprite* logo = HoverArt::sprite("hover_logo.png");
+  Sprite* logo = art.sprite("hover_logo.png");
   logo->setPosition(c.x, c.y + 90);
   addChild(logo, 3);
   logo->runAction(bobbing());
@@ -93,7 +96,7 @@ void HoverOpenScene::initData() {
   row->setPosition(0, c.y + 60);
   addChild(row, 1);
 
-  Node* flyer = HoverArt::sceneFile("hover_flyer.ccbi", LoaderLibrary::createDefault(), nullptr);
+  Node* flyer = art.sceneFile("hover_flyer.ccbi", nullptr, LoaderLibrary::createDefault());
   Node* holder = Node::create();
   holder->addChild(flyer, 2);
   holder->setPosition(logo->getPositionX() - 70, logo->getPositionY() + 75);

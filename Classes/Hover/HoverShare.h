@@ -11,7 +11,4 @@ class HoverShare {
   static std::string title();
   // The store page for the current platform, from our table of store identifiers.
   static std::string storeLink();
-  // True when fmt takes exactly an int and two strings, in that order (so a broken
-  // translation cannot misread the arguments).
-  static bool formatFits(const std::string& fmt);
 };

@@ -1,8 +1,9 @@
 #include "Hover/ResultPanel.h"
 
-#include "Hover/HoverArt.h"
+#include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
@@ -12,6 +13,8 @@
 #include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("panel");
 
 ResultPanel::ResultPanel(Node* owner, int score) : owner(owner), score(score) {}
 
@@ -32,15 +35,15 @@ ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z)
 }
 
 Node* ResultPanel::loadPanel(const std::string& file, int z, LoaderLibrary* library) {
-  RefPtr<Node> root = HoverArt::sceneFile(file, library ? library : LoaderLibrary::shared(), owner);
+  RefPtr<Node> root = art.sceneFile(file, owner, library);
   if (root->getChildrenCount() == 0) {
     ELOG_ERROR("panel", "result panel %s is empty; no panel shown", file.c_str());
     return nullptr;
   }
   panel = root.get();
-  const Vec2 c = HoverArt::center();
+  const Vec2 c = VisibleArea::center();
   panel->setAnchor(Vec2(0.5f, 0.5f));
-  panel->setPosition(c.x, HoverArt::topY() * 1.5f);
+  panel->setPosition(c.x, VisibleArea::topY() * 1.5f);
   owner->addChild(panel, z);
   panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, c)));
   return panel;

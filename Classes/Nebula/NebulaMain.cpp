@@ -1,30 +1,30 @@
 #include "Nebula/NebulaMain.h"
 
-#include "Shared/StoreIds.h"
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "Hover/ResultPanel.h"
-#include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaStart.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/device/Device.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
-#include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("nebula");
 
 namespace {
 
@@ -34,9 +34,7 @@ constexpr float kCutReach = 10;
 constexpr float kBumpReach = 10;
 const char* const kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
 
-std::string storeLink() {
-  return StoreIds::storeLink("nebula");
-}
+std::string storeLink() { return StoreIds::storeLink("nebula"); }
 
 // A place clear of the edges by 5: x drawn first, then y.
 Vec2 randomPlace(float W, float H) {
@@ -112,11 +110,11 @@ bool NebulaMain::init() {
 }
 
 void NebulaMain::initData() {
-  const Vec2 c = NebulaArt::center();
-  const float W = NebulaArt::rightX();
-  const float H = NebulaArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float W = VisibleArea::rightX();
+  const float H = VisibleArea::topY();
 
-  Sprite* bg = NebulaArt::sprite("nr_bg.png");
+  Sprite* bg = art.sprite("nr_bg.png");
   bg->setPosition(c);
   QMHelper::scaleToSize(bg, Size(W, H));
   addChild(bg, 1);
@@ -153,17 +151,17 @@ void NebulaMain::initData() {
   timeStopActive = false;
 
   if (!isDouble) {
-    Sprite* guide = NebulaArt::sprite("nr_guide.png");
+    Sprite* guide = art.sprite("nr_guide.png");
     guide->setPosition(c);
     addChild(guide, 90);
     guide->runAction(Sequence::create(
         {Delay::create(1), FadeOut::create(0.5f), Call::create([this] { startGame(); })}));
   } else {
-    Sprite* first = NebulaArt::sprite("nr_2player_guide.png");
+    Sprite* first = art.sprite("nr_2player_guide.png");
     first->setPosition(c);
     addChild(first, 90);
     first->runAction(Sequence::create({Delay::create(1), FadeOut::create(0.5f)}));
-    Sprite* second = NebulaArt::sprite("nr_2player_guide_01.png");
+    Sprite* second = art.sprite("nr_2player_guide_01.png");
     second->setPosition(c);
     second->setOpacity(0);
     addChild(second, 90);
@@ -176,14 +174,15 @@ void NebulaMain::initData() {
 }
 
 void NebulaMain::setupInGameUIs() {
-  const Vec2 c = NebulaArt::center();
+  const Vec2 c = VisibleArea::center();
   const Color4B text(27, 171, 177, 255);
 
   hud = Node::create();
   addChild(hud, 2);
 
   pauseButton = Button::create("nr_button_stop.png", "", "ws.ttf", 0);
-  pauseButton->setPosition(isDouble ? c : Vec2(NebulaArt::rightX() - 30, NebulaArt::topY() - 30));
+  pauseButton->setPosition(isDouble ? c
+                                    : Vec2(VisibleArea::rightX() - 30, VisibleArea::topY() - 30));
   hud->addChild(pauseButton);
   pauseButton->addHandler(ButtonEvent::UpInside,
                           [this](Ref* s, ButtonEvent e) { pauseButtonTapped(s, e); });
@@ -239,7 +238,7 @@ void NebulaMain::onTouchesBegan(const std::vector<Touch*>& touches) {
   if (touches.empty()) return;
   const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   if (players.empty()) return;
-  const float cx = NebulaArt::center().x;
+  const float cx = VisibleArea::center().x;
   if (!isDouble) {
     const Vec2 at = touches.back()->getLocation();
     players[0]->setDirection(at.x < cx ? kTurnAnticlockwise : kTurnClockwise);
@@ -364,7 +363,7 @@ void NebulaMain::ufoContact(SpaceShip* rocket) {
     return;
   }
   gameOver = true;
-  Node* bomb = NebulaArt::sceneFile("nr_bomb.ccbi", this);
+  Node* bomb = art.sceneFile("nr_bomb.ccbi", this);
   Audio::instance().playEffect("rocket_bomb.mp3");
   shake();
   playField->addChild(bomb, 6);
@@ -416,7 +415,7 @@ void NebulaMain::rivalCuts(SpaceShip* rocket) {
     for (size_t i = 0; i < lost; ++i) trail[i]->removeFromParent();
     rival->setTrails(SpaceShip::Trail(trail.begin() + static_cast<long>(lost), trail.end()));
 
-    const Vec2 c = NebulaArt::center();
+    const Vec2 c = VisibleArea::center();
     if (rivalIsP1) {
       rival->setPosition(c.x, 50);
       ++deathsP1;
@@ -449,10 +448,10 @@ void NebulaMain::pickGems(SpaceShip* rocket) {
       case 3: rocket->openShield(); break;
       default: ELOG_WARN("nebula", "gem with unknown kind %d", gem->getTag()); break;
     }
-    Node* flash = NebulaArt::sceneFile("nr_rocket.ccbi", this);
+    Node* flash = art.sceneFile("nr_rocket.ccbi", this);
     rocket->addChild(flash, 9);
     flash->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
-    Node* ring = NebulaArt::sceneFile(halo, this);
+    Node* ring = art.sceneFile(halo, this);
     playField->addChild(ring, 8);
     ring->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
     ring->setScale(2.0f);
@@ -466,8 +465,7 @@ void NebulaMain::pickGems(SpaceShip* rocket) {
 
 void NebulaMain::addTrailToSpaceShip(SpaceShip* ship) {
   SpaceShip::Trail trail = ship->getTrails();
-  Sprite* piece =
-      NebulaArt::sprite(trail.empty() ? "nr_rocket_fire_tail.png" : "nr_rocket_fire.png");
+  Sprite* piece = art.sprite(trail.empty() ? "nr_rocket_fire_tail.png" : "nr_rocket_fire.png");
   playField->addChild(piece, 1);
   trail.insert(trail.begin(), RefPtr<Node>(piece));
   ship->setTrails(trail);
@@ -510,11 +508,11 @@ void NebulaMain::randomGenerateGen() {
   Sprite* picture = nullptr;
   int kind = 0;
   if (d < 8) {
-    picture = NebulaArt::sprite("nr_coin.png");
+    picture = art.sprite("nr_coin.png");
   } else {
     kind = d == 8 ? 1 : 2;
-    picture = NebulaArt::sprite(kind == 1 ? "nr_gem_02.png" : "nr_gem_01.png");
-    Sprite* shell = NebulaArt::sprite("nr_gem_shell.png");
+    picture = art.sprite(kind == 1 ? "nr_gem_02.png" : "nr_gem_01.png");
+    Sprite* shell = art.sprite("nr_gem_shell.png");
     const Size size = picture->getContentSize();
     shell->setPosition(size.width / 2, size.height / 2);
     picture->addChild(shell);
@@ -524,7 +522,7 @@ void NebulaMain::randomGenerateGen() {
   holder->setPosition(at);
   gems.push_back(holder);
 
-  Node* halo = NebulaArt::sceneFile("nr_coin_halo_01.ccbi", this);
+  Node* halo = art.sceneFile("nr_coin_halo_01.ccbi", this);
   holder->addChild(picture);
   holder->addChild(halo);
   playField->addChild(holder, 0);
@@ -561,9 +559,9 @@ void NebulaMain::activePauseShipsEffect() {
   }
   Audio::instance().playEffect("timestop.mp3");
   if (!timeStopBar) {
-    timeStopBar = ProgressTimer::create(NebulaArt::sprite("nr_jindutiao.png"));
+    timeStopBar = ProgressTimer::create(art.sprite("nr_jindutiao.png"));
     timeStopBar->setType(ProgressTimer::Type::Radial);
-    timeStopBar->setPosition(NebulaArt::center());
+    timeStopBar->setPosition(VisibleArea::center());
     timeStopBar->setOpacity(0);
     hud->addChild(timeStopBar, 0);
   }
@@ -599,7 +597,7 @@ void NebulaMain::removeShip(SpaceShip* ship) {
 }
 
 Node* NebulaMain::addEffect(const std::string& file, int z, const Vec2& at, float wait) {
-  Node* effect = NebulaArt::sceneFile(file, this);
+  Node* effect = art.sceneFile(file, this);
   playField->addChild(effect, z);
   effect->setPosition(at);
   effect->runAction(Sequence::create({Delay::create(wait), RemoveSelf::create()}));
@@ -639,7 +637,7 @@ void NebulaMain::letsSaveMe(Ref*) {
   SpaceShip* rocket = players[0].get();
   rocket->setVisible(true);
   rocket->openShield();
-  rocket->setPosition(NebulaArt::center().x, 50);
+  rocket->setPosition(VisibleArea::center().x, 50);
   rocket->setRotation(0);
   rocket->cleanTails();
 }
@@ -691,15 +689,15 @@ void NebulaMain::showGameOver() {
 
 void NebulaMain::showGameOverDouble() {
   started = false;
-  const Vec2 c = NebulaArt::center();
+  const Vec2 c = VisibleArea::center();
   ResultPanel panel(this, score);
   panel.addDimmer(Color3B(0, 0, 0), 150, 100);
   Node* board = panel.loadPanel("endNode_double.ccbi", 101);
   resultPanel = board;
   if (board) {
     const bool p1Wins = deathsP1 < deathsP2;
-    Sprite* p1 = NebulaArt::sprite(p1Wins ? "nr_youwin.png" : "nr_youlost.png");
-    Sprite* p2 = NebulaArt::sprite(p1Wins ? "nr_youlost.png" : "nr_youwin.png");
+    Sprite* p1 = art.sprite(p1Wins ? "nr_youwin.png" : "nr_youlost.png");
+    Sprite* p2 = art.sprite(p1Wins ? "nr_youlost.png" : "nr_youwin.png");
     p1->setPosition(c.x, 165);
     p2->setPosition(c.x, board->getContentSize().height - 165);
     p2->setRotation(180);
@@ -732,94 +730,27 @@ void NebulaMain::backToHomeTapped(Ref*, ButtonEvent) {
 }
 
 std::string NebulaMain::shareText(int score) {
-  // The texts refuse a translation whose conversions differ from its key's.
-  const std::string fmt = QMHelper::getInstance()->localizedString(kShareFormat);
-  const std::string lang = Device::language();
-  const std::string title = lang.compare(0, 2, "zh") == 0 ? "星云漂流客" : "Nebula Rover";
-  const std::string link = storeLink();
-  return formatString(fmt.c_str(), score, title.c_str(), link.c_str());
+  const std::string title = GameShare::chinese() ? "星云漂流客" : "Nebula Rover";
+  return GameShare::scoreText("nebula", kShareFormat, score, title, storeLink());
 }
 
-void NebulaMain::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText(score)}});
-}
+void NebulaMain::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText(score)); }
 
 void NebulaMain::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
 void NebulaMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
-// Pause menu.
-
-void NebulaMain::freezeTree(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) {
-      apply(grandchild);
-      for (Node* deeper : grandchild->getChildren()) apply(deeper);
-    }
-    apply(child);
-  }
-  apply(this);
-}
-
+// Pause menu: the play freezes only once the run has started.
 void NebulaMain::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseLayer) return;  // already open
-  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
-  Audio::instance().pauseMusic();
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG("nebula", "touch menu");
-    return true;
-  };
-  if (started) {
-    freezeTree(true);
-    frozen = true;
-  }
-  EventDispatcher::instance().addListener(swallow, pauseLayer);
-  pauseLayer->setPosition(0, 0);
-  addChild(pauseLayer, 90);
-
-  pauseMenu = NebulaArt::sceneFile("cr_pause_menu.ccbi", this);
-  pauseMenu->setPosition(NebulaArt::center());
-  addChild(pauseMenu, 91);
-
-  auto bind = [this](int tag, void (NebulaMain::*handler)(Ref*, ButtonEvent)) -> Button* {
-    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR("nebula", "cr_pause_menu.ccbi has no button %d", tag);
-      return nullptr;
-    }
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
-    return button;
-  };
-  Settings& settings = Settings::instance();
-  bind(2, &NebulaMain::backToHomeTapped);
-  bind(3, &NebulaMain::continueButtonTapped);
-  Button* music = bind(0, &NebulaMain::musicButtonTapped);
-  Button* sound = bind(1, &NebulaMain::soundButtonTapped);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  pause.open(this, PauseMenu::Style("nebula"),
+             {{PauseMenu::kHome, PauseMenu::handler(this, &NebulaMain::backToHomeTapped)},
+              {PauseMenu::kContinue, PauseMenu::handler(this, &NebulaMain::continueButtonTapped)},
+              {PauseMenu::kMusic, PauseMenu::handler(this, &NebulaMain::musicButtonTapped)},
+              {PauseMenu::kSound, PauseMenu::handler(this, &NebulaMain::soundButtonTapped)}},
+             started);
 }
 
-void NebulaMain::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseLayer) return;  // not open
-  Audio::instance().resumeMusic();
-  pauseLayer->removeFromParent();
-  pauseLayer = nullptr;
-  if (pauseMenu) {
-    // Its own button is running this handler: keep the menu alive to the end of the frame.
-    pauseMenu->retain();
-    pauseMenu->autorelease();
-    pauseMenu->removeFromParent();
-  }
-  pauseMenu = nullptr;
-  if (frozen) {
-    freezeTree(false);
-    frozen = false;
-  }
-}
+void NebulaMain::continueButtonTapped(Ref*, ButtonEvent) { pause.close(pause.froze()); }
 
 void NebulaMain::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 1.0f);

@@ -7,6 +7,7 @@
 
 #include "Nebula/NLevelInfo.h"
 #include "Nebula/SpaceShip.h"
+#include "Shared/PauseMenu.h"
 #include "engine/base/Ref.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/ColorLayer.h"
@@ -85,8 +86,8 @@ class NebulaMain : public engine::Layer {
   engine::Label* getLivesLabelP1() const { return livesLabelP1; }
   engine::Label* getLivesLabelP2() const { return livesLabelP2; }
   engine::Button* getPauseButton() const { return pauseButton; }
-  engine::ColorLayer* getPauseLayer() const { return pauseLayer; }
-  engine::Node* getPauseMenu() const { return pauseMenu; }
+  engine::ColorLayer* getPauseLayer() const { return pause.getDimmer(); }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
   engine::Node* getResultPanel() const { return resultPanel; }
   // The one-player panel's score and best labels, once it is up.
   engine::Label* getPanelScoreLabel() const { return panelScoreLabel; }
@@ -127,8 +128,6 @@ class NebulaMain : public engine::Layer {
   // An effect on the play field that removes itself after the wait.
   engine::Node* addEffect(const std::string& file, int z, const engine::Vec2& at, float wait);
   void shake();
-  // Pauses or resumes the play layer three levels deep, the layer last.
-  void freezeTree(bool pausing);
   void leaveTo(engine::Scene* scene, bool fade);
 
   engine::Node* playField = nullptr;
@@ -159,14 +158,11 @@ class NebulaMain : public engine::Layer {
   int maxLives = 3;
   bool started = false;
   bool isDouble = true;
-  engine::ColorLayer* pauseLayer = nullptr;
-  engine::Node* pauseMenu = nullptr;
+  PauseMenu pause;
   bool gameOver = false;
 
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScoreLabel = nullptr;
   engine::Label* panelBestLabel = nullptr;
   bool leaving = false;
-  // The pause menu froze the play scene.
-  bool frozen = false;
 };

@@ -2,15 +2,18 @@
 
 #include <new>
 
-#include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaMain.h"
 #include "GameList.h"
 #include "Prism/QMAboutUs.h"
+#include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
+
+constexpr GameArt art("nebula");
 
 Scene* NebulaStart::createScene() {
   Scene* scene = Scene::create();
@@ -47,17 +50,17 @@ bool NebulaStart::init() {
 bool NebulaStart::init(const std::string&) { return Layer::init(); }
 
 void NebulaStart::initData() {
-  const Vec2 c = NebulaArt::center();
-  const float right = NebulaArt::rightX();
-  const float top = NebulaArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
+  const float top = VisibleArea::topY();
   QMHelper* helper = QMHelper::getInstance();
 
-  Sprite* bg = NebulaArt::sprite("nr_bg.png");
+  Sprite* bg = art.sprite("nr_bg.png");
   bg->setPosition(c);
   QMHelper::scaleToSize(bg, Size(right, top));
   addChild(bg, 1);
 
-  Sprite* logo = NebulaArt::sprite("nr_logo.png");
+  Sprite* logo = art.sprite("nr_logo.png");
   logo->setPosition(c.x, c.y + 100);
   addChild(logo, 3);
 

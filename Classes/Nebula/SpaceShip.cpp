@@ -2,11 +2,13 @@
 
 #include <new>
 
-#include "Nebula/NebulaArt.h"
+#include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
 #include "engine/audio/Audio.h"
 
 using namespace engine;
+
+constexpr GameArt art("nebula");
 
 SpaceShip* SpaceShip::create(SpaceShipType type) {
   SpaceShip* ship = new (std::nothrow) SpaceShip();
@@ -33,16 +35,16 @@ bool SpaceShip::init() {
 
 void SpaceShip::initData() {
   if (type == kRocketShip) {
-    mySprite = NebulaArt::sprite("nr_rocket.png");
+    mySprite = art.sprite("nr_rocket.png");
     addChild(mySprite);
-    Node* smoke = NebulaArt::sceneFile("nr_rocket_smoke.ccbi", this);
+    Node* smoke = art.sceneFile("nr_rocket_smoke.ccbi", this);
     smoke->setPosition(0, -4);
     addChild(smoke);
     direction = kStraight;
   } else {
-    mySprite = NebulaArt::sprite("nr_ufo.png");
+    mySprite = art.sprite("nr_ufo.png");
     addChild(mySprite, 1);
-    addChild(NebulaArt::sceneFile("nr_ufo_halo.ccbi", this), 0);
+    addChild(art.sceneFile("nr_ufo_halo.ccbi", this), 0);
     switch (QMHelper::randomIndex(3)) {
       case 0: direction = kTurnAnticlockwise; break;
       case 1: direction = kTurnClockwise; break;
@@ -77,7 +79,7 @@ void SpaceShip::update(float dt) {
 void SpaceShip::openShield() {
   if (!isOpeningShield) {
     isOpeningShield = true;
-    shieldSprite = NebulaArt::sprite("nr_rocket_shell.png");
+    shieldSprite = art.sprite("nr_rocket_shell.png");
     addChild(shieldSprite);
     shieldSprite->setOpacity(150);
   }
@@ -99,6 +101,6 @@ void SpaceShip::cleanTails() {
 
 void SpaceShip::changeToAnotherShip() {
   if (mySprite) mySprite->removeFromParent();
-  mySprite = NebulaArt::sprite("nr_rocket_01.png");
+  mySprite = art.sprite("nr_rocket_01.png");
   addChild(mySprite);
 }

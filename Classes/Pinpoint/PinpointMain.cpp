@@ -3,27 +3,28 @@
 #include <algorithm>
 #include <new>
 
-#include "Hover/HoverArt.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/files/FileSystem.h"
 #include "engine/scene/MenuItemImage.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/LoaderLibrary.h"
-#include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr GameArt art("pinpoint");
 
 const Color3B kBlue(0, 157, 230);
 const Color3B kRed(230, 0, 18);
@@ -48,20 +49,6 @@ const Piece kPieces[] = {
 };
 
 bool chineseDevice() { return Device::language().compare(0, 2, "zh") == 0; }
-
-Sprite* picture(const std::string& file) {
-  if (Sprite* s = Sprite::create(file)) return s;
-  ELOG_ERROR("pinpoint", "missing picture %s", file.c_str());
-  return Sprite::create();
-}
-
-// The root of a scene file read with a new default loader library, or an empty node (logged).
-Node* sceneFile(const std::string& file, Ref* owner) {
-  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
-  if (Node* root = reader->readNodeGraph(file, owner)) return root;
-  ELOG_ERROR("pinpoint", "scene file %s gave no tree", file.c_str());
-  return Node::create();
-}
 
 MenuItemImage* item(const std::string& file, MenuItemImage::Callback callback) {
   if (MenuItemImage* i = MenuItemImage::create(file, file, std::move(callback))) return i;
@@ -163,8 +150,8 @@ bool PinpointMain::init() {
   setSwallowTouches(true);
   setTouchEnabled(true);
 
-  const Vec2 c = HoverArt::center();
-  const float top = HoverArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
   messageScript = messageScriptFor(QMHelper::randomIndex(10), chineseDevice());
   speedUpScores = {10, 50, 100, 200, 300, 500};
@@ -173,33 +160,33 @@ bool PinpointMain::init() {
     segmentLengths.push_back(p.length);
   }
 
-  Sprite* bg = picture("pinpt_bg.png");
+  Sprite* bg = art.sprite("pinpt_bg.png");
   bg->setPosition(c);
   bg->setScale(1.3f);
   addChild(bg, 0);
 
-  tapToStart = picture(QMHelper::convertToLocalFile("pinpt_taptostart.png"));
+  tapToStart = art.sprite(QMHelper::convertToLocalFile("pinpt_taptostart.png"));
   tapToStart->setPosition(c.x, 100);
   addChild(tapToStart, 6);
 
-  logo = picture("pinpt_logo.png");
+  logo = art.sprite("pinpt_logo.png");
   logo->setPosition(c.x, c.y - 20);
   addChild(logo, 6);
 
   dotNode = Node::create();
-  Sprite* dot = picture("pinpt_yellow_dot.png");
+  Sprite* dot = art.sprite("pinpt_yellow_dot.png");
   dot->setScale(0.5f);
   dotNode->addChild(dot, 5, 9);
   addChild(dotNode, 20);
   dotNode->setPosition(logo->getPositionX() + 14, logo->getPositionY());
 
-  Sprite* tail = picture("pinpt_yellow_dot_tail.png");
+  Sprite* tail = art.sprite("pinpt_yellow_dot_tail.png");
   tail->setAnchor(Vec2(0.5f, 1));
   tail->setPosition(0, 0);
   tail->setVisible(false);
   dotNode->addChild(tail, 0, 5);
 
-  Node* halo = sceneFile("pinpt_yellow_dot_halo.ccbi", this);
+  Node* halo = art.sceneFile("pinpt_yellow_dot_halo.ccbi", this, LoaderLibrary::createDefault());
   halo->setVisible(false);
   dotNode->addChild(halo, 2, 7);
 
@@ -211,7 +198,7 @@ bool PinpointMain::init() {
     ELOG_ERROR("pinpoint", "missing particles ab_par.plist");
   }
 
-  Sprite* icon = picture("pinpt_score.png");
+  Sprite* icon = art.sprite("pinpt_score.png");
   icon->setPosition(c.x, top - 30);
   addChild(icon, 40, kHudTag);
 
@@ -266,8 +253,9 @@ bool PinpointMain::onTouchBegan(Touch*) {
     if (pauseButton) pauseButton->runAction(FadeIn::create(0.2f));
     scoreLabel->runAction(FadeIn::create(0.2f));
     if (particles) particles->setEmissionRate((combo + 1) / kComboFull * 100);
-    guide = sceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"), this);
-    guide->setPosition(HoverArt::center());
+    guide = art.sceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"), this,
+                          LoaderLibrary::createDefault());
+    guide->setPosition(VisibleArea::center());
     addChild(guide, 9);
   }
   return controllable && !gameOver && dotNode->getNumberOfRunningActions() == 0;
@@ -276,7 +264,8 @@ bool PinpointMain::onTouchBegan(Touch*) {
 void PinpointMain::onTouchMoved(Touch* touch) {
   if (gameOver) return;
   const float d = (touch->getLocation() - touch->getPreviousLocation()).x * 1.2f;
-  const float x = std::min(std::max(dotNode->getPositionX() + d, 12.0f), HoverArt::rightX() - 12);
+  const float x =
+      std::min(std::max(dotNode->getPositionX() + d, 12.0f), VisibleArea::rightX() - 12);
   dotNode->setPositionX(x);
   if (Node* tail = dotNode->getChildByTag(5)) tail->setRotation(tail->getRotation() + d / 3);
 }
@@ -288,21 +277,21 @@ Node* PinpointMain::holderOf(Node* piece) {
 }
 
 void PinpointMain::makeSegment() {
-  const Vec2 c = HoverArt::center();
-  const float top = HoverArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
   auto text = messageScript.find(spawned);
   Node* piece = nullptr;
   float length = 300;
   if (text == messageScript.end()) {
     const size_t index =
         static_cast<size_t>(QMHelper::randomIndex(static_cast<int>(segmentFiles.size())));
-    piece = sceneFile(segmentFiles[index], this);
+    piece = art.sceneFile(segmentFiles[index], this, LoaderLibrary::createDefault());
     length = segmentLengths[index];
   } else {
     const std::string font = chineseDevice() ? "yh.ttf" : "codefontbold.ttf";
     Label* label = Label::create(text->second, font, textPieceFontSize(text->second), Size::ZERO,
                                  TextHAlign::Left, TextVAlign::Top);
-    label->setMaxLineWidth(static_cast<float>(static_cast<int>(HoverArt::rightX() - 50)));
+    label->setMaxLineWidth(static_cast<float>(static_cast<int>(VisibleArea::rightX() - 50)));
     label->setOpacity(150);
     label->setTag(kTextTag);
     piece = label;
@@ -445,7 +434,7 @@ void PinpointMain::eatDot(Node* dot) {
   dot->stopAllActions();
   dot->setTag(kEatenTag);
   dot->setVisible(false);
-  Sprite* flyer = picture("pinpt_bule_dot.png");
+  Sprite* flyer = art.sprite("pinpt_bule_dot.png");
   flyer->setPosition(dotNode->convertToNodeSpace(w));
   dotNode->addChild(flyer);
   // Timed by the dot's place in its own piece against the player's place on the layer.
@@ -475,9 +464,9 @@ void PinpointMain::showSpeedPlusNearDot(int amount) {
 void PinpointMain::startSkillAllBlueWithDuration(float seconds) {
   savedSpeed = speed;
   speed = 2 * speed;
-  Sprite* glow = picture("pinpt_combo_bg.png");
-  QMHelper::scaleToSize(glow, Size(HoverArt::rightX(), HoverArt::topY()));
-  glow->setPosition(HoverArt::center());
+  Sprite* glow = art.sprite("pinpt_combo_bg.png");
+  QMHelper::scaleToSize(glow, Size(VisibleArea::rightX(), VisibleArea::topY()));
+  glow->setPosition(VisibleArea::center());
   glow->setOpacity(0);
   addChild(glow, 41, kComboBgTag);
   glow->runAction(FadeIn::create(0.2f));
@@ -517,7 +506,7 @@ void PinpointMain::makeAllBlue() {
 }
 
 void PinpointMain::restoreColor() {
-  const float top = HoverArt::topY();
+  const float top = VisibleArea::topY();
   for (const RefPtr<Node>& piece : segments) {
     if (piece->getTag() == kTextTag) continue;
     Node* holder = holderOf(piece.get());
@@ -538,8 +527,8 @@ void PinpointMain::setupPauseButton() {
   pauseButton = Menu::create();
   addChild(pauseButton, 21, kHudTag);
   if (stop) {
-    stop->setPosition(
-        pauseButton->convertToNodeSpace(Vec2(HoverArt::rightX() - 25, HoverArt::topY() - 60)));
+    stop->setPosition(pauseButton->convertToNodeSpace(
+        Vec2(VisibleArea::rightX() - 25, VisibleArea::topY() - 60)));
     pauseButton->addItem(stop);
   }
   pauseButton->setOpacity(0);
@@ -556,14 +545,14 @@ void PinpointMain::freeze(bool pausing) {
 
 void PinpointMain::showPauseLayer(Ref*) {
   if (!started || paused || gameOver) return;
-  const Vec2 c = HoverArt::center();
+  const Vec2 c = VisibleArea::center();
   Settings& settings = Settings::instance();
 
-  pauseBackground = picture("pinpt_stop_bg.png");
+  pauseBackground = art.sprite("pinpt_stop_bg.png");
   pauseBackground->setPosition(c);
   pauseBackground->setScale(1.4f);
   addChild(pauseBackground, 78);
-  Sprite* line = picture("pinpt_button_line.png");
+  Sprite* line = art.sprite("pinpt_button_line.png");
   line->setScale(0.7f, 0.7f);
   pauseBackground->addChild(line);
 
@@ -615,10 +604,11 @@ void PinpointMain::replayButtonTapped(Ref*) {
 
 void PinpointMain::showGameOverLayer(float) {
   if (endPanel) return;
-  const Vec2 c = HoverArt::center();
-  const float top = HoverArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
 
-  Node* panel = sceneFile(QMHelper::convertToLocalFile("endNode.ccbi"), this);
+  Node* panel = art.sceneFile(QMHelper::convertToLocalFile("endNode.ccbi"), this,
+                              LoaderLibrary::createDefault());
   endPanel = panel;
   addChild(panel, 100);
   panel->setPosition(0, 0);
@@ -643,7 +633,7 @@ void PinpointMain::showGameOverLayer(float) {
     Settings::instance().setInt("data", score);
     best = score;
     if (Node* mark = panel->getChildByTag(9)) {
-      Sprite* badge = picture(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));
+      Sprite* badge = art.sprite(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));
       badge->setPosition(mark->getPosition());
       panel->addChild(badge);
       mark->removeFromParent();
@@ -682,28 +672,7 @@ void PinpointMain::showGameOverLayer(float) {
   }
 }
 
-void PinpointMain::shareButtonTapped(Ref*) {
-  const Size win = Stage::instance().getWinSize();
-  const std::string path = FileSystem::instance().writableDir() + "share.jpg";
-  bool saved = false;
-  if (RenderTexture* canvas =
-          RenderTexture::create(static_cast<float>(static_cast<int>(win.width)),
-                                static_cast<float>(static_cast<int>(win.height)))) {
-    RefPtr<RenderTexture> keep(canvas);
-    canvas->beginWithClear(Color4F(0, 0, 0, 0));
-    if (Scene* scene = Stage::instance().getRunningScene()) canvas->drawNode(scene);
-    canvas->end();
-    saved = canvas->saveToFile(path);
-  }
-  if (!saved) {
-    // A file that does not hold this run's picture would share a stale or missing one.
-    ELOG_ERROR("pinpoint", "could not save %s: nothing shared", path.c_str());
-    return;
-  }
-  Bridge::instance().send(
-      Messages::kPopShare,
-      {{MessageParams::kDir, path}, {MessageParams::kScore, formatString("%d", score)}});
-}
+void PinpointMain::shareButtonTapped(Ref*) { GameShare::sendScreenshot("pinpoint", score); }
 
 void PinpointMain::rankButtonTapped(Ref*) { Bridge::instance().send(Messages::kPopRank); }
 

@@ -2,11 +2,14 @@
 
 #include <new>
 
-#include "Prism/PrismArt.h"
+#include "Shared/GameArt.h"
+#include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/scene/NineSlice.h"
 
 using namespace engine;
+
+constexpr GameArt art("prism");
 
 namespace {
 
@@ -40,13 +43,13 @@ EnemyDot* EnemyDot::createEnemy(int type, float length) {
     body->setAnchor(Vec2(0.5f, 1.0f));
     body->setPosition(0, kBarTop);
   } else {
-    body = PrismArt::sprite(type == kDanger ? kDangerPicture : kDotPicture);
+    body = art.sprite(type == kDanger ? kDangerPicture : kDotPicture);
   }
   dot->addChild(body, 1);
   dot->myBody = body;
   dot->setCascadeColor(true);
 
-  Sprite* tail = PrismArt::sprite(kTailPicture);
+  Sprite* tail = art.sprite(kTailPicture);
   dot->setColor(type == kDanger ? Color3B(252, 51, 81) : Color3B(21, 133, 156));
   tail->setAnchor(Vec2(0.5f, 0));
   tail->setPosition(0, type == kBar ? -kBarTop : 0);
@@ -73,4 +76,4 @@ bool EnemyDot::init() {
 
 bool EnemyDot::init(const std::string&) { return Node::init(); }
 
-void EnemyDot::initData() { visible = PrismArt::visibleSize(); }
+void EnemyDot::initData() { visible = VisibleArea::size(); }

@@ -1,6 +1,5 @@
 #include "Prism/PrismGame.h"
 
-#include "Shared/StoreIds.h"
 #include <sys/time.h>
 
 #include <algorithm>
@@ -9,26 +8,29 @@
 #include <new>
 
 #include "Hover/ResultPanel.h"
-#include "Prism/PrismArt.h"
 #include "Prism/PrismBeatWaves.h"
 #include "Prism/QMAboutUs.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/event/EventDispatcher.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
-#include "engine/store/Settings.h"
 
 using namespace engine;
+
+constexpr GameArt art("prism");
 
 namespace {
 
@@ -51,20 +53,6 @@ const BallRow kWidestBall = {0, "is_ball_01_5.png", 188};
 uint8_t toOpacity(float v) {
   if (!(v > 0)) return 0;
   return static_cast<uint8_t>(std::min(v, 255.0f));
-}
-
-// The format takes exactly an int and two strings, in that order.
-bool shareFormatFits(const std::string& fmt) {
-  std::string kinds;
-  for (size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] != '%') continue;
-    if (i + 1 >= fmt.size()) return false;
-    const char k = fmt[++i];
-    if (k == '%') continue;
-    if (k != 'd' && k != 's') return false;
-    kinds += k;
-  }
-  return kinds == "dss";
 }
 
 }  // namespace
@@ -104,9 +92,9 @@ bool PrismGame::init() {
 bool PrismGame::init(const std::string&) { return Layer::init(); }
 
 void PrismGame::initData() {
-  const Vec2 c = PrismArt::center();
-  const float top = PrismArt::topY();
-  const float right = PrismArt::rightX();
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
 
   const double now = Device::now();
   const long ms = static_cast<long>(std::floor(now)) * 1000 +
@@ -126,7 +114,7 @@ void PrismGame::initData() {
     ELOG_ERROR("prism", "no soft mask; the progress picture is left out");
   }
 
-  background = PrismArt::sprite("is_bg_colorbase.png");
+  background = art.sprite("is_bg_colorbase.png");
   addChild(background, 1);
   background->setPosition(c.x, background->getContentSize().height / 2);
   background->setOpacity(0);
@@ -137,17 +125,17 @@ void PrismGame::initData() {
   progress = 0;
   glow0 = glow1 = glow2 = 0;
 
-  leftFrame = PrismArt::sprite("is_frame_bule.png");
+  leftFrame = art.sprite("is_frame_bule.png");
   const float frameW = leftFrame->getContentSize().width;
   addChild(leftFrame, 10);
   leftFrame->setPosition(frameW / 2, c.y);
   QMHelper::scaleToSize(leftFrame, Size(frameW, top));
-  rightFrame = PrismArt::sprite("is_frame_bule.png");
+  rightFrame = art.sprite("is_frame_bule.png");
   addChild(rightFrame, 10);
   rightFrame->setPosition(right - rightFrame->getContentSize().width / 2, c.y);
   QMHelper::scaleToSize(rightFrame, Size(rightFrame->getContentSize().width, top));
   rightFrame->setScaleX(-1);
-  centreFrame = PrismArt::sprite("is_frame_red.png");
+  centreFrame = art.sprite("is_frame_red.png");
   addChild(centreFrame, 10);
   centreFrame->setPosition(c);
   QMHelper::scaleToSize(centreFrame, Size(centreFrame->getContentSize().width, top));
@@ -181,7 +169,7 @@ void PrismGame::initData() {
     dot->setPosition(laneX1, 0);
     dotContainer->addChild(dot, 3);
   }
-  ballSprite = PrismArt::sprite("is_ball_01_1.png");
+  ballSprite = art.sprite("is_ball_01_1.png");
   dotContainer->addChild(ballSprite, 2);
   ballSprite->setPosition(laneX1, 0);
 
@@ -197,13 +185,13 @@ void PrismGame::initData() {
   setTouchEnabled(true);
   scheduleUpdate();
 
-  feverBackground = PrismArt::sprite("is_combo_bg.png");
+  feverBackground = art.sprite("is_combo_bg.png");
   addChild(feverBackground, 8);
   feverBackground->setPosition(c);
-  QMHelper::scaleToSize(feverBackground, PrismArt::visibleSize());
+  QMHelper::scaleToSize(feverBackground, VisibleArea::size());
   feverBackground->setOpacity(0);
 
-  backgroundParticles = PrismArt::particles("bgpar.plist");
+  backgroundParticles = art.particles("bgpar.plist");
   addChild(backgroundParticles, 51);
   backgroundParticles->setPosition(c);
 
@@ -214,7 +202,7 @@ void PrismGame::initData() {
 }
 
 void PrismGame::setupInGameUIs() {
-  const Vec2 c = PrismArt::center();
+  const Vec2 c = VisibleArea::center();
   inGameUI = Node::create();
   addChild(inGameUI, 15);
   scoreLabel = Label::create("0", "ws.ttf", 40);
@@ -223,16 +211,16 @@ void PrismGame::setupInGameUIs() {
     scoreLabel = Label::createWithSystemFont("0", 40);
   }
   inGameUI->addChild(scoreLabel);
-  scoreLabel->setPosition(c.x, PrismArt::topY() - 50);
+  scoreLabel->setPosition(c.x, VisibleArea::topY() - 50);
 }
 
 void PrismGame::setupBeforeGameUIs() {
-  const Vec2 c = PrismArt::center();
+  const Vec2 c = VisibleArea::center();
   beforeGameUI = Node::create();
   addChild(beforeGameUI, 50);
 
   RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
-  logo = PrismArt::sceneFile("is_logo.ccbi", library.get(), this);
+  logo = art.sceneFile("is_logo.ccbi", this, library.get());
   logo->setCascadeOpacity(true);
   beforeGameUI->addChild(logo);
   logo->setPosition(c);
@@ -307,7 +295,7 @@ float PrismGame::convertIndexToPosX(int lane) const {
 }
 
 void PrismGame::showBoomEffect(const Vec2& p) {
-  ParticleSystem* boom = PrismArt::particles("dot_boom.plist");
+  ParticleSystem* boom = art.particles("dot_boom.plist");
   boom->setStartColor(Color4F(27 / 255.0f, 158 / 255.0f, 227 / 255.0f, 1));
   boom->setEndColor(Color4F(27 / 255.0f, 158 / 255.0f, 227 / 255.0f, 0));
   gameLayer->addChild(boom, 0);
@@ -332,7 +320,7 @@ void PrismGame::showEatEffect(int lane) {
 // Waves.
 
 void PrismGame::addEnemyByWave(const std::vector<float>& wave) {
-  float base = PrismArt::topY() + 50;
+  float base = VisibleArea::topY() + 50;
   if (!enemies.empty()) base = enemies.back()->getPositionY() + 50;
   int pattern = 0;
   float prev = 0;
@@ -371,11 +359,11 @@ void PrismGame::randomAddEnemy() {
   // Indices from the shared helper: a float draw times n can reach n.
   const int k = QMHelper::randomIndex(4);
   const int lane = QMHelper::randomIndex(3);
-  Vec2 at(convertIndexToPosX(lane), PrismArt::topY() + 100);
+  Vec2 at(convertIndexToPosX(lane), VisibleArea::topY() + 100);
   if (!enemies.empty()) at.y = enemies.back()->getPositionY() + 50;
   Node* node = nullptr;
   if (k < 3) {
-    node = PrismArt::sprite(lane == 1 ? "is_small_red_ball.png" : "is_small_bule_ball.png");
+    node = art.sprite(lane == 1 ? "is_small_red_ball.png" : "is_small_bule_ball.png");
     gameLayer->addChild(node);
   } else {
     const float h = QMHelper::random(0, 1) * 50 + 50;
@@ -547,7 +535,7 @@ void PrismGame::update(float dt) {
   centreFrame->setOpacity(static_cast<uint8_t>(glow0));
 
   if (fever) {
-    const float limit = 2 * PrismArt::topY();
+    const float limit = 2 * VisibleArea::topY();
     for (const RefPtr<Node>& node : enemies) {
       auto* e = dynamic_cast<EnemyDot*>(node.get());
       if (e && e->getType() == EnemyDot::kDanger && e->getColor().r > 230 &&
@@ -604,7 +592,7 @@ void PrismGame::toHeaven() {
 }
 
 void PrismGame::cleanUpperEnemies() {
-  const float limit = PrismArt::topY() * 1.2f;
+  const float limit = VisibleArea::topY() * 1.2f;
   auto above = [limit](const RefPtr<Node>& node) {
     auto* e = dynamic_cast<EnemyDot*>(node.get());
     const float h = e ? e->getMHeight() : 0;
@@ -693,12 +681,12 @@ void PrismGame::onTouchEnded(Touch*) {
 }
 
 void PrismGame::showGuide() {
-  const Vec2 c = PrismArt::center();
+  const Vec2 c = VisibleArea::center();
   QMHelper::getInstance()->setHasShownTut(true);
   guideLayer = ColorLayer::create(Color4B(0, 0, 0, 255));
   guideLayer->setOpacity(150);
   addChild(guideLayer, 50);
-  Sprite* guide = PrismArt::sprite("is_guide.png");
+  Sprite* guide = art.sprite("is_guide.png");
   guide->setPosition(c);
   addChild(guide, 51);
   logo->runAction(FadeOut::create(0.3f));
@@ -713,8 +701,8 @@ void PrismGame::showGuide() {
 
 void PrismGame::letsStartGame() {
   if (started) return;
-  const Vec2 c = PrismArt::center();
-  addChild(PrismArt::particles("fire.plist"), 1);
+  const Vec2 c = VisibleArea::center();
+  addChild(art.particles("fire.plist"), 1);
   backgroundParticles->setPosition(c.x, 0);
   backgroundParticles->setLocalZOrder(1);
   changeBottomColor();
@@ -800,15 +788,8 @@ std::string PrismGame::storeLink() {
 }
 
 std::string PrismGame::shareText() const {
-  const std::string title = Device::language().compare(0, 2, "zh") == 0 ? "棱镜" : "PR1SM";
-  std::string fmt = QMHelper::getInstance()->localizedString(kShareFormat);
-  if (!shareFormatFits(fmt)) {
-    ELOG_ERROR("prism", "Strings.plist: the share text \"%s\" does not fit its arguments",
-               fmt.c_str());
-    fmt = kShareFormat;
-  }
-  const std::string link = storeLink();
-  return formatString(fmt.c_str(), score, title.c_str(), link.c_str());
+  const std::string title = GameShare::chinese() ? "棱镜" : "PR1SM";
+  return GameShare::scoreText("prism", kShareFormat, score, title, storeLink());
 }
 
 void PrismGame::aboutButtonTapped(Ref*, ButtonEvent) {
@@ -819,79 +800,21 @@ void PrismGame::replayButtonTapped(Ref*, ButtonEvent) {
   Stage::instance().replaceSceneFade(createScene(), 0.3f);
 }
 
-void PrismGame::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
-}
+void PrismGame::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
 void PrismGame::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
 void PrismGame::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
-// Pause menu: each child's children and theirs are paused, then the child, then the layer; the
-// dimmer and menu are added afterwards and stay responsive.
-void PrismGame::freezeTree(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) {
-      apply(grandchild);
-      for (Node* deeper : grandchild->getChildren()) apply(deeper);
-    }
-    apply(child);
-  }
-  apply(this);
-}
-
 void PrismGame::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseDim) return;
-  const Vec2 c = PrismArt::center();
-  Settings& settings = Settings::instance();
-  pauseDim = ColorLayer::create(Color4B(0, 0, 0, 150));
-  Audio::instance().pauseMusic();
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG("prism", "touch menu");
-    return true;
-  };
-  freezeTree(true);
-  EventDispatcher::instance().addListener(swallow, pauseDim);
-  addChild(pauseDim, 90);
-
-  pauseMenu = PrismArt::sceneFile("cr_pause_menu.ccbi", LoaderLibrary::shared(), this);
-  pauseMenu->setPosition(c);
-  addChild(pauseMenu, 91);
-  auto bind = [this](int tag, void (PrismGame::*handler)(Ref*, ButtonEvent)) -> Button* {
-    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR("prism", "cr_pause_menu.ccbi has no button %d", tag);
-      return nullptr;
-    }
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
-    return button;
-  };
-  bind(2, &PrismGame::backToHomeTapped);
-  bind(3, &PrismGame::continueButtonTapped);
-  Button* music = bind(0, &PrismGame::musicButtonTapped);
-  Button* sound = bind(1, &PrismGame::soundButtonTapped);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  pause.open(this, PauseMenu::Style("prism"),
+             {{PauseMenu::kHome, PauseMenu::handler(this, &PrismGame::backToHomeTapped)},
+              {PauseMenu::kContinue, PauseMenu::handler(this, &PrismGame::continueButtonTapped)},
+              {PauseMenu::kMusic, PauseMenu::handler(this, &PrismGame::musicButtonTapped)},
+              {PauseMenu::kSound, PauseMenu::handler(this, &PrismGame::soundButtonTapped)}});
 }
 
-void PrismGame::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseDim) return;
-  Audio::instance().resumeMusic();
-  pauseDim->removeFromParent();
-  pauseDim = nullptr;
-  if (pauseMenu) {
-    // Its own button runs this handler: keep the menu alive to the end of the frame.
-    pauseMenu->retain();
-    pauseMenu->autorelease();
-    pauseMenu->removeFromParent();
-  }
-  pauseMenu = nullptr;
-  freezeTree(false);
-}
+void PrismGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }
 
 void PrismGame::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 0.4f);

@@ -10,6 +10,7 @@
 #include "Prism/EnemyDot.h"
 #include "Prism/PrismGameCharacterDot.h"
 #include "Prism/RecordInfo.h"
+#include "Shared/PauseMenu.h"
 #include "Shared/QMSceneProgressNode.h"
 #include "Shared/QMSoftMaskNode.h"
 #include "engine/base/Ref.h"
@@ -133,7 +134,7 @@ class PrismGame : public engine::Layer {
   engine::Node* getResultPanel() const { return resultPanel; }
   // The panel's score and best labels and its two captions (997, 998), once it is up.
   engine::Label* getPanelLabel(int tag) const;
-  engine::Node* getPauseMenu() const { return pauseMenu; }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
 
   // Phase speeds, points per second.
   static constexpr float kNormalSpeed = -300;
@@ -145,7 +146,6 @@ class PrismGame : public engine::Layer {
   void enterPhase(float phaseSpeed, const engine::Color3B& tint, const engine::Color3B& mask);
   void lineEffectsOff();
   void showGuide();
-  void freezeTree(bool pausing);
 
   unsigned lineSoundId = 0;
   bool started = false;
@@ -194,8 +194,7 @@ class PrismGame : public engine::Layer {
   float recordClock = 0;
   bool recordArmed = false;
   bool recording = false;
-  engine::ColorLayer* pauseDim = nullptr;
-  engine::Node* pauseMenu = nullptr;
+  PauseMenu pause;
 
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScore = nullptr;

@@ -2,11 +2,12 @@
 
 #include <new>
 
-#include "Prism/PrismArt.h"
+#include "Shared/GameArt.h"
 #include "engine/action/Actions.h"
-#include "engine/scenefile/LoaderLibrary.h"
 
 using namespace engine;
+
+constexpr GameArt art("prism");
 
 PrismGameCharacterDot* PrismGameCharacterDot::create(const std::string& colour) {
   PrismGameCharacterDot* dot = new (std::nothrow) PrismGameCharacterDot();
@@ -40,12 +41,12 @@ void PrismGameCharacterDot::initData() {
   } else {
     return;
   }
-  mainBody = PrismArt::sprite(body);
+  mainBody = art.sprite(body);
   addChild(mainBody, 3);
-  effectNode = PrismArt::sceneFile(halo, LoaderLibrary::shared(), this);
+  effectNode = art.sceneFile(halo, this);
   effectNode->setVisible(false);
   addChild(effectNode, 4);
-  lineEffect = PrismArt::particles("blue_line_effect.plist");
+  lineEffect = art.particles("blue_line_effect.plist");
   addChild(lineEffect, 2);
   lineEffect->setEmissionRate(0);
   lineEffect->setPosition(0, 0);
@@ -60,14 +61,14 @@ void PrismGameCharacterDot::startEffect() {
     haloEnding = false;
   }
   if (!effectNode->isVisible()) {
-    PrismArt::runTimeline(effectNode, "start");
+    art.runTimeline(effectNode, "start");
     effectNode->setVisible(true);
   }
 }
 
 void PrismGameCharacterDot::endEffect() {
   if (!effectNode || haloEnding || !effectNode->isVisible()) return;
-  PrismArt::runTimeline(effectNode, "end");
+  art.runTimeline(effectNode, "end");
   effectNode->runAction(Sequence::create({Delay::create(kHaloEnd), Call::create([this] {
                                             haloEnding = false;
                                             if (effectNode) effectNode->setVisible(false);

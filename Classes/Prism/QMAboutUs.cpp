@@ -1,20 +1,22 @@
 #include "Prism/QMAboutUs.h"
 
-#include "Shared/StoreIds.h"
 #include <new>
 
-#include "Prism/PrismArt.h"
 #include "Prism/PrismGame.h"
+#include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
 #include "engine/scene/ColorLayer.h"
-#include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
+
+constexpr GameArt art("prism");
 
 namespace {
 
@@ -82,9 +84,9 @@ std::string QMAboutUs::linkPrefix() {
 }
 
 void QMAboutUs::initData() {
-  const Vec2 c = PrismArt::center();
-  const float right = PrismArt::rightX();
-  const float top = PrismArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
+  const float top = VisibleArea::topY();
 
   addChild(ColorLayer::create(Color4B(29, 37, 49, 255)), 1);
 
@@ -94,7 +96,7 @@ void QMAboutUs::initData() {
   closeButton->addHandler(ButtonEvent::UpInside,
                           [this](Ref* s, ButtonEvent e) { backButtonTapped(s, e); });
 
-  Node* panel = PrismArt::sceneFile("aboutus.ccbi", LoaderLibrary::shared(), this);
+  Node* panel = art.sceneFile("aboutus.ccbi", this);
   addChild(panel, 2);
   panel->setPosition(0, (top - 480) / 2);
   followButton = dynamic_cast<Button*>(panel->getChildByTag(99));

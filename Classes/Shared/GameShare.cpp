@@ -5,7 +5,6 @@
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
@@ -20,22 +19,6 @@ bool GameShare::chinese() { return Device::language().compare(0, 2, "zh") == 0; 
 bool GameShare::japanese() { return Device::language().compare(0, 2, "ja") == 0; }
 
 bool GameShare::onAndroid() { return Device::platform() == Platform::Android; }
-
-std::string GameShare::storeLink(const char* tag, const std::string& linksFile, bool android) {
-  const char* key = android ? "android" : "other";
-  Value links = FileSystem::instance().readPlist(linksFile);
-  if (links.getType() == Value::Type::Map) {
-    const ValueMap& map = links.asValueMap();
-    auto it = map.find(key);
-    if (it != map.end() && it->second.getType() == Value::Type::String) return it->second.asString();
-  }
-  ELOG_ERROR(tag, "%s has no store link \"%s\"", linksFile.c_str(), key);
-  return "";
-}
-
-std::string GameShare::storeLink(const char* tag, const std::string& linksFile) {
-  return storeLink(tag, linksFile, onAndroid());
-}
 
 std::string GameShare::conversionsOf(const std::string& fmt) {
   std::string kinds;

@@ -1,7 +1,7 @@
 #pragma once
-// The share flow the games have in common: the store page by platform, the localized format
-// checked against its arguments, the text of a score, and "popShare" with a text or with a
-// screenshot of the running scene.
+// The share flow the games have in common: the localized format checked against its arguments,
+// the text of a score, and "popShare" with a text or with a screenshot of the running scene.
+// The store pages come from StoreIds.
 #include <string>
 
 class GameShare {
@@ -14,11 +14,6 @@ class GameShare {
   static bool japanese();
   // The engine's target platform is Android.
   static bool onAndroid();
-
-  // The store page from a links file (keys "android" and "other"): the Android one when
-  // android is set; "" (logged under the tag) when the file has none.
-  static std::string storeLink(const char* tag, const std::string& linksFile, bool android);
-  static std::string storeLink(const char* tag, const std::string& linksFile);
 
   // The conversions of a printf format ('d' and 's' only, "%%" skipped); "?" when it holds any
   // other.

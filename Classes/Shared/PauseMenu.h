@@ -53,6 +53,15 @@ class PauseMenu {
 
   using Binding = std::pair<int, engine::Button::Handler>;
 
+  // A button handler that calls the member of the target.
+  template <class T>
+  static engine::Button::Handler handler(T* target,
+                                         void (T::*member)(engine::Ref*, engine::ButtonEvent)) {
+    return [target, member](engine::Ref* sender, engine::ButtonEvent e) {
+      (target->*member)(sender, e);
+    };
+  }
+
   // Pauses (or resumes) the layer's tree as the walk reaches it.
   static void freeze(engine::Node* layer, Walk walk, bool pausing);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
@@ -19,12 +20,7 @@ using namespace engine;
 namespace {
 
 constexpr const char* kTag = "tightrope";
-
-Sprite* picture(const std::string& file) {
-  if (Sprite* s = Sprite::create(file)) return s;
-  ELOG_ERROR(kTag, "missing picture %s", file.c_str());
-  return Sprite::create();
-}
+constexpr GameArt art(kTag);
 
 float padTop(Sprite* pad) { return pad->getPositionY() + pad->getContentSize().height / 2; }
 
@@ -59,11 +55,11 @@ bool TightropeMain::init() {
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
 
-  touchPad = picture("other/TouchPad.png");
+  touchPad = art.sprite("other/TouchPad.png");
   touchPad->setPosition(vs.width / 2, touchPad->getContentSize().height / 2 + 100);
   addChild(touchPad, 5);
 
-  dot = picture("other/player_green_dot.png");
+  dot = art.sprite("other/player_green_dot.png");
   dot->setPosition(vs.width / 2, padTop(touchPad) + 200);
   addChild(dot, 5);
 
@@ -117,7 +113,7 @@ void TightropeMain::updatePathsContainer() {
   if (!pathsMade) {
     pathsMade = true;
     paths.clear();
-    Sprite* first = picture("other/path0.png");
+    Sprite* first = art.sprite("other/path0.png");
     first->setPosition(midX, padTop(touchPad) + first->getContentSize().height / 2);
     addChild(first, 1);
     paths.push_back(first);
@@ -126,7 +122,7 @@ void TightropeMain::updatePathsContainer() {
   if (paths.size() < kMaxSegments) {
     // An index, not a float product: a draw that rounds up to 1 would ask for a 24th picture.
     const int n = QMHelper::randomIndex(kPathPictures) + 1;
-    Sprite* next = picture(formatString("other/path%d.png", n));
+    Sprite* next = art.sprite(formatString("other/path%d.png", n));
     const float y = paths.empty()
                         ? padTop(touchPad) + next->getContentSize().height / 2
                         : paths.back()->getPositionY() + paths.back()->getContentSize().height / 2 +

@@ -2,12 +2,15 @@
 
 #include <new>
 
-#include "Tuber/TuberArt.h"
+#include "Shared/GameArt.h"
+#include "Shared/VisibleArea.h"
 #include "Tuber/TuberMain.h"
 #include "engine/base/Log.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
+
+constexpr GameArt art("tuber");
 
 Scene* QMLogoScene::createScene() {
   Scene* scene = Scene::create();
@@ -27,8 +30,8 @@ QMLogoScene* QMLogoScene::create() {
 
 bool QMLogoScene::init() {
   if (!Layer::init()) return false;
-  Sprite* logo = TuberArt::sprite("logo.png");
-  logo->setPosition(TuberArt::center());
+  Sprite* logo = art.sprite("logo.png");
+  logo->setPosition(VisibleArea::center());
   addChild(logo);
   scheduleOnce("logoEnd", [this](float dt) { logoEnd(dt); }, kShowSeconds);
   return true;
@@ -41,6 +44,6 @@ void QMLogoScene::onTouchMoved(Touch*) {}
 void QMLogoScene::logoEnd(float) { Stage::instance().replaceScene(TuberMain::createScene()); }
 
 void QMLogoScene::menuCloseCallback(Ref*) {
-  ELOG(TuberArt::kTag, "closing");
+  ELOG(TuberMain::kTag, "closing");
   Stage::instance().stopLoop();
 }

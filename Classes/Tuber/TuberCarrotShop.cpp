@@ -1,8 +1,10 @@
 #include "Tuber/TuberCarrotShop.h"
 
+#include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
-#include "Tuber/TuberArt.h"
+#include "Shared/VisibleArea.h"
+#include "Tuber/TuberMain.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
@@ -12,24 +14,26 @@
 
 using namespace engine;
 
+constexpr GameArt art("tuber");
+
 TuberCarrotShop::TuberCarrotShop(Node* owner, Handlers handlers)
     : owner(owner), handlers(std::move(handlers)) {}
 
 void TuberCarrotShop::open(bool showOptions) {
   if (popup) return;  // one window at a time
   QMHelper* helper = QMHelper::getInstance();
-  Label* title = Label::create(helper->localizedString("More Carrots"), TuberArt::kFont, 30);
-  popup = QMAlertView::createEmpty(Size(TuberArt::rightX() * 0.9f, 360));
+  Label* title = Label::create(helper->localizedString("More Carrots"), TuberMain::kFont, 30);
+  popup = QMAlertView::createEmpty(Size(VisibleArea::rightX() * 0.9f, 360));
   if (!popup) {
-    ELOG_ERROR(TuberArt::kTag, "the carrot popup could not be made");
+    ELOG_ERROR(TuberMain::kTag, "the carrot popup could not be made");
     return;
   }
-  rateOffer = TuberArt::button("wt_button_shop_03.png");
-  shareOffer = TuberArt::button("wt_button_shop_02.png");
-  Button* closeButton = TuberArt::button("wt_button_home.png");
+  rateOffer = TuberMain::button("wt_button_shop_03.png");
+  shareOffer = TuberMain::button("wt_button_shop_02.png");
+  Button* closeButton = TuberMain::button("wt_button_home.png");
 
   auto caption = [helper](Button* b, const char* key) {
-    Label* l = Label::create(helper->localizedString(key), TuberArt::kFont, 20);
+    Label* l = Label::create(helper->localizedString(key), TuberMain::kFont, 20);
     const Size s = b->getContentSize();
     l->setPosition(s.width / 2 + 20, s.height / 2 + 2);
     b->addChild(l);
@@ -88,8 +92,9 @@ void TuberCarrotShop::shareToGetHeart() {
   bridge.removeGroup(ReplyGroups::kSharingSelectors);
   bridge.addHandler(Replies::kShareDoneCallBack, ReplyGroups::kSharingSelectors, owner,
                     handlers.shareDone);
-  bridge.send(Messages::kPopShare, {{MessageParams::kWord, TuberArt::invitationText()},
-                                    {MessageParams::kSuccessCallBack, Replies::kShareDoneCallBack}});
+  bridge.send(Messages::kPopShare,
+              {{MessageParams::kWord, TuberMain::invitationText()},
+               {MessageParams::kSuccessCallBack, Replies::kShareDoneCallBack}});
 }
 
 void TuberCarrotShop::shareDone() {
@@ -116,7 +121,7 @@ bool TuberCarrotShop::close() {
 void TuberCarrotShop::tick(Button* offer) {
   offer->setEnabled(false);
   if (offer->getChildByTag(kTickTag)) return;
-  Sprite* yes = TuberArt::sprite("wt_yes.png");
+  Sprite* yes = art.sprite("wt_yes.png");
   yes->setScale(0.7f);
   yes->setPosition(20, offer->getContentSize().height / 2);
   offer->addChild(yes, 1, kTickTag);
@@ -130,9 +135,9 @@ void TuberCarrotShop::checkPopButtons() {
 }
 
 void TuberCarrotShop::showAddingHeart(int n) {
-  const float y = TuberArt::center().y;
+  const float y = VisibleArea::center().y;
   for (int i = 0; i < n; ++i) {
-    Sprite* carrot = TuberArt::sprite("wt_windows_carrots.png");
+    Sprite* carrot = art.sprite("wt_windows_carrots.png");
     carrot->setPosition(QMHelper::random(100, 220), y);
     carrot->setScale(0);
     owner->addChild(carrot, 800);

@@ -5,11 +5,13 @@
 #include <new>
 
 #include "Hover/ResultPanel.h"
-#include "Shared/SoundSwitch.h"
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
-#include "Tuber/TuberArt.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/VisibleArea.h"
 #include "Tuber/TuberMain.h"
 #include "Tuber/TuberPopShop.h"
 #include "engine/action/Actions.h"
@@ -17,16 +19,15 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
-#include "engine/store/Settings.h"
 
 using namespace engine;
 
+constexpr GameArt art("tuber");
+
 namespace {
 
-const char* kTag = TuberArt::kTag;
+const char* kTag = TuberMain::kTag;
 
 bool onAndroid() { return Device::platform() == Platform::Android; }
 
@@ -87,15 +88,15 @@ void TuberGame::initData() {
   const uint32_t ms = static_cast<uint32_t>(static_cast<uint64_t>(seconds * 1000 + micros / 1000));
   srand48(static_cast<int32_t>(ms));
 
-  const Vec2 c = TuberArt::center();
-  const float right = TuberArt::rightX();
-  const float top = TuberArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
+  const float top = VisibleArea::topY();
 
-  Sprite* back = TuberArt::sprite("wt_playing_02.png");
+  Sprite* back = art.sprite("wt_playing_02.png");
   back->setPosition(c);
   QMHelper::scaleToSize(back, Size(right, top));
   addChild(back, 0);
-  Sprite* front = TuberArt::sprite("wt_playing_01.png");
+  Sprite* front = art.sprite("wt_playing_01.png");
   front->setPosition(c.x, c.y - 20);
   QMHelper::scaleToSize(front, Size(right, top));
   addChild(front, 0);
@@ -105,14 +106,14 @@ void TuberGame::initData() {
                  "wt_peppers.png",  "wt_pumpkin.png"};
 
   QMHelper* helper = QMHelper::getInstance();
-  tipLabel = Label::create(helper->localizedString("REMEMBER THIS VEGETABLE"), TuberArt::kFont, 20,
+  tipLabel = Label::create(helper->localizedString("REMEMBER THIS VEGETABLE"), TuberMain::kFont, 20,
                            Size(static_cast<float>(static_cast<unsigned>(right * 0.9f)), 120),
                            TextHAlign::Center, TextVAlign::Top);
   tipLabel->setPosition(c.x, 115);
   tipLabel->setTextColor(Color4B(0, 0, 0, 255));
   addChild(tipLabel, 5);
 
-  tapLabel = Label::create(helper->localizedString("TAP TO START"), TuberArt::kFont, 18);
+  tapLabel = Label::create(helper->localizedString("TAP TO START"), TuberMain::kFont, 18);
   tapLabel->setPosition(c.x, 120);
   tapLabel->setTextColor(Color4B(0, 0, 0, 255));
   tapLabel->setOpacity(0);
@@ -135,16 +136,16 @@ void TuberGame::initData() {
 }
 
 void TuberGame::setuInGameUI() {
-  const float right = TuberArt::rightX();
-  const float top = TuberArt::topY();
+  const float right = VisibleArea::rightX();
+  const float top = VisibleArea::topY();
 
   inGameUI = Node::create();
   addChild(inGameUI, 5);
-  Sprite* frame = TuberArt::sprite("wt_time.png");
+  Sprite* frame = art.sprite("wt_time.png");
   frame->setPosition(50, top - 70);
   inGameUI->addChild(frame);
 
-  timer = ProgressTimer::create(TuberArt::sprite("wt_time_01.png"));
+  timer = ProgressTimer::create(art.sprite("wt_time_01.png"));
   timer->setType(ProgressTimer::Type::Radial);
   timer->setReverseDirection(true);
   timer->setPosition(53, top - 73);
@@ -155,8 +156,8 @@ void TuberGame::setuInGameUI() {
   inGameUI->setCascadeOpacity(true);
   inGameUI->setOpacity(0);
 
-  yesButton = TuberArt::button("wt_button_yes.png");
-  noButton = TuberArt::button("wt_button_no.png");
+  yesButton = TuberMain::button("wt_button_yes.png");
+  noButton = TuberMain::button("wt_button_no.png");
   yesButton->setPosition(right - 80, 80);
   noButton->setPosition(80, 80);
   yesButton->addHandler(ButtonEvent::UpInside,
@@ -168,10 +169,10 @@ void TuberGame::setuInGameUI() {
   inGameUI->addChild(yesButton);
   inGameUI->addChild(noButton);
 
-  Sprite* backing = TuberArt::sprite("wt_number_hoops.png");
+  Sprite* backing = art.sprite("wt_number_hoops.png");
   backing->setPosition(right - 60, top - 70);
   inGameUI->addChild(backing);
-  scoreLabel = Label::create("0", TuberArt::kFont, 30);
+  scoreLabel = Label::create("0", TuberMain::kFont, 30);
   scoreLabel->setPosition(right - 60, top - 70);
   scoreLabel->setTextColor(Color4B(40, 194, 188, 255));
   inGameUI->addChild(scoreLabel);
@@ -213,12 +214,12 @@ void TuberGame::changeTubers() {
   elapsed = 0;
   timeLimit = row.timeLimit;
   const float fd = row.flyingDuration;
-  const Vec2 c = TuberArt::center();
+  const Vec2 c = VisibleArea::center();
   const float y = c.y + 20;
 
   if (!currentTuber) {
     const int index = QMHelper::randomIndex(kTuberCount);
-    currentTuber = TuberArt::sprite(tuberImages[index]);
+    currentTuber = art.sprite(tuberImages[index]);
     currentTuber->setPosition(c.x, y);
     currentTuber->setTag(index);
     currentTuber->setOpacity(0);
@@ -241,9 +242,9 @@ void TuberGame::changeTubers() {
 
   const int index = QMHelper::random01() < 0.5 ? previousTuber->getTag()
                                                 : QMHelper::randomIndex(kTuberCount);
-  currentTuber = TuberArt::sprite(tuberImages[index]);
+  currentTuber = art.sprite(tuberImages[index]);
   const float w2 = currentTuber->getContentSize().width;
-  currentTuber->setPosition(TuberArt::rightX() + w2, y);
+  currentTuber->setPosition(VisibleArea::rightX() + w2, y);
   currentTuber->setScale(1.5f);
   addChild(currentTuber, 1);
   effect("switch.mp3");
@@ -273,10 +274,10 @@ void TuberGame::onTouchMoved(Touch*) {}
 void TuberGame::onTouchEnded(Touch*) {}
 
 Label* TuberGame::bigLabel(const std::string& text, float size, float outline, int z) {
-  Label* label = Label::create(text, TuberArt::kFont, size);
+  Label* label = Label::create(text, TuberMain::kFont, size);
   label->enableOutline(Color4B(255, 255, 255, 255), outline);
   label->setTextColor(Color4B(0, 0, 0, 255));
-  label->setPosition(TuberArt::center());
+  label->setPosition(VisibleArea::center());
   label->setScale(0);
   addChild(label, z);
   return label;
@@ -308,7 +309,7 @@ void TuberGame::falseButtonTapped(Ref* sender, ButtonEvent) {
 void TuberGame::winAtButton(bool right, Button* button) {
   auto mark = [button](const char* file) -> Sprite* {
     if (!button) return nullptr;
-    Sprite* s = TuberArt::sprite(file);
+    Sprite* s = art.sprite(file);
     const Size size = button->getContentSize();
     s->setPosition(size.width / 2, size.height / 2);
     button->addChild(s, 0, kMarkTag);
@@ -360,8 +361,9 @@ void TuberGame::gameOver() {
 void TuberGame::showContinueOffer() {
   QMHelper* helper = QMHelper::getInstance();
   const int carrots = helper->getCountOfThings("heart");
-  const std::string message = helper->localizedString("Save me? (Cost 1 carrot)") + "\n" +
-                              formatString(TuberArt::format("Remaining %d", "d").c_str(), carrots);
+  const std::string message =
+      helper->localizedString("Save me? (Cost 1 carrot)") + "\n" +
+      formatString(GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d").c_str(), carrots);
   QMAlertView* box = QMAlertView::createWithMessage(
       message, true, [this](Ref* b) { letsSaveMe(b); }, [this](Ref* b) { dontSaveMe(b); });
   if (!box) {
@@ -370,7 +372,7 @@ void TuberGame::showContinueOffer() {
     return;
   }
   if (Label* label = box->getLabel()) label->setPositionY(label->getPositionY() - 15);
-  Sprite* carrot = TuberArt::sprite("wt_windows_carrots.png");
+  Sprite* carrot = art.sprite("wt_windows_carrots.png");
   carrot->setPosition(0, 90);
   box->addChild(carrot, 5);
   box->showInNode(this);
@@ -409,27 +411,19 @@ void TuberGame::letsSaveMe(Ref*) {
 }
 
 void TuberGame::freezeTree(bool pausing) {
-  auto apply = [pausing](Node* node) { pausing ? node->pause() : node->resume(); };
-  for (Node* child : getChildren()) {
-    for (Node* grandchild : child->getChildren()) {
-      for (Node* deeper : grandchild->getChildren()) apply(deeper);
-      apply(grandchild);
-    }
-    apply(child);
-  }
-  apply(this);
+  PauseMenu::freeze(this, PauseMenu::Walk::ThreeLevelsDeepestFirst, pausing);
 }
 
 void TuberGame::resumeAfter3Counts() {
   freezeTree(true);
-  const Vec2 c = TuberArt::center();
-  Sprite* window = TuberArt::sprite("wt_window_321.png");
+  const Vec2 c = VisibleArea::center();
+  Sprite* window = art.sprite("wt_window_321.png");
   window->setScale(0);
   window->runAction(EaseBounceOut::create(ScaleTo::create(0.2f, 1.0f)));
   window->setPosition(c.x - 5, c.y - 5);
   addChild(window, 150);
 
-  Label* count = Label::create("3", TuberArt::kFont, 100);
+  Label* count = Label::create("3", TuberMain::kFont, 100);
   count->enableOutline(Color4B(255, 255, 255, 255), 5);
   count->setTextColor(Color4B(0, 0, 0, 255));
   count->setPosition(c);
@@ -452,13 +446,11 @@ void TuberGame::cleanButtons() {
     if (b) (void)b->getChildByTag(kMarkTag);
 }
 
-std::string TuberGame::shareTitle() { return TuberArt::chinese() ? "块茎乱舞" : "Wobbly Tuber"; }
+std::string TuberGame::shareTitle() { return GameShare::chinese() ? "块茎乱舞" : "Wobbly Tuber"; }
 
 std::string TuberGame::shareText() const {
-  const std::string fmt = TuberArt::format("Oh my GOD!I get %d pts in #%s# Download NOW:%s", "dss");
-  const std::string title = shareTitle();
-  const std::string link = TuberArt::storeLink(onAndroid());
-  return formatString(fmt.c_str(), score, title.c_str(), link.c_str());
+  return GameShare::scoreText(kTag, GameShare::kScoreFormat, score, shareTitle(),
+                              TuberMain::storeLink(onAndroid()));
 }
 
 void TuberGame::showGameOver() {
@@ -468,17 +460,19 @@ void TuberGame::showGameOver() {
   ResultPanel panel(this, score);
   panel.addDimmer(Color3B(0, 0, 0));
   if (!panel.loadPanel()) return;
-  Label* scoreText = panel.restyleLabel(2, TuberArt::kFont, 30, white);
+  Label* scoreText = panel.restyleLabel(2, TuberMain::kFont, 30, white);
   if (scoreText) scoreText->enableShadow(gold, Size(2, -2), 0);
-  Label* bestText = panel.restyleLabel(3, TuberArt::kFont, 30, white);
+  Label* bestText = panel.restyleLabel(3, TuberMain::kFont, 30, white);
   if (bestText) bestText->enableShadow(gold, Size(1.5f, -1.5f), 0);
   panel.removeChild(4);
-  ResultPanel::showNumber(scoreText, score, TuberArt::format("SCORE : %d", "d"));
+  ResultPanel::showNumber(scoreText, score,
+                          GameShare::checkedFormat(TuberMain::kTag, "SCORE : %d", "d"));
   panel.readBest();
   panel.settleBest();
   panel.reportScore();
   panel.sendAdsLater();
-  ResultPanel::showNumber(bestText, panel.getBest(), TuberArt::format("BEST : %d", "d"));
+  ResultPanel::showNumber(bestText, panel.getBest(),
+                          GameShare::checkedFormat(TuberMain::kTag, "BEST : %d", "d"));
   panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
   panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
   panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
@@ -496,9 +490,7 @@ void TuberGame::showGameOver() {
   resultBest = bestText;
 }
 
-void TuberGame::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, shareText()}});
-}
+void TuberGame::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
 void TuberGame::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
@@ -514,56 +506,17 @@ void TuberGame::backToHomeTapped(Ref*, ButtonEvent) {
 }
 
 void TuberGame::pauseButtonTapped(Ref*, ButtonEvent) {
-  if (pauseLayer) return;  // already open
-  Settings& settings = Settings::instance();
-  pauseLayer = ColorLayer::create(Color4B(0, 0, 0, 150));
-  Audio::instance().pauseMusic();
-  TouchListener* swallow = TouchListener::create();
-  swallow->setSwallow(true);
-  swallow->onBegan = [](Touch*) {
-    ELOG(kTag, "touch menu");
-    return true;
-  };
-  freezeTree(true);
-  EventDispatcher::instance().addListener(swallow, pauseLayer);
-  pauseLayer->setPosition(0, 0);
-  addChild(pauseLayer, 90);
-
-  pauseMenu = TuberArt::sceneFile("cr_pause_menu.ccbi", LoaderLibrary::createDefault(), this);
-  pauseMenu->setPosition(TuberArt::center());
-  addChild(pauseMenu, 91);
-  auto bind = [this](int tag, void (TuberGame::*handler)(Ref*, ButtonEvent)) -> Button* {
-    auto* button = dynamic_cast<Button*>(pauseMenu->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR(kTag, "cr_pause_menu.ccbi has no button %d", tag);
-      return nullptr;
-    }
-    button->addHandler(ButtonEvent::UpInside,
-                       [this, handler](Ref* s, ButtonEvent e) { (this->*handler)(s, e); });
-    return button;
-  };
-  Button* music = bind(0, &TuberGame::musicButtonTapped);
-  Button* sound = bind(1, &TuberGame::soundButtonTapped);
-  bind(2, &TuberGame::backToHomeTapped);
-  bind(3, &TuberGame::continueButtonTapped);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  PauseMenu::Style style(kTag);
+  style.walk = PauseMenu::Walk::ThreeLevelsDeepestFirst;
+  style.freshLibrary = true;
+  pause.open(this, style,
+             {{PauseMenu::kMusic, PauseMenu::handler(this, &TuberGame::musicButtonTapped)},
+              {PauseMenu::kSound, PauseMenu::handler(this, &TuberGame::soundButtonTapped)},
+              {PauseMenu::kHome, PauseMenu::handler(this, &TuberGame::backToHomeTapped)},
+              {PauseMenu::kContinue, PauseMenu::handler(this, &TuberGame::continueButtonTapped)}});
 }
 
-void TuberGame::continueButtonTapped(Ref*, ButtonEvent) {
-  if (!pauseLayer) return;
-  Audio::instance().resumeMusic();
-  pauseLayer->removeFromParent();
-  pauseLayer = nullptr;
-  if (pauseMenu) {
-    // Its own button runs this handler: keep the menu to the end of the frame.
-    pauseMenu->retain();
-    pauseMenu->autorelease();
-    pauseMenu->removeFromParent();
-  }
-  pauseMenu = nullptr;
-  freezeTree(false);
-}
+void TuberGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }
 
 void TuberGame::soundButtonTapped(Ref* sender, ButtonEvent) {
   SoundSwitch::toggleSound(sender, 1.0f);

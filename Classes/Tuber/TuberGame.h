@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Shared/PauseMenu.h"
 #include "Tuber/LevelInfo.h"
 #include "engine/base/Value.h"
 #include "engine/scene/ColorLayer.h"
@@ -96,8 +97,8 @@ class TuberGame : public engine::Layer {
   engine::Label* getTapLabel() const { return tapLabel; }
   engine::Label* getTipLabel() const { return tipLabel; }
   engine::Label* getScoreLabel() const { return scoreLabel; }
-  engine::ColorLayer* getPauseLayer() const { return pauseLayer; }
-  engine::Node* getPauseMenu() const { return pauseMenu; }
+  engine::ColorLayer* getPauseLayer() const { return pause.getDimmer(); }
+  engine::Node* getPauseMenu() const { return pause.getMenu(); }
   engine::Node* getResultPanel() const { return resultPanel; }
   engine::Label* getResultScoreLabel() const { return resultScore; }
   engine::Label* getResultBestLabel() const { return resultBest; }
@@ -126,8 +127,7 @@ class TuberGame : public engine::Layer {
   engine::Label* scoreLabel = nullptr;
   int score = 0;
   std::optional<engine::ValueMap> onlineParams;
-  engine::ColorLayer* pauseLayer = nullptr;
-  engine::Node* pauseMenu = nullptr;
+  PauseMenu pause;
   engine::Node* resultPanel = nullptr;
   engine::Label* resultScore = nullptr;
   engine::Label* resultBest = nullptr;

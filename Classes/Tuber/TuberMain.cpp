@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "Shared/GameArt.h"
+#include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
-#include "Tuber/TuberArt.h"
+#include "Shared/StoreIds.h"
+#include "Shared/VisibleArea.h"
 #include "Tuber/TuberGame.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -16,11 +19,25 @@
 
 using namespace engine;
 
+constexpr GameArt art("tuber");
+
 namespace {
 
 bool onAndroid() { return Device::platform() == Platform::Android; }
 
 }  // namespace
+
+Button* TuberMain::button(const std::string& picture) {
+  return Button::create(picture, "", kFont, 0);
+}
+
+std::string TuberMain::storeLink(bool android) { return StoreIds::storeLink("tuber", android); }
+
+std::string TuberMain::invitationText() {
+  const std::string head = GameShare::chinese() ? "快来玩块茎乱舞,看看你能玩到多少分? 免费下载: "
+                                                : "Let's play Wobbly Tuber. FREE DOWNLOAD: ";
+  return head + storeLink(false);
+}
 
 Scene* TuberMain::createScene() {
   Scene* scene = Scene::create();
@@ -63,9 +80,9 @@ bool TuberMain::init() {
 }
 
 void TuberMain::initData() {
-  const Vec2 c = TuberArt::center();
-  const float right = TuberArt::rightX();
-  const float top = TuberArt::topY();
+  const Vec2 c = VisibleArea::center();
+  const float right = VisibleArea::rightX();
+  const float top = VisibleArea::topY();
   std::vector<Node*> added;
   auto add = [this, &added](Node* n, int z) {
     addChild(n, z);
@@ -73,24 +90,24 @@ void TuberMain::initData() {
   };
   auto button = [this](const char* name, const char* picture,
                        void (TuberMain::*handler)(Ref*, ButtonEvent)) {
-    Button* b = TuberArt::button(picture);
+    Button* b = TuberMain::button(picture);
     b->addHandler(ButtonEvent::UpInside,
                   [this, handler](Ref* s, ButtonEvent e) { (this->*handler)(s, e); });
     buttons.emplace_back(name, b);
     return b;
   };
 
-  Sprite* back = TuberArt::sprite("wt_home_01.png");
+  Sprite* back = art.sprite("wt_home_01.png");
   back->setPosition(c);
   QMHelper::scaleToSize(back, Size(right, top));
   add(back, 1);
-  Sprite* logo = TuberArt::sprite("wt_logo.png");
+  Sprite* logo = art.sprite("wt_logo.png");
   logo->setPosition(c.x, top - 100);
   add(logo, 3);
   ColorLayer* band = ColorLayer::create(Color4B(227, 192, 43, 255), right, c.y);
   band->setPosition(0, c.y);
   add(band, 2);
-  Sprite* basket = TuberArt::sprite("wt_home_02.png");
+  Sprite* basket = art.sprite("wt_home_02.png");
   basket->setPosition(c.x, c.y + 80);
   add(basket, 2);
 
@@ -116,7 +133,7 @@ void TuberMain::initData() {
     helper->setCountOfThings("fisrtEnter", 1);
     helper->setCountOfThings("heart", 3);
   }
-  carrotLabel = Label::create("0", TuberArt::kFont, 17);
+  carrotLabel = Label::create("0", TuberMain::kFont, 17);
   carrotLabel->setTextColor(Color4B(239, 85, 16, 255));
   carrotLabel->setPosition(30, 22);
   carrot->addChild(carrotLabel);
@@ -215,7 +232,7 @@ void TuberMain::gameCenterButtonTapped(Ref*, ButtonEvent) {
 void TuberMain::infoButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
 
 void TuberMain::shareButtonTapped(Ref*, ButtonEvent) {
-  Bridge::instance().send(Messages::kPopShare, {{MessageParams::kWord, TuberArt::invitationText()}});
+  GameShare::send(TuberMain::invitationText());
 }
 
 bool TuberMain::shopOptionsShown() const {

@@ -18,6 +18,9 @@
 
 class TuberMain : public engine::Layer {
  public:
+  static constexpr const char* kTag = "tuber";
+  static constexpr const char* kFont = "ws.ttf";
+
   static engine::Scene* createScene();
   // Base initialization, then initData; null when the base initialization fails.
   static TuberMain* create();
@@ -36,6 +39,13 @@ class TuberMain : public engine::Layer {
 
   virtual const engine::ValueMap* getParams() const;
   virtual void setParams(const engine::ValueMap& params);
+
+  // A button on the picture with an empty title in "ws.ttf" at size 0.
+  static engine::Button* button(const std::string& picture);
+  // The store page on Android (true) or on the other platform, from our table.
+  static std::string storeLink(bool android);
+  // The home scene's invitation text (never localized), with the other platform's link.
+  static std::string invitationText();
 
   void hintButtons(const std::vector<engine::Button*>& buttons);
   void hintOneButton(float dt);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "Circle/CircleArt.h"
 #include "Circle/CircleGame.h"
 #include "Circle/CircleType4.h"
 #include "Circle/CircleType5.h"
 #include "Circle/GameCircle.h"
 #include "CircleStage.h"
+#include "Shared/GameArt.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -20,7 +20,7 @@ TEST(CircleChunkFiles, EveryChunkHoldsWellFormedCircles) {
   stage.run(CircleGame::createScene());  // registers the loaders
   for (const char* file : CircleGame::kChunkFiles) {
     SCOPED_TRACE(file);
-    RefPtr<Node> root = CircleArt::tryScene(file);
+    RefPtr<Node> root = GameArt::tryScene(file);
     ASSERT_NE(root.get(), nullptr);
     EXPECT_GT(root->getContentSize().height, 0);
     ASSERT_GT(root->getChildrenCount(), 0u);

@@ -151,17 +151,6 @@ TEST_F(CircleScreens, TheShareTextNamesTheGameInTheDeviceLanguage) {
   EXPECT_NE(text.find("id=com.arcade.orbital"), std::string::npos) << text;
 }
 
-TEST(CircleShareFormat, OnlyAFormatOfAnIntAndTwoStringsIsUsed) {
-  struct Case {
-    const char* fmt;
-    bool fits;
-  };
-  for (const Case& c : {Case{"%d pts #%s# %s", true}, Case{"#%s# %d %s", false},
-                        Case{"%d %s", false}, Case{"100%% %d %s %s", true},
-                        Case{"%d %s %s %n", false}, Case{"%d %s %s %", false}})
-    EXPECT_EQ(CircleShare::formatFits(c.fmt), c.fits) << c.fmt;
-}
-
 TEST_F(CircleScreens, TheAboutButtonLeadsToTheAboutScreen) {
   open(kTwoRings, false);
   Button* about = game->getAboutButton();

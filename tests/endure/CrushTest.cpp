@@ -1,6 +1,7 @@
 // The crush: every mode against the remaining gap over the figure (face, blood, the way on),
 // the columns closing, the smoke at the still blocks, and when a move still counts.
 #include "EndureFixture.h"
+#include "Shared/VisibleArea.h"
 #include "engine/audio/recorder/RecorderAudio.h"
 
 using namespace engine;
@@ -44,7 +45,7 @@ TEST_P(CrushGapTest, RemainingGapDecides) {
   stage.audio().clearCalls();
   game->startCrush(c.mode);
   EXPECT_EQ(game->getFaceState(), 1);
-  EXPECT_EQ(game->getMinGap(), EndureGame::basicGap(EndureArt::topY()));
+  EXPECT_EQ(game->getMinGap(), EndureGame::basicGap(VisibleArea::topY()));
   const std::vector<float>& still = c.mode == 2 ? ceilings : floors;
   float mean = 0;
   for (float y : still) mean += y;
@@ -52,7 +53,7 @@ TEST_P(CrushGapTest, RemainingGapDecides) {
 
   stage.step(seconds(crashAt(c.mode)) + 1);
   EXPECT_FALSE(game->isInputEnabled());
-  EXPECT_EQ(game->getSmokeClose()->getPosition(), Vec2(EndureArt::center().x, game->getMeanY()));
+  EXPECT_EQ(game->getSmokeClose()->getPosition(), Vec2(VisibleArea::center().x, game->getMeanY()));
   EXPECT_EQ(game->getFaceState(), c.face);
   stage.step(seconds(0.15));
   EXPECT_EQ(game->getBlood()->isVisible(), !c.survives);

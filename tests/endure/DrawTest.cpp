@@ -1,6 +1,7 @@
 // The scene as drawn (real GL): stone in the columns, open gaps, the face over the figure, blood
 // after a fatal crush. Set ENDURE_SHOTS to a folder to keep the frames as PNGs.
 #include "EndureFixture.h"
+#include "Shared/VisibleArea.h"
 
 using namespace engine;
 using namespace endure_test;
@@ -22,7 +23,7 @@ TEST(EndureDraw, ColumnsFigureAndBlood) {
   game->setCrushMode(0);
   stage.tap(worldOf(game->getPlayButton()));
   stage.step(seconds(0.4));
-  const float gap = EndureGame::basicGap(EndureArt::topY());
+  const float gap = EndureGame::basicGap(VisibleArea::topY());
   for (int column : {3, 4}) {
     EndureBlock* floor = game->getLowerBlocks()[static_cast<size_t>(column)].get();
     const Vec2 top = floor->getPosition();

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Endure/EndureArt.h"
 #include "Endure/EndureGame.h"
 #include "EndureStage.h"
+#include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
 #include "engine/bridge/BridgeCodec.h"
@@ -36,7 +35,7 @@ inline void moveTo(EndureGame* game, int column) {
 // (else the one laid out); the blocks stand at rest.
 inline void shapeLevel(EndureGame* game, const std::vector<float>& extras,
                        const std::map<size_t, float>& floors = {}) {
-  const float gap = EndureGame::basicGap(EndureArt::topY());
+  const float gap = EndureGame::basicGap(VisibleArea::topY());
   for (size_t i = 0; i < game->getUpperBlocks().size(); ++i) {
     EndureBlock* upper = game->getUpperBlocks()[i].get();
     EndureBlock* lower = game->getLowerBlocks()[i].get();

@@ -2,6 +2,7 @@
 #include "Endure/EndureHome.h"
 #include "EndureFixture.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 #include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
 
@@ -30,7 +31,7 @@ TEST(EndureHomeScene, FirstEntryLogsTheMissionAndTheButtonStartsTheGame) {
   EXPECT_EQ(QMHelper::getInstance()->getCountOfThings("First Enter"), 1);
 
   // The button is drawn at the centre, in the buttons' orange.
-  const Color4B orange = stage.probe(EndureArt::center() - Vec2(40, 0));
+  const Color4B orange = stage.probe(VisibleArea::center() - Vec2(40, 0));
   EXPECT_GT(orange.r, 200);
   EXPECT_GT(orange.g, 90);
   EXPECT_LT(orange.g, 140);

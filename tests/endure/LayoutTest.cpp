@@ -6,6 +6,7 @@
 
 #include "EndureFixture.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 
 using namespace engine;
 using namespace endure_test;
@@ -22,8 +23,8 @@ TEST_P(LayoutTest, EveryLevelKeepsItsRules) {
   EndureGame* game = startGame(stage);
   ASSERT_NE(game, nullptr);
 
-  const float top = EndureArt::topY();
-  const float right = EndureArt::rightX();
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   const float base = static_cast<float>(static_cast<double>(top) * 80 / 568 + 50);
   const float gap = static_cast<float>(static_cast<double>(top) * 140 / 568);
   EXPECT_NEAR(EndureGame::baseFloorTop(top), base, 0.004);

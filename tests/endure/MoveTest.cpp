@@ -1,6 +1,7 @@
 // Moving the figure by taps, the figure and face following their column, and the start of play.
 #include "EndureFixture.h"
 #include "Shared/Messages.h"
+#include "Shared/VisibleArea.h"
 #include "engine/render/TextureCache.h"
 
 using namespace engine;
@@ -20,7 +21,7 @@ class MoveTest : public ::testing::Test {
 };
 
 TEST_F(MoveTest, TapsMoveOneColumnAndWrap) {
-  const float cx = EndureArt::center().x;
+  const float cx = VisibleArea::center().x;
   struct Case {
     int from;
     float x;

@@ -4,6 +4,7 @@
 #include "EndureFixture.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
+#include "Shared/VisibleArea.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -70,9 +71,9 @@ TEST_P(GameOverTest, ScoreBestAndPrompt) {
 
   Node* panel = game->getResultPanel();
   ASSERT_NE(panel, nullptr);
-  EXPECT_FLOAT_EQ(panel->getScaleX(), EndureArt::topY() / 568);
+  EXPECT_FLOAT_EQ(panel->getScaleX(), VisibleArea::topY() / 568);
   stage.step(seconds(0.5));
-  EXPECT_EQ(panel->getPosition(), EndureArt::center());
+  EXPECT_EQ(panel->getPosition(), VisibleArea::center());
   Label* scoreLabel = game->getScoreLabel();
   Label* bestLabel = game->getBestLabel();
   ASSERT_TRUE(scoreLabel && bestLabel);
@@ -204,16 +205,6 @@ TEST(HomeLinks, MoreGamesAndFollowSendTheirMessages) {
   stage.step();
   EXPECT_EQ(stage.sent(), (std::vector<std::string>{envelope(Messages::kMoreApps),
                                                     envelope(Messages::kOpenFacebook)}));
-}
-
-TEST(ShareText, FormatMustTakeAnIntAndTwoStrings) {
-  struct Case {
-    const char* format;
-    bool fits;
-  } cases[] = {
-      {EndureShare::kFormat, true}, {"%d %s %s", true},  {"%s %d %s", false}, {"%d %s", false},
-      {"%d %s %s %s", false},       {"%d %s %n", false}, {"100%", false},     {"%d%% %s %s", true}};
-  for (const Case& c : cases) EXPECT_EQ(EndureShare::formatFits(c.format), c.fits) << c.format;
 }
 
 }  // namespace

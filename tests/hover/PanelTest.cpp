@@ -160,19 +160,3 @@ TEST(Share, TextByPlatformAndLanguage) {
     EXPECT_NE(text.find(c.wording), std::string::npos) << text;
   }
 }
-
-TEST(Share, ATranslationThatDoesNotFitItsArgumentsFallsBackToEnglish) {
-  struct Case {
-    const char* format;
-    bool fits;
-  } cases[] = {
-      {"I get %d pts in #%s# Download NOW:%s", true},
-      {"%d%% of #%s#: %s", true},
-      {"#%s# %d %s", false},
-      {"%d #%s#", false},
-      {"%d #%s# %s %s", false},
-      {"%d #%n# %s", false},
-      {"%d #%s# %s %", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(HoverShare::formatFits(c.format), c.fits) << c.format;
-}

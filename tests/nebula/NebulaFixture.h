@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "Nebula/NebulaArt.h"
 #include "Nebula/NebulaMain.h"
 #include "Shared/QMAlertView.h"
 #include "engine/action/Actions.h"

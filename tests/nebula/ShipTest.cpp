@@ -1,11 +1,14 @@
 // The ship: how its trail follows the path it has flown, the history it keeps, the shield.
 #include <gtest/gtest.h>
 
-#include "NebulaFixture.h"
 #include "Nebula/SpaceShip.h"
+#include "NebulaFixture.h"
+#include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
 
 using namespace engine;
+
+constexpr GameArt art("nebula");
 
 namespace {
 
@@ -30,7 +33,7 @@ struct Ship : NebulaPlay {
     }
   }
   Node* addPiece(SpaceShip* ship, const char* file) {
-    Sprite* piece = NebulaArt::sprite(file);
+    Sprite* piece = art.sprite(file);
     field->addChild(piece, 1);
     SpaceShip::Trail trail = ship->getTrails();
     trail.insert(trail.begin(), RefPtr<Node>(piece));

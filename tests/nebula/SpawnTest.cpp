@@ -5,6 +5,7 @@
 
 #include "NebulaFixture.h"
 #include "Shared/QMHelper.h"
+#include "Shared/VisibleArea.h"
 
 using namespace engine;
 
@@ -185,7 +186,7 @@ TEST_F(NebulaPlay, ASecondTimeStopLengthensTheFirstSilently) {
   ProgressTimer* bar = game->getTimeStopBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->getParent(), game->getHud());
-  EXPECT_EQ(bar->getPosition(), NebulaArt::center());
+  EXPECT_EQ(bar->getPosition(), VisibleArea::center());
   for (int i = 0; i < 30; ++i) frame();
   game->activePauseShipsEffect();
   EXPECT_EQ(count("timestop.mp3"), 2);

@@ -16,7 +16,7 @@
 #include "Prism/QMAboutUs.h"
 #include "Shared/QMHelper.h"
 #include "Shared/StoreIds.h"
-#include "Tuber/TuberArt.h"
+#include "Tuber/TuberMain.h"
 #include "engine/device/Device.h"
 #include "support/GameStage.h"
 
@@ -49,7 +49,7 @@ TEST(StoreIds, ShareTextsStoreLinksAndTheAboutScreenTakeTheirIdsFromTheTable) {
         {"prism", PrismGame::storeLink()},   {"hover", HoverShare::storeLink()},
         {"circle", CircleShare::storeLink()}, {"endure", EndureShare::storeLink()},
         {"hoops", HoopsMain::storeLink()},   {"corsair", CorsairMain::storeLink()},
-        {"tuber", TuberArt::storeLink(android)}};
+        {"tuber", TuberMain::storeLink(android)}};
     for (const auto& [game, link] : links) {
       const StoreEntry* e = StoreIds::find(game);
       ASSERT_NE(e, nullptr);

@@ -6,8 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "Shared/GameShare.h"
+#include "Tuber/TuberMain.h"
 #include "TuberFixture.h"
-#include "Tuber/TuberArt.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -51,7 +52,7 @@ TEST_F(TuberPlay, TranslatedFormatsThatDoNotFitTheirArgumentsFallBackToEnglish) 
                            "<key>translations</key><dict><key>zh-Hans</key><string>"
                         << c.translation << "</string></dict></dict></array></dict></plist>";
     QMHelper::getInstance()->loadStrings(path);
-    const std::string fmt = TuberArt::format("Remaining %d", "d");
+    const std::string fmt = GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d");
     EXPECT_EQ(formatString(fmt.c_str(), 4), c.expected);
   }
 }
