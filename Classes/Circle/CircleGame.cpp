@@ -4,23 +4,15 @@
 #include <cmath>
 
 #include "Circle/CircleKinds.h"
-#include "Circle/CircleShare.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
-#include "Hover/ResultPanel.h"
-#include "GameList.h"
-#include "Prism/QMAboutUs.h"
 #include "Shared/GameArt.h"
-#include "Shared/GameShare.h"
-#include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
-#include "Shared/SoundSwitch.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/LoaderLibrary.h"
@@ -33,7 +25,6 @@ constexpr GameArt art("circle");
 namespace {
 
 constexpr const char* kTag = "circle";
-
 bool isRed(const Color3B& c) { return c.r >= 250 && c.g <= 249; }
 
 Rect visibleRect() {
@@ -619,92 +610,4 @@ GameCircle* CircleGame::generateNewGameCircle() {
   }
   if (circle) circle->setScale(static_cast<float>(QMHelper::random01() * 50 / 50 + 0.5));
   return circle;
-}
-
-// Screens: about, result panel, share, pause.
-
-void CircleGame::aboutButtonTapped(Ref*, ButtonEvent) {
-  // The about screen and the game it leads to are Prism's: Prism's files serve them.
-  GameList::enterGame("prism");
-  Stage::instance().replaceSceneFade(QMAboutUs::createScene(), 0.3f);
-}
-
-void CircleGame::replayButtonTapped(Ref*, ButtonEvent) {
-  Stage::instance().replaceSceneFade(createScene(), 0.3f);
-}
-
-std::string CircleGame::shareText() const { return CircleShare::text(score); }
-
-void CircleGame::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
-
-void CircleGame::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
-
-void CircleGame::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
-
-void CircleGame::showGameOver() {
-  if (resultPanel) return;
-  Audio::instance().playMusic("home_and_gameover.mp3", false);
-  playing = false;
-
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  panel.loadPanel("endNode.ccbi", 101);
-  panel.restyleLabel(2, "ws.ttf", 50, Color4B(252, 0, 67, 255));
-  panel.restyleLabel(3, "ws.ttf", 30, Color4B(112, 112, 112, 255));
-  panel.removeChild(4);
-  ResultPanel::showNumber(panel.getScoreLabel(), score);
-  panel.readBest();
-  panel.settleBest("bKey", -1);
-  Node* root = panel.getPanel();
-  auto* mark = root ? dynamic_cast<Sprite*>(root->getChildByTag(71)) : nullptr;
-  if (root && !mark) ELOG_ERROR(kTag, "endNode.ccbi has no sprite 71");
-  // The panel file also serves the Prism game, which leaves the mark (71) hidden and shows its
-  // own badge (1189) and best caption (998); this panel shows the mark and hides those two.
-  if (mark) mark->setVisible(true);
-  for (int prismOnly : {1189, 998})
-    if (Node* node = root ? root->getChildByTag(prismOnly) : nullptr) node->setVisible(false);
-  if (panel.isNewBest()) {
-    if (ParticleSystem* stars = ParticleSystem::create("bestscore.plist")) {
-      stars->setPosition(VisibleArea::center().x, VisibleArea::topY() + 30);
-      addChild(stars, 150);
-    }
-  } else if (mark) {
-    mark->setTexture("hoops_gameover.png");
-  }
-  panel.sendAdsNow();
-  ResultPanel::showNumber(panel.getBestLabel(), panel.getBest(), "BEST %d");
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(6, 1.5f);
-  resultPanel = root;
-  panelScore = panel.getScoreLabel();
-  panelBest = panel.getBestLabel();
-}
-
-// The pause freezes the play only while playing; three levels reach the world, the chunks, the
-// dot and a chunk's own circles, while a circle inside a container node of a chunk lies one
-// level deeper and keeps its actions running.
-void CircleGame::pauseButtonTapped(Ref*, ButtonEvent) {
-  pause.open(this, PauseMenu::Style(kTag),
-             {{PauseMenu::kMusic, PauseMenu::handler(this, &CircleGame::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &CircleGame::soundButtonTapped)},
-              {PauseMenu::kHome, PauseMenu::handler(this, &CircleGame::replayButtonTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &CircleGame::continueButtonTapped)}},
-             playing);
-}
-
-void CircleGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(playing); }
-
-void CircleGame::soundButtonTapped(Ref* sender, ButtonEvent) {
-  SoundSwitch::toggleSound(sender, 0.5f);
-}
-
-void CircleGame::musicButtonTapped(Ref* sender, ButtonEvent) {
-  SoundSwitch::toggleMusic(sender, 1.0f);
 }

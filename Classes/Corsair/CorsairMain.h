@@ -89,6 +89,8 @@ class CorsairMain : public engine::Layer {
 
   static constexpr int kDeadWaveTag = 982;
   static constexpr int kSpentTag = 110;
+  // The music volume when it is on.
+  static constexpr float kMusicVolume = 0.3f;
 
   // State, for the scenes that lead here and for tests.
   float getMaxSpeed() const { return maxSpeed; }

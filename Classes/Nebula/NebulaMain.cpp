@@ -4,23 +4,14 @@
 #include <cmath>
 #include <new>
 
-#include "Hover/ResultPanel.h"
-#include "Nebula/NebulaStart.h"
 #include "Shared/GameArt.h"
-#include "Shared/GameShare.h"
-#include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
-#include "Shared/SoundSwitch.h"
-#include "Shared/StoreIds.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
-#include "engine/bridge/Bridge.h"
-#include "engine/stage/Stage.h"
 
 using namespace engine;
 
@@ -32,9 +23,6 @@ constexpr int kShakeTag = 0x5a4b;
 constexpr float kTurnRate = 150;
 constexpr float kCutReach = 10;
 constexpr float kBumpReach = 10;
-const char* const kShareFormat = "Oh my GOD!I get %d pts in #%s# Download NOW:%s";
-
-std::string storeLink() { return StoreIds::storeLink("nebula"); }
 
 // A place clear of the edges by 5: x drawn first, then y.
 Vec2 randomPlace(float W, float H) {
@@ -649,113 +637,4 @@ bool NebulaMain::onContactBegin(Node* a, Node* b) {
   (void)b;
   ELOG("nebula", "contact!!!!");
   return true;
-}
-
-// Result panels.
-
-void NebulaMain::showGameOver() {
-  started = false;
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  panel.loadPanel("endNode.ccbi", 101);
-  if (Label* label = panel.restyleLabel(2, "ws.ttf", 30, Color4B(27, 158, 169, 255)))
-    label->setFont("ws.ttf", 50);
-  panel.restyleLabel(3, "ws.ttf", 20, Color4B(27, 160, 171, 200));
-  panel.removeChild(4);
-  ResultPanel::showNumber(panel.getScoreLabel(), score);
-  panel.readBest();
-  panel.settleBest("bKey", -1);
-  // The panel file (Prism's) shows its NEW badge; only a new best may keep it.
-  if (Node* root = panel.getPanel()) {
-    if (Node* badge = root->getChildByTag(1189)) badge->setVisible(panel.isNewBest());
-  }
-  panel.sendAdsNow();
-  ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
-  panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(19, 1.2f);
-  panel.fadeInLater(6, 1.5f);
-  resultPanel = panel.getPanel();
-  panelScoreLabel = panel.getScoreLabel();
-  panelBestLabel = panel.getBestLabel();
-}
-
-void NebulaMain::showGameOverDouble() {
-  started = false;
-  const Vec2 c = VisibleArea::center();
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  Node* board = panel.loadPanel("endNode_double.ccbi", 101);
-  resultPanel = board;
-  if (board) {
-    const bool p1Wins = deathsP1 < deathsP2;
-    Sprite* p1 = art.sprite(p1Wins ? "nr_youwin.png" : "nr_youlost.png");
-    Sprite* p2 = art.sprite(p1Wins ? "nr_youlost.png" : "nr_youwin.png");
-    p1->setPosition(c.x, 165);
-    p2->setPosition(c.x, board->getContentSize().height - 165);
-    p2->setRotation(180);
-    board->addChild(p1, 101);
-    board->addChild(p2, 101);
-    Button* replay =
-        panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-    Button* home = panel.bindButton(99, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
-    if (replay) replay->setPositionX(240);
-    if (home) home->setPosition(80, replay ? replay->getPositionY() : home->getPositionY());
-  }
-  Bridge::instance().send(Messages::kShowFullScreenAds);
-}
-
-void NebulaMain::leaveTo(Scene* scene, bool fade) {
-  if (leaving) return;  // a second tap during the fade
-  leaving = true;
-  if (fade)
-    Stage::instance().replaceSceneFade(scene, 0.3f);
-  else
-    Stage::instance().replaceScene(scene);
-}
-
-void NebulaMain::replayButtonTapped(Ref*, ButtonEvent) {
-  if (!leaving) leaveTo(createSceneWithDouble(isDouble), true);
-}
-
-void NebulaMain::backToHomeTapped(Ref*, ButtonEvent) {
-  if (!leaving) leaveTo(NebulaStart::createScene(), true);
-}
-
-std::string NebulaMain::shareText(int score) {
-  const std::string title = GameShare::chinese() ? "星云漂流客" : "Nebula Rover";
-  return GameShare::scoreText("nebula", kShareFormat, score, title, storeLink());
-}
-
-void NebulaMain::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText(score)); }
-
-void NebulaMain::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
-
-void NebulaMain::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
-
-// Pause menu: the play freezes only once the run has started.
-void NebulaMain::pauseButtonTapped(Ref*, ButtonEvent) {
-  pause.open(this, PauseMenu::Style("nebula"),
-             {{PauseMenu::kHome, PauseMenu::handler(this, &NebulaMain::backToHomeTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &NebulaMain::continueButtonTapped)},
-              {PauseMenu::kMusic, PauseMenu::handler(this, &NebulaMain::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &NebulaMain::soundButtonTapped)}},
-             started);
-}
-
-void NebulaMain::continueButtonTapped(Ref*, ButtonEvent) { pause.close(pause.froze()); }
-
-void NebulaMain::soundButtonTapped(Ref* sender, ButtonEvent) {
-  SoundSwitch::toggleSound(sender, 1.0f);
-}
-
-void NebulaMain::musicButtonTapped(Ref* sender, ButtonEvent) {
-  SoundSwitch::toggleMusic(sender, 0.5f);
 }
