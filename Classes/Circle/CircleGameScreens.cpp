@@ -79,15 +79,8 @@ void CircleGame::showGameOver() {
   }
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest(), "BEST %d");
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(6, 1.5f);
+  panel.bindButtons(this);
+  panel.showButtonsInTurn();
   resultPanel = root;
   panelScore = panel.getScoreLabel();
   panelBest = panel.getBestLabel();
@@ -98,10 +91,10 @@ void CircleGame::showGameOver() {
 // level deeper and keeps its actions running.
 void CircleGame::pauseButtonTapped(Ref*, ButtonEvent) {
   pause.open(this, PauseMenu::Style(kTag),
-             {{PauseMenu::kMusic, PauseMenu::handler(this, &CircleGame::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &CircleGame::soundButtonTapped)},
-              {PauseMenu::kHome, PauseMenu::handler(this, &CircleGame::replayButtonTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &CircleGame::continueButtonTapped)}},
+             {{PauseMenu::kMusic, memberHandler(this, &CircleGame::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &CircleGame::soundButtonTapped)},
+              {PauseMenu::kHome, memberHandler(this, &CircleGame::replayButtonTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &CircleGame::continueButtonTapped)}},
              playing);
 }
 

@@ -203,10 +203,10 @@ void CorsairMain::pauseButtonTapped(Ref*, ButtonEvent) {
   style.z = 60;
   style.byIndex = true;
   pause.open(this, style,
-             {{PauseMenu::kMusic, PauseMenu::handler(this, &CorsairMain::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &CorsairMain::soundButtonTapped)},
-              {PauseMenu::kHome, PauseMenu::handler(this, &CorsairMain::replayButtonTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &CorsairMain::continueButtonTapped)}},
+             {{PauseMenu::kMusic, memberHandler(this, &CorsairMain::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &CorsairMain::soundButtonTapped)},
+              {PauseMenu::kHome, memberHandler(this, &CorsairMain::replayButtonTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &CorsairMain::continueButtonTapped)}},
              started);
 }
 

@@ -505,15 +505,8 @@ void EndureGame::showGameOver() {
   panel.settleBest("bKey", -1);
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(6, 1.5f);
+  panel.bindButtons(this);
+  panel.showButtonsInTurn();
   resultPanel = panel.getPanel();
   scoreLabel = panel.getScoreLabel();
   bestLabel = panel.getBestLabel();

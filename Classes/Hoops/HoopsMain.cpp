@@ -299,15 +299,8 @@ void HoopsMain::showGameOver() {
   panel.sendAdsNow();
   ResultPanel::showNumber(best, panel.getBest());
 
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(6, 1.5f);
+  panel.bindButtons(this);
+  panel.showButtonsInTurn();
 }
 
 void HoopsMain::replayButtonTapped(Ref*, ButtonEvent) {

@@ -316,12 +316,11 @@ void HoverGameScene::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().se
 void HoverGameScene::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
 
 void HoverGameScene::pauseButtonTapped(Ref*, ButtonEvent) {
-  pause.open(
-      this, PauseMenu::Style("hover"),
-      {{PauseMenu::kHome, PauseMenu::handler(this, &HoverGameScene::backToHomeTapped)},
-       {PauseMenu::kContinue, PauseMenu::handler(this, &HoverGameScene::continueButtonTapped)},
-       {PauseMenu::kMusic, PauseMenu::handler(this, &HoverGameScene::musicButtonTapped)},
-       {PauseMenu::kSound, PauseMenu::handler(this, &HoverGameScene::soundButtonTapped)}});
+  pause.open(this, PauseMenu::Style("hover"),
+             {{PauseMenu::kHome, memberHandler(this, &HoverGameScene::backToHomeTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &HoverGameScene::continueButtonTapped)},
+              {PauseMenu::kMusic, memberHandler(this, &HoverGameScene::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &HoverGameScene::soundButtonTapped)}});
 }
 
 void HoverGameScene::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }

@@ -157,10 +157,14 @@ void ResultPanel::build(Handler replay, Handler share, Handler rank, Handler rat
   bindButton(7, std::move(share), 1);
   bindButton(8, std::move(rank), 1);
   bindButton(9, std::move(rate), 1);
+  showButtonsInTurn();
+  popInChildren();
+}
+
+void ResultPanel::showButtonsInTurn() {
   hideOnAndroid(8);
   fadeInLater(7, 0.5f);
   fadeInLater(8, 0.7f);
   fadeInLater(9, 0.9f);
   fadeInLater(6, 1.5f);
-  popInChildren();
 }

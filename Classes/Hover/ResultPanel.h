@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 
+#include "Shared/MemberHandler.h"
 #include "engine/base/Color.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Label.h"
@@ -65,8 +66,20 @@ class ResultPanel {
   // local z order unless it is kKeepZ. Null when there is none.
   static constexpr int kKeepZ = -1000000;
   engine::Button* bindButton(int tag, Handler handler, int z = kKeepZ);
+  // Step 14 for the model's buttons: 6 replay, 7 share, 8 leaderboard and 9 rate, bound to the
+  // game's handlers of those names; sideZ is the local z order of 7, 8 and 9 unless kKeepZ.
+  template <class Game>
+  void bindButtons(Game* game, int sideZ = kKeepZ) {
+    bindButton(6, memberHandler(game, &Game::replayButtonTapped));
+    bindButton(7, memberHandler(game, &Game::shareButtonTapped), sideZ);
+    bindButton(8, memberHandler(game, &Game::rankButtonTapped), sideZ);
+    bindButton(9, memberHandler(game, &Game::rateButtonTapped), sideZ);
+  }
   void hideOnAndroid(int tag);
   void fadeInLater(int tag, float delay, float duration = 0.2f);
+  // Steps 15 and 16 as the model has them: 8 hidden on Android; 7, 8, 9 and 6 fade in after
+  // 0.5, 0.7, 0.9 and 1.5 s.
+  void showButtonsInTurn();
   void popInChildren(float stagger = 0.15f, float duration = 0.3f);
 
   // Every step, in order.

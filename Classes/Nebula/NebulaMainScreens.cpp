@@ -41,17 +41,10 @@ void NebulaMain::showGameOver() {
   }
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
+  panel.bindButtons(this);
   panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
+  panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
-  panel.fadeInLater(6, 1.5f);
   resultPanel = panel.getPanel();
   panelScoreLabel = panel.getScoreLabel();
   panelBestLabel = panel.getBestLabel();
@@ -117,10 +110,10 @@ void NebulaMain::rankButtonTapped(Ref*, ButtonEvent) {
 // Pause menu: the play freezes only once the run has started.
 void NebulaMain::pauseButtonTapped(Ref*, ButtonEvent) {
   pause.open(this, PauseMenu::Style("nebula"),
-             {{PauseMenu::kHome, PauseMenu::handler(this, &NebulaMain::backToHomeTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &NebulaMain::continueButtonTapped)},
-              {PauseMenu::kMusic, PauseMenu::handler(this, &NebulaMain::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &NebulaMain::soundButtonTapped)}},
+             {{PauseMenu::kHome, memberHandler(this, &NebulaMain::backToHomeTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &NebulaMain::continueButtonTapped)},
+              {PauseMenu::kMusic, memberHandler(this, &NebulaMain::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &NebulaMain::soundButtonTapped)}},
              started);
 }
 

@@ -81,18 +81,8 @@ void PrismGame::showGameOver() {
   panel.reportScore();
   panel.sendAdsLater();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(
-      7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); }, 1);
-  panel.bindButton(
-      8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); }, 1);
-  panel.bindButton(
-      9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); }, 1);
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
-  panel.fadeInLater(6, 1.5f);
+  panel.bindButtons(this, 1);
+  panel.showButtonsInTurn();
   panel.popInChildren();
   resultPanel = panel.getPanel();
   panelScore = panel.getScoreLabel();
@@ -137,10 +127,10 @@ void PrismGame::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Me
 
 void PrismGame::pauseButtonTapped(Ref*, ButtonEvent) {
   pause.open(this, PauseMenu::Style("prism"),
-             {{PauseMenu::kHome, PauseMenu::handler(this, &PrismGame::backToHomeTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &PrismGame::continueButtonTapped)},
-              {PauseMenu::kMusic, PauseMenu::handler(this, &PrismGame::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &PrismGame::soundButtonTapped)}});
+             {{PauseMenu::kHome, memberHandler(this, &PrismGame::backToHomeTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &PrismGame::continueButtonTapped)},
+              {PauseMenu::kMusic, memberHandler(this, &PrismGame::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &PrismGame::soundButtonTapped)}});
 }
 
 void PrismGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Shared/MemberHandler.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
@@ -52,15 +53,6 @@ class PauseMenu {
   };
 
   using Binding = std::pair<int, engine::Button::Handler>;
-
-  // A button handler that calls the member of the target.
-  template <class T>
-  static engine::Button::Handler handler(T* target,
-                                         void (T::*member)(engine::Ref*, engine::ButtonEvent)) {
-    return [target, member](engine::Ref* sender, engine::ButtonEvent e) {
-      (target->*member)(sender, e);
-    };
-  }
 
   // Pauses (or resumes) the layer's tree as the walk reaches it.
   static void freeze(engine::Node* layer, Walk walk, bool pausing);

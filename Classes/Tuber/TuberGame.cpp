@@ -473,17 +473,10 @@ void TuberGame::showGameOver() {
   panel.sendAdsLater();
   ResultPanel::showNumber(bestText, panel.getBest(),
                           GameShare::checkedFormat(TuberMain::kTag, "BEST : %d", "d"));
-  panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-  panel.bindButton(7, [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); });
-  panel.bindButton(8, [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); });
-  panel.bindButton(9, [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
+  panel.bindButtons(this);
   panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
-  panel.hideOnAndroid(8);
-  panel.fadeInLater(7, 0.5f);
-  panel.fadeInLater(8, 0.7f);
-  panel.fadeInLater(9, 0.9f);
+  panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
-  panel.fadeInLater(6, 1.5f);
   panel.popInChildren();
   resultPanel = panel.getPanel();
   resultScore = scoreText;
@@ -510,10 +503,10 @@ void TuberGame::pauseButtonTapped(Ref*, ButtonEvent) {
   style.walk = PauseMenu::Walk::ThreeLevelsDeepestFirst;
   style.freshLibrary = true;
   pause.open(this, style,
-             {{PauseMenu::kMusic, PauseMenu::handler(this, &TuberGame::musicButtonTapped)},
-              {PauseMenu::kSound, PauseMenu::handler(this, &TuberGame::soundButtonTapped)},
-              {PauseMenu::kHome, PauseMenu::handler(this, &TuberGame::backToHomeTapped)},
-              {PauseMenu::kContinue, PauseMenu::handler(this, &TuberGame::continueButtonTapped)}});
+             {{PauseMenu::kMusic, memberHandler(this, &TuberGame::musicButtonTapped)},
+              {PauseMenu::kSound, memberHandler(this, &TuberGame::soundButtonTapped)},
+              {PauseMenu::kHome, memberHandler(this, &TuberGame::backToHomeTapped)},
+              {PauseMenu::kContinue, memberHandler(this, &TuberGame::continueButtonTapped)}});
 }
 
 void TuberGame::continueButtonTapped(Ref*, ButtonEvent) { pause.close(); }
