@@ -83,7 +83,7 @@ TEST_F(GameKit, MissingArtIsLoggedUnderTheGameTagAndStandsInEmpty) {
   EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
   EXPECT_TRUE(stage.loggedLine("kitgame: missing picture no_such_picture.png"));
 
-  Node* root = art.sceneFile("no_such_scene.ccbi", layer);
+  RefPtr<Node> root = art.sceneFile("no_such_scene.ccbi", layer);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->getChildrenCount(), 0u);
   EXPECT_TRUE(stage.loggedLine("kitgame: scene file no_such_scene.ccbi gave no tree"));
@@ -96,7 +96,7 @@ TEST_F(GameKit, MissingArtIsLoggedUnderTheGameTagAndStandsInEmpty) {
   EXPECT_EQ(quiet->getParticleCount(), 0u);
   EXPECT_TRUE(stage.loggedLine("kitgame: missing particle file no_such_particles.plist"));
 
-  EXPECT_FALSE(art.runTimeline(root, "spin"));
+  EXPECT_FALSE(art.runTimeline(root.get(), "spin"));
   EXPECT_FALSE(art.runTimeline(nullptr, "spin"));
   EXPECT_TRUE(stage.loggedLine("kitgame: no timeline \"spin\" to run"));
 }
