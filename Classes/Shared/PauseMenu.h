@@ -59,7 +59,7 @@ class PauseMenu {
 
   // Opens the menu on the layer; freezes it only when freezeLayer is set. False when it is
   // open already.
-  bool open(engine::Node* layer, const Style& style, const std::vector<Binding>& bindings,
+  bool open(engine::Node* playLayer, const Style& style, const std::vector<Binding>& bindings,
             bool freezeLayer = true);
   // Closes it; resumes the layer only when thawLayer is set. Safe from the menu's own button:
   // the menu lives to the end of the frame. False when it is not open.
@@ -74,7 +74,8 @@ class PauseMenu {
   engine::Node* find(int key) const;
 
  private:
-  void step(Step s, engine::Node* layer, const std::vector<Binding>& bindings, bool freezeLayer);
+  void step(Step s, engine::Node* playLayer, const std::vector<Binding>& bindings,
+            bool freezeLayer);
 
   engine::Node* layer = nullptr;
   engine::ColorLayer* dimmer = nullptr;
