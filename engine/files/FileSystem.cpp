@@ -236,6 +236,64 @@ size_t binaryDepth(const std::string& s) {
   }
   return depthOf[top];
 }
+
+// The plist library takes a dictionary key to be a C string and aborts on one that holds a
+// NUL (a U+0000 in a UTF-16 key, a zero byte in an ASCII one). True when every key of every
+// dictionary in a binary plist is free of them; anything else malformed is left to the reader.
+bool binaryKeysUsable(const std::string& s) {
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  if (n < 8 + 32) return true;
+  auto be = [&](uint64_t at, size_t len, uint64_t& out) {
+    if (len == 0 || len > 8 || at > n || n - at < len) return false;
+    out = 0;
+    for (size_t k = 0; k < len; ++k) out = (out << 8) | b[at + k];
+    return true;
+  };
+  const unsigned char* t = b + n - 32;
+  size_t offSize = t[6], refSize = t[7];
+  uint64_t count = 0, table = 0;
+  if (!be(n - 24, 8, count) || !be(n - 8, 8, table)) return true;
+  if (count == 0 || count > n || table >= n || offSize == 0 || refSize == 0 ||
+      (n - table) / offSize < count)
+    return true;
+  // Where an object's payload starts and how many items (or characters) it has.
+  auto header = [&](uint64_t obj, unsigned& kind, uint64_t& items, uint64_t& start) {
+    uint64_t at = 0;
+    if (!be(table + obj * offSize, offSize, at) || at >= n) return false;
+    kind = b[at] >> 4;
+    items = b[at] & 0x0F;
+    start = at + 1;
+    if (items == 0x0F) {
+      if (start >= n || (b[start] >> 4) != 0x1) return false;
+      size_t len = size_t(1) << (b[start] & 0x0F);
+      if (!be(start + 1, len, items)) return false;
+      start += 1 + len;
+    }
+    return true;
+  };
+  for (uint64_t obj = 0; obj < count; ++obj) {
+    unsigned kind = 0;
+    uint64_t items = 0, start = 0;
+    if (!header(obj, kind, items, start) || kind != 0xD) continue;
+    if (items > n / refSize) continue;
+    for (uint64_t k = 0; k < items; ++k) {
+      uint64_t ref = 0, chars = 0, at = 0;
+      unsigned keyKind = 0;
+      if (!be(start + k * refSize, refSize, ref) || ref >= count) break;
+      if (!header(ref, keyKind, chars, at)) continue;
+      if (keyKind == 0x5) {
+        if (chars > n - std::min<uint64_t>(at, n)) continue;
+        if (std::memchr(b + at, 0, static_cast<size_t>(chars))) return false;
+      } else if (keyKind == 0x6) {
+        if (chars > (n - std::min<uint64_t>(at, n)) / 2) continue;
+        for (uint64_t c = 0; c < chars; ++c)
+          if (b[at + 2 * c] == 0 && b[at + 2 * c + 1] == 0) return false;
+      }
+    }
+  }
+  return true;
+}
 }  // namespace
 
 FileSystem& FileSystem::instance() {
@@ -413,6 +471,10 @@ Value FileSystem::readPlistData(const std::string& bytes, const std::string& sou
   if ((binary ? binaryDepth(bytes) : xmlDepth(bytes)) > kMaxPlistDepth) {
     ELOG_ERROR(kTag, "plist %s: nested deeper than %zu levels (or in a loop)", source.c_str(),
                kMaxPlistDepth);
+    return Value();
+  }
+  if (binary && !binaryKeysUsable(bytes)) {
+    ELOG_ERROR(kTag, "plist %s: a dictionary key holds a NUL character", source.c_str());
     return Value();
   }
   if (binary) {

@@ -102,6 +102,26 @@ std::string nestedBinary(uint32_t levels, bool loop) {
   return out;
 }
 
+// A binary plist of one dictionary { key: 1 }, the key object given as its bytes (marker and
+// payload).
+std::string oneKeyBinary(const std::string& keyObject) {
+  std::string out = "bplist00";
+  std::vector<uint8_t> offsets;
+  offsets.push_back(static_cast<uint8_t>(out.size()));
+  out += "\xd1\x01\x02";  // a dictionary of one: key object 1, value object 2
+  offsets.push_back(static_cast<uint8_t>(out.size()));
+  out += keyObject;
+  offsets.push_back(static_cast<uint8_t>(out.size()));
+  out += "\x10\x01";  // the integer 1
+  uint8_t table = static_cast<uint8_t>(out.size());
+  for (uint8_t o : offsets) out += static_cast<char>(o);
+  out += std::string(6, '\0');
+  out += '\x01';  // offset size
+  out += '\x01';  // reference size
+  for (uint8_t v : {uint8_t(3), uint8_t(0), table}) out += std::string(7, '\0') + char(v);
+  return out;
+}
+
 std::string nestedXml(int levels) {
   std::string out = "<plist version=\"1.0\">";
   for (int i = 0; i < levels; ++i) out += "<array>";
@@ -173,6 +193,33 @@ TEST_F(PlistTest, MalformedFilesGiveNullAndNameFileAndReason) {
   for (int i = 0; i < 38; ++i) v = Value(v.asValueVector().at(0));  // 39 arrays, then false
   EXPECT_EQ(v, Value(ValueVector{Value(false)}));
   EXPECT_EQ(FileSystem::readPlistData(nestedXml(40)).getType(), Value::Type::Vector);
+}
+
+// The plist library aborts on a dictionary key holding a NUL; such a file is refused instead.
+TEST_F(PlistTest, DictionaryKeysWithNulAreRefusedAndOthersRead) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string key;  // marker and payload
+    const char* want;  // the key read back, or null when the file is refused
+  } cases[] = {
+      {"utf16-nul.plist", "\x62\x00\x61\x00\x00"s, nullptr},  // u"a\0"
+      {"utf16-only-nul.plist", "\x61\x00\x00"s, nullptr},
+      {"ascii-nul.plist", "\x53" "a\0b"s, nullptr},
+      {"utf16.plist", "\x62\x00\xe9\x00\x74"s, "\xc3\xa9t"},  // u"\u00e9t"
+      {"ascii.plist", "\x53" "abc"s, "abc"},
+  };
+  for (auto& c : cases) {
+    tmp.write(c.name, oneKeyBinary(c.key));
+    LogCapture log;
+    Value v = FileSystem::instance().readPlist(c.name);
+    if (!c.want) {
+      EXPECT_TRUE(v.isNull()) << c.name << ": " << v.describe();
+      EXPECT_TRUE(log.has({tmp / c.name, "key holds a NUL"})) << c.name << "\n" << log.all();
+    } else {
+      EXPECT_EQ(v, Value(ValueMap{{c.want, Value(int64_t(1))}})) << c.name << ": " << v.describe();
+    }
+  }
 }
 
 }  // namespace
