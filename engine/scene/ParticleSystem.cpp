@@ -43,10 +43,33 @@ struct Reader {
     else
       bad(key, "a number");
   }
-  void integer(const char* key, int& out) const {
-    float f = static_cast<float>(out);
-    num(key, f);
-    out = static_cast<int>(f);
+  // A count: whole, 0..most. A value past either end is clamped and logged; one that is not a
+  // finite number (inf, nan) is logged and keeps the default.
+  void count(const char* key, int& out, int most) const {
+    const Value* v = find(key);
+    if (!v) return;
+    if (!v->isNumber() && !(v->getType() == Value::Type::String && isNumeric(v->asString()))) {
+      bad(key, "a number");
+      return;
+    }
+    int got = 0;
+    switch (ParticleSystem::checkedCount(v->asDouble(), most, got)) {
+      case ParticleSystem::Count::NotFinite:
+        ELOG_ERROR(kTag, "%s: key \"%s%s\" is %g, not a finite number; default kept",
+                   name.c_str(), prefix.c_str(), key, v->asDouble());
+        return;
+      case ParticleSystem::Count::Negative:
+        ELOG_ERROR(kTag, "%s: key \"%s%s\" is negative; 0 used", name.c_str(), prefix.c_str(),
+                   key);
+        break;
+      case ParticleSystem::Count::TooMany:
+        ELOG_ERROR(kTag, "%s: key \"%s%s\" is %g, more than %d; %d used", name.c_str(),
+                   prefix.c_str(), key, v->asDouble(), most, most);
+        break;
+      case ParticleSystem::Count::Ok:
+        break;
+    }
+    out = got;
   }
   void boolean(const char* key, bool& out) const {
     const Value* v = find(key);
@@ -104,6 +127,24 @@ struct Reader {
 
 float clamp01(float v) { return clampf(v, 0, 1); }
 
+}  // namespace
+
+ParticleSystem::Count ParticleSystem::checkedCount(double v, int most, int& out) {
+  if (!std::isfinite(v)) return Count::NotFinite;
+  if (v < 0) {
+    out = 0;
+    return Count::Negative;
+  }
+  if (v > most) {
+    out = most;
+    return Count::TooMany;
+  }
+  out = static_cast<int>(v);
+  return Count::Ok;
+}
+
+namespace {
+
 Texture* softDot() {
   TextureCache& cache = TextureCache::instance();
   if (Texture* t = cache.getTextureForKey(kDotKey)) return t;
@@ -144,11 +185,7 @@ ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& dict, const 
   else if (mode != "gravity")
     ELOG_ERROR(kTag, "%s: key \"mode\" is \"%s\", not gravity or radial; gravity used",
                name.c_str(), mode.c_str());
-  r.integer("capacity", c.capacity);
-  if (c.capacity < 0) {
-    ELOG_ERROR(kTag, "%s: key \"capacity\" is negative; 0 used", name.c_str());
-    c.capacity = 0;
-  }
+  r.count("capacity", c.capacity, kMaxCapacity);
   r.num("duration", c.duration);
   r.num("lifetime", c.life);
   r.num("lifetimeVar", c.lifeVar);
@@ -267,6 +304,11 @@ void ParticleSystem::setConfig(const ParticleConfig& c) {
   bool textureChanged = c.texture != config.texture;
   config = c;
   if (config.capacity < 0) config.capacity = 0;
+  if (config.capacity > kMaxCapacity) {
+    ELOG_ERROR(kTag, "a capacity of %d is more than %d; %d used", config.capacity, kMaxCapacity,
+               kMaxCapacity);
+    config.capacity = kMaxCapacity;
+  }
   particles.reserve(static_cast<size_t>(config.capacity));
   if (static_cast<int>(particles.size()) > config.capacity) particles.resize(config.capacity);
   if (!blendSet)

@@ -48,6 +48,13 @@ struct ParticleConfig {
 
 class ParticleSystem : public Node {
  public:
+  // The most particles one system keeps alive; a larger capacity is clamped to it (logged).
+  static constexpr int kMaxCapacity = 10000;
+  // A number read as a count of 0..most: Ok (out = the whole part), Negative (out = 0),
+  // TooMany (out = most), NotFinite (out untouched).
+  enum class Count { Ok, Negative, TooMany, NotFinite };
+  static Count checkedCount(double v, int most, int& out);
+
   // From a particle plist found through the file search; null (logged) when it is missing or
   // is not a dictionary. Bad keys are logged by name and keep their defaults.
   static ParticleSystem* create(const std::string& plistFile);

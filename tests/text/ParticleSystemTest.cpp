@@ -547,3 +547,58 @@ TEST(ParticleFile, EveryDocumentedKeyReachesItsParameter) {
   EXPECT_FLOAT_EQ(typo->getConfig().startColor.r, 0.1f);
   AutoreleasePool::instance().drain();
 }
+
+// A capacity from a file goes through one checked conversion: clamped to 0..kMaxCapacity, and
+// a value that is not a finite number keeps the default; each is logged with the key.
+TEST(ParticleFile, CapacityIsClampedOrRefusedAndLogged) {
+  const int most = ParticleSystem::kMaxCapacity;
+  const int def = ParticleConfig().capacity;
+  struct Case {
+    Value value;
+    int want;
+    const char* logged;  // null: nothing logged
+  } cases[] = {
+      {Value(150), 150, nullptr},
+      {Value(12.9), 12, nullptr},
+      {Value("40"), 40, nullptr},
+      {Value(1e20), most, "more than 10000"},
+      {Value("1e20"), most, "more than 10000"},
+      {Value(int64_t(2000000000)), most, "more than 10000"},
+      {Value(int64_t(30000000)), most, "more than 10000"},
+      {Value(-3.7e18), 0, "negative"},
+      {Value(-1), 0, "negative"},
+      {Value(HUGE_VAL), def, "not a finite number"},
+      {Value(-HUGE_VAL), def, "not a finite number"},
+      {Value(std::nan("")), def, "not a finite number"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> logged;
+    LogSink old = setLogSink(
+        [&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+    ParticleConfig got = ParticleSystem::configFromDictionary({{"capacity", c.value}}, "cap.plist");
+    setLogSink(old);
+    EXPECT_EQ(got.capacity, c.want) << c.value.describe();
+    if (c.logged) {
+      ASSERT_EQ(logged.size(), 1u) << c.value.describe();
+      EXPECT_NE(logged[0].find("\"capacity\""), std::string::npos) << logged[0];
+      EXPECT_NE(logged[0].find(c.logged), std::string::npos) << logged[0];
+    } else {
+      EXPECT_TRUE(logged.empty()) << logged.front();
+    }
+  }
+}
+
+// A huge capacity no longer reserves gigabytes: the system is made, fills to the bound and draws.
+TEST(ParticleFile, HugeCapacityRunsWithinTheBound) {
+  for (int64_t capacity : {int64_t(2000000000), int64_t(30000000)}) {
+    RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(
+        {{"capacity", Value(capacity)}, {"rate", Value(1e9)}, {"lifetime", Value(10)}}, "big");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->getConfig().capacity, ParticleSystem::kMaxCapacity);
+    for (int i = 0; i < 3; ++i) p->update(kDt);
+    EXPECT_EQ(p->getParticleCount(), size_t(ParticleSystem::kMaxCapacity));
+    p->setCapacity(2000000000);  // from code too
+    EXPECT_EQ(p->getConfig().capacity, ParticleSystem::kMaxCapacity);
+  }
+  AutoreleasePool::instance().drain();
+}
