@@ -23,6 +23,10 @@ namespace {
 
 // A file may include others, which may include more; past this depth it is an error.
 constexpr size_t kMaxIncludeDepth = 16;
+// Files that include others several times multiply: one read makes at most this many nodes and
+// reads at most this much text, the files it includes counted, or it fails.
+constexpr size_t kMaxNodesPerRead = 10000;
+constexpr size_t kMaxBytesPerRead = 32u << 20;
 
 template <class T>
 bool isA(Node* n) {
@@ -72,6 +76,10 @@ struct SceneReader::Build {
   }
 
   Node* make(const NodeDesc& d, const Size& parentSize) {
+    // An included file's root is counted by its own read.
+    if (d.kind != NodeKind::File && ++reader->nodesMade > kMaxNodesPerRead)
+      return failAt(d, "more than " + std::to_string(kMaxNodesPerRead) +
+                           " nodes in one read (with the files it includes)");
     if (!d.className.empty()) {
       NodeLoader* loader = reader->library->getLoader(d.className);
       if (!loader)
@@ -265,6 +273,7 @@ Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner) {
 Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner, const Size& parentSize) {
   (void)owner;
   std::vector<std::string> stack;
+  nodesMade = bytesRead = 0;
   lastManager = nullptr;
   lastError.clear();
   Node* n = read(file, nullptr, parentSize, stack, lastError);
@@ -276,6 +285,7 @@ Node* SceneReader::readNodeGraphFromText(const std::string& text, const std::str
                                          Ref* owner, const Size& parentSize) {
   (void)owner;
   std::vector<std::string> stack;
+  nodesMade = bytesRead = 0;
   lastManager = nullptr;
   lastError.clear();
   Node* n = read(name, &text, parentSize, stack, lastError);
@@ -300,6 +310,12 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
       return nullptr;
     }
     text = &bytes;
+  }
+  bytesRead += text->size();
+  if (bytesRead > kMaxBytesPerRead) {
+    error = file + ": more than " + std::to_string(kMaxBytesPerRead >> 20) +
+            " MB of scene files in one read (with the files it includes)";
+    return nullptr;
   }
   std::string why;
   std::unique_ptr<SceneDocument> doc = SceneDocument::parse(*text, why, file);

@@ -48,6 +48,7 @@ class SceneReader : public Ref {
   RefPtr<LoaderLibrary> library;
   RefPtr<AnimationManager> lastManager;
   std::string lastError;
+  size_t nodesMade = 0, bytesRead = 0;  // in the read under way, included files counted
 };
 
 }  // namespace engine

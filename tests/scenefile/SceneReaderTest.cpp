@@ -301,6 +301,43 @@ TEST_F(Reader, AnIncludedFileKeepsItsOwnAnimationManager) {
   EXPECT_TRUE(logged("nowhere.ccbi")) << allLogs();
 }
 
+// Each file holds three copies of the next: a chain `levels` deep makes (3^(levels+1) - 1) / 2
+// nodes from a few hundred bytes. Up to the bound it reads; past it the read fails, named.
+TEST_F(Reader, IncludesThatMultiplyAreBoundedInNodes) {
+  auto chain = [&](const std::string& prefix, int levels) {
+    for (int i = 0; i < levels; ++i) {
+      std::string next = prefix + std::to_string(i + 1) + ".ccbi";
+      writeFile(prefix + std::to_string(i) + ".ccbi",
+                R"({"root": {"kind": "node", "children": [{"kind": "file", "file": ")" + next +
+                    R"("}, {"kind": "file", "file": ")" + next +
+                    R"("}, {"kind": "file", "file": ")" + next + R"("}]}})");
+    }
+    writeFile(prefix + std::to_string(levels) + ".ccbi", R"({"root": {"kind": "node"}})");
+    return prefix + "0.ccbi";
+  };
+  auto countNodes = [](Node* n) {
+    size_t count = 0;
+    std::vector<Node*> todo{n};
+    while (!todo.empty()) {
+      Node* at = todo.back();
+      todo.pop_back();
+      ++count;
+      for (Node* c : at->getChildren()) todo.push_back(c);
+    }
+    return count;
+  };
+  Node* fits = read(chain("fits", 8));
+  ASSERT_NE(fits, nullptr) << allLogs();
+  EXPECT_EQ(countNodes(fits), 9841u);
+
+  logs.clear();
+  EXPECT_EQ(read(chain("amp", 9)), nullptr);  // 29524 nodes
+  EXPECT_TRUE(logged("amp0.ccbi")) << allLogs();
+  EXPECT_TRUE(logged("more than 10000 nodes in one read")) << allLogs();
+  // The bound is per read: the next read starts afresh.
+  EXPECT_NE(read("fits0.ccbi"), nullptr) << allLogs();
+}
+
 TEST_F(Reader, AMissingPictureIsLoggedAndKeepsTheNode) {
   writeFile("nopic.ccbi", R"({"root": {"kind": "node", "children": [
     {"kind": "sprite", "tag": 1, "file": "ghost.png"},
