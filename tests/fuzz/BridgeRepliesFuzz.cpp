@@ -1,0 +1,91 @@
+// Replies from the app side: the input is a replies file ("<message name> <reply JSON>" lines)
+// and, whole, one reply text. Every reply goes through Bridge::receive and a frame, with the
+// games' own handlers registered on a running scene: the shared service's and the Tuber home's
+// "receiveOnlinParams", the Tuber carrot shop's "shareDoneCallBack" and the Tightrope game's
+// "callBackFromNative".
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "Shared/Messages.h"
+#include "Shared/QMHelper.h"
+#include "Tightrope/TightropeMain.h"
+#include "Tuber/TuberMain.h"
+#include "engine/base/Log.h"
+#include "engine/bridge/Bridge.h"
+#include "engine/bridge/BridgeReplies.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "support/GameStage.h"
+
+using namespace engine;
+
+namespace {
+
+GameStage* stage = nullptr;
+TuberMain* tuber = nullptr;
+
+// Registers every handler that a handled reply took away, through the games' own calls.
+void registerHandlers() {
+  Bridge& bridge = Bridge::instance();
+  if (bridge.registrationCount() >= 4) return;
+  bridge.removeGroup(ReplyGroups::kQMHelperSelectors);
+  bridge.removeGroup(ReplyGroups::kSharingSelectors);
+  // The Tuber home registers a moment after it enters; the service when it asks.
+  tuber->removeFromParent(false);
+  stage->runningScene()->addChild(tuber);
+  stage->step(45);
+  QMHelper::getInstance()->updateOnlinParams();
+  tuber->shareToGetHeartButtonTapped(nullptr, ButtonEvent::UpInside);
+  stage->clearSent();
+}
+
+void setUp() {
+  GameStage::Setup setup = GameStage::Setup::game("tuber", Platform::IOS);
+  setup.name = "fuzz-bridge";
+  setup.folders = {"tuber", "tightrope"};
+  stage = new GameStage(setup);  // lives until the process ends
+  setLogSink([](LogLevel, const std::string&, const std::string&) {});
+  Scene* scene = Scene::create();
+  tuber = TuberMain::create();
+  tuber->retain();
+  scene->addChild(tuber);
+  scene->addChild(TightropeMain::create());
+  stage->run(scene);
+  stage->step(2);
+  registerHandlers();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!stage) setUp();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  Bridge& bridge = Bridge::instance();
+  BridgeReplies replies;
+  replies.loadText(text, "fuzz");
+  // The replies of each message named at the start of a line, at most 16 in all.
+  int sent = 0;
+  std::set<std::string> names;
+  size_t at = 0;
+  while (at < text.size() && sent < 16) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    std::string name = line.substr(start, line.find_first_of(" \t", start) - start);
+    if (!names.insert(name).second) continue;
+    for (const std::string& reply : replies.repliesFor(name)) {
+      bridge.receive(reply);
+      if (++sent >= 16) break;
+    }
+  }
+  bridge.receive(text);
+  // Queued replies become actions in one frame and run in the next.
+  stage->step(2);
+  stage->clearSent();
+  registerHandlers();
+  return 0;
+}
