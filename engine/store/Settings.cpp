@@ -20,6 +20,9 @@ bool fileExists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
 }
+
+// The smallest database SQLite writes is one page of 512 bytes.
+constexpr off_t kSmallestDatabase = 512;
 }  // namespace
 
 Settings& Settings::instance() {
@@ -57,6 +60,13 @@ void Settings::open(const std::string& dir) {
 }
 
 bool Settings::openFile(const std::string& target, std::string& reason) {
+  busy = false;
+  struct stat st;
+  if (target != ":memory:" && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size < kSmallestDatabase) {
+    reason = "too short to be a database (" + std::to_string(st.st_size) + " bytes)";
+    return false;
+  }
   int rc =
       sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   busy = false;
@@ -120,6 +130,9 @@ void Settings::closeDb() {
   if (db) sqlite3_close_v2(db);
   db = nullptr;
   file.clear();
+  held.clear();
+  failing = false;
+  inMemoryWrites = false;
 }
 
 void Settings::moveAside(const std::string& target) {
@@ -140,7 +153,15 @@ void Settings::moveAside(const std::string& target) {
 
 void Settings::close() {
   std::lock_guard<std::recursive_mutex> g(lock);
+  if (db && !writeHeld())
+    ELOG_ERROR(kTag, "closing %s with %zu value(s) the disk did not take; they are lost",
+               file.c_str(), held.size());
   closeDb();
+}
+
+bool Settings::isSaved() const {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  return held.empty() && !inMemoryWrites;
 }
 
 bool Settings::isOpen() const {
@@ -160,6 +181,8 @@ void Settings::ensureOpen() {
 Value Settings::load(const std::string& key) {
   std::lock_guard<std::recursive_mutex> g(lock);
   ensureOpen();
+  auto h = held.find(key);
+  if (h != held.end()) return h->second;
   if (!getStmt) return Value();
   sqlite3_reset(getStmt);
   sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -191,19 +214,73 @@ Value Settings::load(const std::string& key) {
   return out;
 }
 
-template <class Bind>
-void Settings::store(const std::string& key, Bind bind) {
+bool Settings::exec(const char* sql, std::string& error) {
+  char* err = nullptr;
+  bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK;
+  if (!ok) error = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return ok;
+}
+
+void Settings::store(const std::string& key, const Value& value) {
   std::lock_guard<std::recursive_mutex> g(lock);
   ensureOpen();
   if (!setStmt) return;
-  sqlite3_reset(setStmt);
-  sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  bind(setStmt);
-  if (sqlite3_step(setStmt) != SQLITE_DONE)
-    ELOG_ERROR(kTag, "cannot write \"%s\" to %s: %s", key.c_str(), file.c_str(),
-               sqlite3_errmsg(db));
-  sqlite3_reset(setStmt);
-  sqlite3_clear_bindings(setStmt);
+  held[key] = value;
+  writeHeld();
+}
+
+bool Settings::writeHeld() {
+  if (held.empty()) return true;
+  if (!setStmt || !delStmt) return false;
+  std::string error;
+  bool ok = exec("BEGIN IMMEDIATE", error);
+  for (auto it = held.begin(); ok && it != held.end(); ++it) {
+    const Value& v = it->second;
+    sqlite3_stmt* s = v.isNull() ? delStmt : setStmt;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()),
+                      SQLITE_TRANSIENT);
+    switch (v.getType()) {
+      case Value::Type::Null:
+        break;
+      case Value::Type::Double:
+        sqlite3_bind_double(s, 2, v.asDouble());
+        break;
+      case Value::Type::String:
+        // A blob keeps the bytes as they are, whatever the encoding.
+        sqlite3_bind_blob(s, 2, v.asString().data(), static_cast<int>(v.asString().size()),
+                          SQLITE_TRANSIENT);
+        break;
+      default:
+        sqlite3_bind_int64(s, 2, v.asInt64());
+        break;
+    }
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      ok = false;
+      error = sqlite3_errmsg(db);
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+  }
+  if (ok) ok = exec("COMMIT", error);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(db)) {
+      std::string ignored;
+      exec("ROLLBACK", ignored);
+    }
+    if (!failing)
+      ELOG_ERROR(kTag, "cannot write to %s: %s; %zu value(s) kept and written again at the next "
+                 "write or flush", file.empty() ? ":memory:" : file.c_str(), error.c_str(),
+                 held.size());
+    failing = true;
+    return false;
+  }
+  if (failing) ELOG(kTag, "%s takes writes again: %zu held value(s) written", file.c_str(), held.size());
+  failing = false;
+  if (file.empty()) inMemoryWrites = true;
+  held.clear();
+  return true;
 }
 
 bool Settings::getBool(const std::string& key, bool def) {
@@ -212,7 +289,7 @@ bool Settings::getBool(const std::string& key, bool def) {
 }
 
 void Settings::setBool(const std::string& key, bool value) {
-  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
+  store(key, Value(int64_t(value ? 1 : 0)));
 }
 
 int Settings::getInt(const std::string& key, int def) {
@@ -221,7 +298,7 @@ int Settings::getInt(const std::string& key, int def) {
 }
 
 void Settings::setInt(const std::string& key, int value) {
-  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+  store(key, Value(int64_t(value)));
 }
 
 float Settings::getFloat(const std::string& key, float def) {
@@ -230,7 +307,7 @@ float Settings::getFloat(const std::string& key, float def) {
 }
 
 void Settings::setFloat(const std::string& key, float value) {
-  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, static_cast<double>(value)); });
+  store(key, Value(static_cast<double>(value)));
 }
 
 double Settings::getDouble(const std::string& key, double def) {
@@ -239,7 +316,7 @@ double Settings::getDouble(const std::string& key, double def) {
 }
 
 void Settings::setDouble(const std::string& key, double value) {
-  store(key, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
+  store(key, Value(value));
 }
 
 std::string Settings::getString(const std::string& key, const std::string& def) {
@@ -248,37 +325,21 @@ std::string Settings::getString(const std::string& key, const std::string& def) 
 }
 
 void Settings::setString(const std::string& key, const std::string& value) {
-  // A blob keeps the bytes as they are, whatever the encoding.
-  store(key, [&](sqlite3_stmt* s) {
-    sqlite3_bind_blob(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  });
+  store(key, Value(value));
 }
 
 bool Settings::has(const std::string& key) { return !load(key).isNull(); }
 
-void Settings::remove(const std::string& key) {
-  std::lock_guard<std::recursive_mutex> g(lock);
-  ensureOpen();
-  if (!delStmt) return;
-  sqlite3_reset(delStmt);
-  sqlite3_bind_text(delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(delStmt) != SQLITE_DONE)
-    ELOG_ERROR(kTag, "cannot remove \"%s\" from %s: %s", key.c_str(), file.c_str(),
-               sqlite3_errmsg(db));
-  sqlite3_reset(delStmt);
-  sqlite3_clear_bindings(delStmt);
-}
+void Settings::remove(const std::string& key) { store(key, Value()); }
 
 void Settings::flush() {
   std::lock_guard<std::recursive_mutex> g(lock);
   // Autocommit: nothing is left open between calls. A leftover transaction would be a bug.
   if (db && !sqlite3_get_autocommit(db)) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
-      ELOG_ERROR(kTag, "cannot commit %s: %s", file.c_str(), err ? err : "");
-    }
-    sqlite3_free(err);
+    std::string error;
+    if (!exec("COMMIT", error)) ELOG_ERROR(kTag, "cannot commit %s: %s", file.c_str(), error.c_str());
   }
+  if (db) writeHeld();
 }
 
 }  // namespace engine

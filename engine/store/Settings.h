@@ -2,13 +2,19 @@
 // The key-value settings store: one SQLite file, "settings.db", in a folder given by the host
 // (the writable folder unless open() names another).
 //
-// Every set commits at once, so a value survives the process ending right after. Strings are
+// Every set commits at once, so a value survives the process ending right after. A write the
+// disk refuses (full, read-only, locked) is held: reads see it at once, and it is written again
+// with the next write or flush(), so it lands once the disk takes it; the failure is logged once,
+// with the path and SQLite's message, until writing works again. isSaved() says whether
+// everything written is in the file. Strings are
 // kept as bytes: anything, every byte value included, reads back exactly. A file that cannot be
 // used (not a database, corrupt, unreadable) is logged with its path, renamed aside to
 // "settings.db.broken-<n>" and a fresh store starts; if no file can be made the store lives in
 // memory for the rest of the run; so it does when another process holds the file locked (the
-// file is left as it is). A missing key, or one that cannot be read, gives the default.
+// file is left as it is). A file too short to be a database (a 0- or 1-byte leftover) counts as
+// unusable. A missing key, or one that cannot be read, gives the default.
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -43,8 +49,11 @@ class Settings {
   void setString(const std::string& key, const std::string& value);
   bool has(const std::string& key);
   void remove(const std::string& key);
-  // Writes are committed as they are made; this only makes sure nothing is pending.
+  // Writes are committed as they are made; this writes again what the disk refused before.
   void flush();
+  // True when every value written so far is in the file: no refused write is held, and the
+  // store is not one kept in memory.
+  bool isSaved() const;
 
  private:
   Settings() = default;
@@ -55,8 +64,11 @@ class Settings {
   void moveAside(const std::string& file);
   // The stored value, Null when missing.
   Value load(const std::string& key);
-  template <class Bind>
-  void store(const std::string& key, Bind bind);
+  // Holds the value (Null: the key removed) and writes everything held.
+  void store(const std::string& key, const Value& value);
+  // Writes every held value in one transaction; false (held kept, logged once) when refused.
+  bool writeHeld();
+  bool exec(const char* sql, std::string& error);
 
   mutable std::recursive_mutex lock;
   sqlite3* db = nullptr;
@@ -65,6 +77,9 @@ class Settings {
   sqlite3_stmt* delStmt = nullptr;
   std::string file;
   bool busy = false;  // the last openFile failed on another connection's lock
+  std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
+  bool failing = false;               // the last write was refused (and logged)
+  bool inMemoryWrites = false;        // something was written to a store kept in memory
 };
 
 }  // namespace engine

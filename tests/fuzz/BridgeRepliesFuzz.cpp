@@ -4,6 +4,7 @@
 // "receiveOnlinParams", the Tuber carrot shop's "shareDoneCallBack" and the Tightrope game's
 // "callBackFromNative".
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -15,6 +16,8 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/BridgeReplies.h"
 #include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 #include "support/GameStage.h"
 
@@ -34,7 +37,7 @@ void registerHandlers() {
   // The Tuber home registers a moment after it enters; the service when it asks.
   tuber->removeFromParent(false);
   stage->runningScene()->addChild(tuber);
-  stage->step(45);
+  Stage::instance().step(0.8f);  // one long frame: past the home's 0.7 s
   QMHelper::getInstance()->updateOnlinParams();
   tuber->shareToGetHeartButtonTapped(nullptr, ButtonEvent::UpInside);
   stage->clearSent();
@@ -46,6 +49,15 @@ void setUp() {
   setup.folders = {"tuber", "tightrope"};
   stage = new GameStage(setup);  // lives until the process ends
   setLogSink([](LogLevel, const std::string&, const std::string&) {});
+  // The games write their counters as replies come: into memory, not through a disk's sync.
+  static char tmpl[] = "/dev/shm/fuzz-bridge-XXXXXX";
+  if (mkdtemp(tmpl)) {
+    Settings::instance().open(tmpl);
+    atexit([] {
+      std::string cmd = std::string("rm -rf '") + tmpl + "'";
+      if (std::system(cmd.c_str()) != 0) return;
+    });
+  }
   Scene* scene = Scene::create();
   tuber = TuberMain::create();
   tuber->retain();
