@@ -232,6 +232,20 @@ void Settings::store(const std::string& key, const Value& value) {
 
 bool Settings::writeHeld() {
   if (held.empty()) return true;
+  if (db && !file.empty() && sqlite3_db_readonly(db, "main") == 1) {
+    // Opened read-only (a read-only folder or disk): open again, it may take writes now.
+    std::map<std::string, Value> keep = std::move(held);
+    bool wasFailing = failing;
+    std::string target = file, reason;
+    closeDb();
+    if (!openFile(target, reason)) {
+      ELOG_ERROR(kTag, "cannot open %s again (%s); settings kept in memory for this run",
+                 target.c_str(), reason.c_str());
+      openFile(":memory:", reason);
+    }
+    held = std::move(keep);
+    failing = wasFailing;
+  }
   if (!setStmt || !delStmt) return false;
   std::string error;
   bool ok = exec("BEGIN IMMEDIATE", error);

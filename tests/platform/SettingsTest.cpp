@@ -146,6 +146,9 @@ TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
        }},
       {"a folder in its place",
        [](const TempFolder& t) { ::mkdir((t / "settings.db").c_str(), 0755); }},
+      // SQLite itself would take these as an empty store, silently.
+      {"an empty file", [](const TempFolder& t) { t.write("settings.db", ""); }},
+      {"one byte", [](const TempFolder& t) { t.write("settings.db", "S"); }},
   };
   for (auto& c : cases) {
     TempFolder tmp;
