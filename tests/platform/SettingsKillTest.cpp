@@ -1,0 +1,117 @@
+// A writer process killed with SIGKILL at random moments, again and again for a fixed time: after
+// every kill the store opens, passes SQLite's integrity check and holds every write the writer
+// acknowledged (it acknowledges a write once set returned and the store says it is saved).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempFolder.h"
+#include "engine/store/Settings.h"
+
+using engine::Settings;
+using testsupport::TempFolder;
+
+namespace {
+
+constexpr double kSeconds = 20;
+
+// The child: writes "r<round>-<i>" = i for i = 0, 1, ... and acknowledges each on the pipe.
+[[noreturn]] void writer(const std::string& dir, int round, int ack) {
+  Settings& s = Settings::instance();
+  s.open(dir);
+  for (int32_t i = 0;; ++i) {
+    s.setInt("r" + std::to_string(round) + "-" + std::to_string(i), i);
+    if (i % 7 == 0) s.setString("blob", std::string(static_cast<size_t>(i % 3000), 'z'));
+    if (!s.isSaved()) _exit(3);
+    if (::write(ack, &i, sizeof i) != sizeof i) _exit(4);
+  }
+}
+
+std::string integrity(const std::string& file) {
+  sqlite3* db = nullptr;
+  std::string out;
+  // Read-write: a journal the killed writer left behind is rolled back first.
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    out = std::string("cannot open: ") + sqlite3_errmsg(db);
+  } else {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(st, 0);
+      out += t ? reinterpret_cast<const char*>(t) : "";
+      rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) out += std::string(" (") + sqlite3_errmsg(db) + ")";
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST(SettingsKill, EveryAcknowledgedWriteSurvivesAKill) {
+  TempFolder tmp;
+  Settings::instance().close();  // the child opens its own
+  std::mt19937 random(20270101);
+  std::vector<int32_t> acknowledged;  // by round: the last i acknowledged, -1 for none
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    int round = static_cast<int>(acknowledged.size());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      writer(tmp.path(), round, fds[1]);
+    }
+    ::close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer ended by itself, status " << status;
+    int32_t last = -1, got = 0;
+    while (::read(fds[0], &got, sizeof got) == sizeof got) last = got;
+    ::close(fds[0]);
+    acknowledged.push_back(last);
+
+    // A writer killed before it made the file leaves nothing (or an empty file) to check.
+    struct stat st;
+    if (::stat((tmp / "settings.db").c_str(), &st) == 0 && st.st_size > 0) {
+      ASSERT_EQ(integrity(tmp / "settings.db"), "ok") << "after kill " << acknowledged.size();
+    }
+    Settings& s = Settings::instance();
+    s.open(tmp.path());
+    ASSERT_EQ(s.path(), tmp / "settings.db") << "the store was not usable after a kill";
+    for (int32_t i = 0; i <= last; ++i)
+      ASSERT_EQ(s.getInt("r" + std::to_string(round) + "-" + std::to_string(i), -1), i)
+          << "round " << round << " lost acknowledged write " << i << " of " << last;
+    s.close();
+  }
+  // Every earlier round still whole at the end.
+  Settings& s = Settings::instance();
+  s.open(tmp.path());
+  for (size_t r = 0; r < acknowledged.size(); ++r)
+    for (int32_t i = 0; i <= acknowledged[r]; ++i)
+      ASSERT_EQ(s.getInt("r" + std::to_string(r) + "-" + std::to_string(i), -1), i) << r;
+  s.close();
+  int32_t writes = 0;
+  for (int32_t a : acknowledged) writes += a + 1;
+  std::printf("writer killed %zu times in %.0f s; %d acknowledged writes all present\n",
+              acknowledged.size(), kSeconds, writes);
+  EXPECT_GT(acknowledged.size(), 0u);
+}
+
+}  // namespace
