@@ -1,5 +1,7 @@
 #include "engine/bridge/BridgeReplies.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,11 @@ const char* kTag = "bridge";
 }
 
 bool BridgeReplies::load(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ELOG_ERROR(kTag, "the replies file %s is a folder, not a file", path.c_str());
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ELOG_ERROR(kTag, "cannot read the replies file %s", path.c_str());

@@ -39,10 +39,20 @@ class Host {
   // Drops the GL context (and every object in it) and makes a new one current with a frame
   // buffer of the same size, as Android does on pause. False when the host cannot.
   virtual bool replaceContext() { return false; }
+  // True when the last open() failed because the size is beyond what GL can draw.
+  bool sizeRefused() const { return tooLarge; }
+  // The largest side GL takes for a frame buffer (the smallest of its texture, render buffer
+  // and viewport limits), with a context current.
+  static int maxSurfaceSide();
 
   // Headless EGL, or a window (null when the backend cannot start).
   static std::unique_ptr<Host> createHeadless();
   static std::unique_ptr<Host> createWindowed();
+
+ protected:
+  // False (logged, sizeRefused() true) when w x h is larger than GL takes.
+  bool checkSize(int w, int h);
+  bool tooLarge = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include "engine/host/HostOptions.h"
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace engine {
@@ -13,6 +17,14 @@ bool toInt(const std::string& s, int& out) {
   if (*end != '\0' || v < 0 || v > 1000000000L) return false;
   out = (int)v;
   return true;
+}
+
+// The latest wall clock taken: the end of the year 9999, in milliseconds.
+constexpr double kLatestClockMs = 253402300799999.0;
+
+bool isFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -70,10 +82,18 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       }
     } else if (a == "--input") {
       if (!value(inputFile)) return false;
+      if (isFolder(inputFile)) {
+        error = "--input wants a file, not the folder \"" + inputFile + "\"";
+        return false;
+      }
     } else if (a == "--bridge-log") {
       if (!value(bridgeLog)) return false;
     } else if (a == "--bridge-replies") {
       if (!value(bridgeReplies)) return false;
+      if (isFolder(bridgeReplies)) {
+        error = "--bridge-replies wants a file, not the folder \"" + bridgeReplies + "\"";
+        return false;
+      }
     } else if (a == "--lang") {
       if (!value(lang)) return false;
     } else if (a == "--platform") {
@@ -86,8 +106,10 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       if (!value(v)) return false;
       char* end = nullptr;
       clockMs = strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || clockMs < 0) {
-        error = "--clock wants milliseconds, not \"" + v + "\"";
+      if (v.empty() || *end != '\0' || !std::isfinite(clockMs) || clockMs < 0 ||
+          clockMs > kLatestClockMs) {
+        error = "--clock wants milliseconds from 0 to " +
+                std::to_string(static_cast<int64_t>(kLatestClockMs)) + ", not \"" + v + "\"";
         return false;
       }
       hasClock = true;

@@ -55,10 +55,18 @@ int HostRunner::run(App& app) {
   FileSystem::instance().setWritableDir(dataDir + "/");
   Settings::instance().open(dataDir);
 
+  // Before the app runs: undo what was set up, and give the status.
+  auto failOpen = [this](int status) {
+    host.reset();
+    Settings::instance().close();
+    if (opts.hasClock) Device::setClock(nullptr);
+    return status;
+  };
   if (!headless) {
     host = Host::createWindowed();
     if (host) host->setWindowScale(opts.windowScale);
     if (!host || !host->open(opts.width, opts.height, title)) {
+      if (host && host->sizeRefused()) return failOpen(2);
       ELOG_WARN("host", "no window: running headless");
       host.reset();
       headless = true;
@@ -69,7 +77,7 @@ int HostRunner::run(App& app) {
     host = Host::createHeadless();
     if (!host->open(opts.width, opts.height, title)) {
       ELOG_ERROR("host", "cannot open a %dx%d GL surface", opts.width, opts.height);
-      return 1;
+      return failOpen(host->sizeRefused() ? 2 : 1);
     }
   }
 

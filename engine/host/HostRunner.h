@@ -35,7 +35,8 @@ class HostRunner {
   void setTitle(const std::string& text) { title = text; }
   const std::string& getTitle() const { return title; }
 
-  // The exit status: 0, or 1 when the host or the input script cannot start.
+  // The exit status: 0; 1 when the host or the input script cannot start; 2 when the surface
+  // size is larger than GL takes.
   int run(App& app);
 
   // The design width every scene is laid out for, and the images' pixels per point.

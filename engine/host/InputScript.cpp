@@ -1,6 +1,9 @@
 #include "engine/host/InputScript.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,11 +14,25 @@ namespace engine {
 
 namespace {
 
+// A finite number (nan and inf are no place on the screen).
 bool number(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   out = strtof(s.c_str(), &end);
-  return *end == '\0';
+  return *end == '\0' && std::isfinite(out);
+}
+
+// A file name under the output folder: relative, and never climbing out of it.
+bool insideOut(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 bool integer(const std::string& s, int& out) {
@@ -35,6 +52,11 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 bool InputScript::load(const std::string& file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ELOG_ERROR("host", "input script %s is a folder, not a file", file.c_str());
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     ELOG_ERROR("host", "input script not found: %s", file.c_str());
@@ -76,13 +98,13 @@ int InputScript::parse(const std::string& text, const std::string& name) {
       e.kind = kind == "down" ? InputEvent::Kind::Down
                               : (kind == "move" ? InputEvent::Kind::Move : InputEvent::Kind::Up);
       if (args.size() != 3 || !integer(args[0], e.id) || !point(1)) {
-        fail("wants ID X Y");
+        fail("wants ID X Y (finite numbers)");
         continue;
       }
     } else if (kind == "tap") {
       e.kind = InputEvent::Kind::Tap;
       if (args.size() != 2 || !point(0)) {
-        fail("wants X Y");
+        fail("wants X Y (finite numbers)");
         continue;
       }
     } else if (kind == "background" || kind == "foreground" || kind == "context-loss") {
@@ -106,6 +128,10 @@ int InputScript::parse(const std::string& text, const std::string& name) {
       e.kind = InputEvent::Kind::Shot;
       if (args.size() != 1) {
         fail("wants one file name");
+        continue;
+      }
+      if (!insideOut(args[0])) {
+        fail("wants a file name inside the output folder");
         continue;
       }
       e.text = args[0];

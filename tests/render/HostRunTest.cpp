@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/host/DemoApp.h"
 #include "engine/host/HostRunner.h"
@@ -119,6 +120,27 @@ TEST(HostRun, MissingScriptFailsCleanly) {
   HostRunner runner(o);
   DemoApp app;
   EXPECT_EQ(runner.run(app), 1);
+}
+
+// A surface larger than GL takes is refused before GL is asked for it: exit status 2, logged.
+TEST(HostRun, SurfaceLargerThanGLTakesIsRefused) {
+  for (const char* size : {"1000000000x1000000000", "640x1000000000", "100000x64"}) {
+    TempDir dir;
+    HostOptions o;
+    std::string err;
+    ASSERT_TRUE(o.parse({"--headless", "--frames", "1", "--size", size, "--out", dir.path}, err));
+    std::vector<std::string> logged;
+    LogSink old = setLogSink(
+        [&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+    HostRunner runner(o);
+    DemoApp app;
+    int status = runner.run(app);
+    setLogSink(old);
+    EXPECT_EQ(status, 2) << size;
+    bool said = false;
+    for (const auto& l : logged) said |= l.find("larger than GL takes") != std::string::npos;
+    EXPECT_TRUE(said) << size;
+  }
 }
 
 TEST(HostRun, StatisticsOnlyWhenSwitchedOn) {

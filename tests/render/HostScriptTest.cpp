@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/bridge/BridgeReplies.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/InputScript.h"
 #include "engine/host/WindowFit.h"
@@ -52,6 +53,10 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
       {{"--clock", "soon"}, "--clock"}, {{"--wat"}, "--wat"},
       {{"--window-scale", "0"}, "--window-scale"}, {{"--window-scale", "2x"}, "--window-scale"},
       {{"--window-scale"}, "--window-scale"},
+      {{"--clock", "nan"}, "--clock"},  {{"--clock", "inf"}, "--clock"},
+      {{"--clock", "1e300"}, "--clock"},
+      {{"--input", "/tmp"}, "--input wants a file, not the folder"},
+      {{"--bridge-replies", "/tmp/"}, "--bridge-replies wants a file, not the folder"},
   };
   for (const Bad& b : bad) {
     HostOptions x;
@@ -90,6 +95,50 @@ TEST(WindowFit, FitsTheScreenKeepingTheAspect) {
     EXPECT_EQ(r.height, c.outH) << c.screenW << "x" << c.screenH << " " << c.chosen;
     EXPECT_LE(std::abs(float(r.width) / r.height - float(c.w) / c.h), 0.002f);
   }
+}
+
+// Touches off the screen's numbers and shots outside --out are logged and skipped.
+TEST(InputScript, RefusesNonFiniteTouchesAndShotsOutsideTheOutputFolder) {
+  struct Case {
+    const char* line;
+    bool taken;
+  } cases[] = {
+      {"1 tap nan 10", false},        {"1 tap 10 inf", false},
+      {"1 down 1 -inf 2", false},     {"1 move 1 1 NaN", false},
+      {"1 up 1 1e39 2", false},       {"1 tap -5.5 1e3", true},
+      {"1 shot ../x.png", false},     {"1 shot a/../../x.png", false},
+      {"1 shot /tmp/x.png", false},   {"1 shot ..", false},
+      {"1 shot sub/x.png", true},     {"1 shot ..x.png", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> logged;
+    LogSink old = setLogSink(
+        [&](LogLevel, const std::string&, const std::string& text) { logged.push_back(text); });
+    InputScript s;
+    int bad = s.parse(c.line, "in.txt");
+    setLogSink(old);
+    EXPECT_EQ(s.getEvents().size(), c.taken ? 1u : 0u) << c.line;
+    EXPECT_EQ(bad, c.taken ? 0 : 1) << c.line;
+    if (!c.taken) {
+      ASSERT_EQ(logged.size(), 1u) << c.line;
+      EXPECT_NE(logged[0].find("in.txt:1"), std::string::npos) << logged[0];
+    }
+  }
+}
+
+// A folder named as a file is refused with a line, not read as an empty file.
+TEST(InputScript, AFolderIsNotAScript) {
+  std::vector<std::string> logged;
+  LogSink old = setLogSink(
+      [&](LogLevel, const std::string&, const std::string& text) { logged.push_back(text); });
+  InputScript s;
+  EXPECT_FALSE(s.load("/tmp"));
+  BridgeReplies r;
+  EXPECT_FALSE(r.load("/tmp"));
+  setLogSink(old);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(logged[0].find("is a folder"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("is a folder"), std::string::npos) << logged[1];
 }
 
 TEST(InputScript, ParsesEventsInFrameOrderAndReportsBadLines) {

@@ -85,6 +85,7 @@ bool EglHost::makeFramebuffer(int w, int h) {
     ELOG_ERROR("host", "egl: bad surface size %dx%d", w, h);
     return false;
   }
+  if (!checkSize(w, h)) return false;
   width = w;
   height = h;
   glGenTextures(1, &colorTex);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/host/WindowFit.h"
 
@@ -57,6 +59,10 @@ bool SdlHost::open(int w, int h, const std::string& title) {
   SDL_GL_MakeCurrent(window, (SDL_GLContext)context);
   SDL_GL_SetSwapInterval(1);
   SDL_GL_GetDrawableSize(window, &width, &height);
+  if (!checkSize(std::max(w, width), std::max(h, height))) {
+    close();
+    return false;
+  }
   return true;
 }
 
