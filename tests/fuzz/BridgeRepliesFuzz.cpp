@@ -27,10 +27,28 @@ namespace {
 
 GameStage* stage = nullptr;
 TuberMain* tuber = nullptr;
+size_t tuberChildren = 0;  // as built
+
+// A fresh Tuber home in place of the old one: each paid share leaves two faded carrots in it.
+void freshTuber() {
+  if (tuber) {
+    tuber->removeFromParent();
+    tuber->release();
+  }
+  tuber = TuberMain::create();
+  tuber->retain();
+  tuberChildren = tuber->getChildrenCount();
+  stage->runningScene()->addChild(tuber);
+}
 
 // Registers every handler that a handled reply took away, through the games' own calls.
 void registerHandlers() {
   Bridge& bridge = Bridge::instance();
+  if (tuber->getChildrenCount() > tuberChildren + 64) {
+    freshTuber();
+    bridge.removeGroup(ReplyGroups::kQMHelperSelectors);
+    bridge.removeGroup(ReplyGroups::kSharingSelectors);
+  }
   if (bridge.registrationCount() >= 4) return;
   bridge.removeGroup(ReplyGroups::kQMHelperSelectors);
   bridge.removeGroup(ReplyGroups::kSharingSelectors);
@@ -59,11 +77,9 @@ void setUp() {
     });
   }
   Scene* scene = Scene::create();
-  tuber = TuberMain::create();
-  tuber->retain();
-  scene->addChild(tuber);
   scene->addChild(TightropeMain::create());
   stage->run(scene);
+  freshTuber();
   stage->step(2);
   registerHandlers();
 }
@@ -95,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   bridge.receive(text);
-  // Queued replies become actions in one frame and run in the next.
+  // Queued replies become actions in one frame and run in the next; one long frame then ends
+  // what they started (fades, popups), so nothing piles up from one input to the next.
   stage->step(2);
+  Stage::instance().step(5.0f);
   stage->clearSent();
   registerHandlers();
   return 0;
