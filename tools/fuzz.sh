@@ -73,7 +73,7 @@ run() {
   local corpus="$out/corpus/$t" crashes="$out/crashes/$t" log="$out/fuzz-$t.log"
   mkdir -p "$corpus" "$crashes"
   seed "$t"
-  local status=0
+  local status=0 started=$SECONDS
   "$bin" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 -timeout=30 \
     -rss_limit_mb=4096 -artifact_prefix="$crashes/" "$corpus" "$out/seeds/$t" \
     tests/fuzz/regression/"$t" >"$log" 2>&1 || status=$?
@@ -85,7 +85,7 @@ run() {
     grep -E "ERROR:|runtime error:|SUMMARY:" "$log" | head -5
     return 1
   fi
-  echo "fuzz $t: ${execs:-?} runs, ${speed:-?} exec/s, 0 crashes (${seconds} s)"
+  echo "fuzz $t: ${execs:-?} runs, ${speed:-?} exec/s, 0 crashes ($((SECONDS - started)) s)"
 }
 
 failed=0
