@@ -65,7 +65,7 @@ void setUp() {
   GameStage::Setup setup = GameStage::Setup::game("tuber", Platform::IOS);
   setup.name = "fuzz-bridge";
   setup.folders = {"tuber", "tightrope"};
-  stage = new GameStage(setup);  // lives until the process ends
+  stage = new GameStage(setup);  // torn down by fuzzTeardown()
   setLogSink([](LogLevel, const std::string&, const std::string&) {});
   // The games write their counters as replies come: into memory, not through a disk's sync.
   static char tmpl[] = "/dev/shm/fuzz-bridge-XXXXXX";
@@ -118,4 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stage->clearSent();
   registerHandlers();
   return 0;
+}
+
+// The corpus runner's leak check wants the stage gone before the process ends.
+extern "C" void fuzzTeardown() {
+  Stage::instance().reset();
+  if (tuber) tuber->release();
+  tuber = nullptr;
+  delete stage;
+  stage = nullptr;
 }

@@ -14,6 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// A target that keeps a stage between inputs tears it down here, before the leak check.
+extern "C" __attribute__((weak)) void fuzzTeardown();
 
 namespace {
 
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corpus: %s (%zu bytes)\n", f.c_str(), bytes.size());
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
+  if (fuzzTeardown) fuzzTeardown();
   std::fprintf(stderr, "corpus: %zu inputs ran\n", files.size());
   return 0;
 }

@@ -22,7 +22,7 @@ testing_gl::GLTestStage* gl = nullptr;
 std::string file;
 
 void setUp() {
-  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // lives until the process ends
+  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   file = gl->tempDir() + "/fuzz.plist";
   FileSystem& files = FileSystem::instance();
   files.setSearchPaths({gl->tempDir(), std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
@@ -51,4 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   AutoreleasePool::instance().drain();
   return 0;
+}
+
+// The corpus runner's leak check wants the stage gone before the process ends.
+extern "C" void fuzzTeardown() {
+  delete gl;
+  gl = nullptr;
+  AutoreleasePool::instance().drain();
 }

@@ -2,6 +2,7 @@
 // every timeline is run to its end, and one frame is drawn on real GL.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -20,7 +21,7 @@ namespace {
 testing_gl::GLTestStage* gl = nullptr;
 
 void setUp() {
-  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // lives until the process ends
+  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   FileSystem& files = FileSystem::instance();
   files.setSearchPaths({std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
   files.setResolutionOrder({"resources-iphonehd"});
@@ -54,4 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   AutoreleasePool::instance().drain();
   return 0;
+}
+
+// The corpus runner's leak check wants the stage gone before the process ends.
+extern "C" void fuzzTeardown() {
+  delete gl;
+  gl = nullptr;
+  AutoreleasePool::instance().drain();
 }
