@@ -3,7 +3,14 @@
 // games' own handlers registered on a running scene: the shared service's and the Tuber home's
 // "receiveOnlinParams", the Tuber carrot shop's "shareDoneCallBack" and the Tightrope game's
 // "callBackFromNative".
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -15,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/BridgeReplies.h"
+#include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -61,6 +69,19 @@ void registerHandlers() {
   stage->clearSent();
 }
 
+void removeStaleFolders() {
+  DIR* d = ::opendir("/dev/shm");
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    int pid = 0;
+    if (std::sscanf(e->d_name, "fuzz-bridge-%d", &pid) != 1 || pid <= 0) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::string cmd = std::string("rm -rf '/dev/shm/") + e->d_name + "'";
+    if (std::system(cmd.c_str()) != 0) break;
+  }
+  ::closedir(d);
+}
+
 void setUp() {
   GameStage::Setup setup = GameStage::Setup::game("tuber", Platform::IOS);
   setup.name = "fuzz-bridge";
@@ -68,14 +89,15 @@ void setUp() {
   stage = new GameStage(setup);  // torn down by fuzzTeardown()
   setLogSink([](LogLevel, const std::string&, const std::string&) {});
   // The games write their counters as replies come: into memory, not through a disk's sync.
-  static char tmpl[] = "/dev/shm/fuzz-bridge-XXXXXX";
-  if (mkdtemp(tmpl)) {
-    Settings::instance().open(tmpl);
-    atexit([] {
-      std::string cmd = std::string("rm -rf '") + tmpl + "'";
-      if (std::system(cmd.c_str()) != 0) return;
-    });
-  }
+  // libFuzzer ends with _Exit: a folder named by the process id, and those of processes gone
+  // removed here, keep /dev/shm clean. The stage's own temp folder is not used.
+  removeStaleFolders();
+  std::string dir = "/dev/shm/fuzz-bridge-" + std::to_string(::getpid());
+  ::mkdir(dir.c_str(), 0700);
+  Settings::instance().open(dir);
+  FileSystem::instance().setWritableDir(dir + "/");
+  std::string cmd = "rm -rf '" + stage->dataDir() + "'";
+  if (std::system(cmd.c_str()) != 0) return;
   Scene* scene = Scene::create();
   scene->addChild(TightropeMain::create());
   stage->run(scene);
@@ -127,4 +149,7 @@ extern "C" void fuzzTeardown() {
   tuber = nullptr;
   delete stage;
   stage = nullptr;
+  Settings::instance().close();
+  std::string cmd = "rm -rf '/dev/shm/fuzz-bridge-" + std::to_string(::getpid()) + "'";
+  if (std::system(cmd.c_str()) != 0) return;
 }
