@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/host/SurfaceLimit.h"
+
 namespace engine {
 
 // Window events, in surface pixels with the origin at the top left (as windows report them).
@@ -41,9 +43,6 @@ class Host {
   virtual bool replaceContext() { return false; }
   // True when the last open() failed because the size is beyond what GL can draw.
   bool sizeRefused() const { return tooLarge; }
-  // The largest side GL takes for a frame buffer (the smallest of its texture, render buffer
-  // and viewport limits), with a context current.
-  static int maxSurfaceSide();
 
   // Headless EGL, or a window (null when the backend cannot start).
   static std::unique_ptr<Host> createHeadless();
@@ -51,7 +50,10 @@ class Host {
 
  protected:
   // False (logged, sizeRefused() true) when w x h is larger than GL takes.
-  bool checkSize(int w, int h);
+  bool checkSize(int w, int h) {
+    tooLarge = !SurfaceLimit::fits(w, h);
+    return !tooLarge;
+  }
   bool tooLarge = false;
 };
 
