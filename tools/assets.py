@@ -291,6 +291,13 @@ def prune(listing, folder, stamp):
     """Removes what a deleted or renamed source left in the publish folder."""
     with open(listing, encoding="utf-8") as f:
         keep = {os.path.abspath(line.strip()) for line in f if line.strip()}
+    # Sheets are named by their folder's index, not by the listing.
+    for index in [k for k in keep if k.endswith(".atlas") and os.path.isfile(k)]:
+        with open(index, encoding="utf-8") as f:
+            for line in f:
+                cells = line.rstrip("\n").split("\t")
+                if cells[0] == "sheet" and len(cells) > 1:
+                    keep.add(os.path.abspath(os.path.join(os.path.dirname(index), cells[1])))
     for top, dirs, files in os.walk(folder, topdown=False):
         for name in files:
             path = os.path.abspath(os.path.join(top, name))

@@ -123,6 +123,15 @@ void Renderer::clear(const Color4F& c) {
 void Renderer::endFrame() {
   flush();
   lastDrawCalls = drawCalls;
+  stats.texturesBound = (unsigned)boundThisFrame.size();
+  lastStats = stats;
+  stats = Stats();
+  boundThisFrame.clear();
+}
+
+void Renderer::noteUpload(size_t bytes) {
+  ++stats.textureUploads;
+  stats.uploadedBytes += bytes;
 }
 
 void Renderer::flushIfUsing(Program* p) {
@@ -154,11 +163,15 @@ void Renderer::flush() {
                         (const void*)offsetof(Vertex, u));
   prog->use(projection);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, batchTexture ? batchTexture->getName() : whiteTexture);
+  uint32_t bound = batchTexture ? batchTexture : whiteTexture;
+  glBindTexture(GL_TEXTURE_2D, bound);
+  if (std::find(boundThisFrame.begin(), boundThisFrame.end(), bound) == boundThisFrame.end())
+    boundThisFrame.push_back(bound);
   glEnable(GL_BLEND);
   glBlendFunc(batchBlend.src, batchBlend.dst);
   glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls;
+  ++stats.drawCalls;
   verticesDrawn += vertices.size();
   vertices.clear();
   indices.clear();
@@ -176,14 +189,16 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
                                        : Program::kPositionColor);
   }
   if (!program) return;
-  if (!indices.empty() && (texture != batchTexture || program != batchProgram ||
+  // Pictures on one sheet share its GL texture, so they batch together.
+  const uint32_t glTexture = texture ? texture->getName() : 0;
+  if (!indices.empty() && (glTexture != batchTexture || program != batchProgram ||
                            blend != batchBlend || vertices.size() + nv > kMaxVertices))
     flush();
   if (nv > kMaxVertices) {
     ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
     return;
   }
-  batchTexture = texture;
+  batchTexture = glTexture;
   batchProgram = program;
   batchBlend = blend;
   uint16_t base = (uint16_t)vertices.size();

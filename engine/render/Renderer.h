@@ -85,6 +85,19 @@ class Renderer : public GlResource {
   // The whole last frame, rows bottom-up.
   std::vector<uint8_t> readFrame();
 
+  // What one frame cost the GL: counted from the end of the last frame to the end of this one,
+  // so that pictures loaded while a frame's scene updates count in that frame.
+  struct Stats {
+    unsigned drawCalls = 0;
+    unsigned texturesBound = 0;   // distinct GL textures drawn from (untextured draws count one)
+    unsigned textureUploads = 0;  // textures made from pixels, and regions replaced
+    size_t uploadedBytes = 0;
+  };
+  const Stats& getStats() const { return stats; }
+  const Stats& getLastFrameStats() const { return lastStats; }
+  // Textures report what they upload.
+  void noteUpload(size_t bytes);
+
   // Counters of the current (or last finished) frame.
   unsigned getDrawCalls() const { return drawCalls; }
   unsigned getLastFrameDrawCalls() const { return lastDrawCalls; }
@@ -130,7 +143,7 @@ class Renderer : public GlResource {
   // The pending batch.
   std::vector<Vertex> vertices;
   std::vector<uint16_t> indices;
-  Texture* batchTexture = nullptr;
+  uint32_t batchTexture = 0;  // GL name; 0 draws untextured
   Program* batchProgram = nullptr;
   BlendFunc batchBlend;
   uint32_t vbo = 0, ibo = 0;
@@ -141,6 +154,8 @@ class Renderer : public GlResource {
   std::vector<bool> clipInverted;
 
   unsigned drawCalls = 0, lastDrawCalls = 0;
+  Stats stats, lastStats;
+  std::vector<uint32_t> boundThisFrame;
   size_t verticesDrawn = 0;
 };
 

@@ -24,7 +24,7 @@ void premultiply(const void* pixels, size_t bytes, std::vector<uint8_t>& out) {
 }  // namespace
 
 Texture* Texture::createWithData(const void* pixels, int w, int h, Format format,
-                                 float contentScale, bool premultiplied) {
+                                 float contentScale, bool premultiplied, bool keepPixels) {
   if (w <= 0 || h <= 0 || contentScale <= 0) {
     ELOG_ERROR("render", "texture of bad size %dx%d (scale %g)", w, h, contentScale);
     return nullptr;
@@ -41,7 +41,7 @@ Texture* Texture::createWithData(const void* pixels, int w, int h, Format format
   t->format = format;
   t->contentScale = contentScale;
   t->allocate(pixels);
-  if (pixels) {
+  if (pixels && keepPixels) {
     if (pm.empty()) {
       const uint8_t* src = static_cast<const uint8_t*>(pixels);
       t->kept.assign(src, src + bytes);
@@ -49,6 +49,31 @@ Texture* Texture::createWithData(const void* pixels, int w, int h, Format format
       t->kept.swap(pm);
     }
   }
+  t->autorelease();
+  return t;
+}
+
+Texture* Texture::createOnSheet(Texture* s, int x, int y, int w, int h) {
+  if (!s || s->sheet || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s->pixelsWide ||
+      y + h > s->pixelsHigh) {
+    ELOG_ERROR("render", "picture %dx%d at %d,%d does not lie on sheet %s", w, h, x, y,
+               s ? s->key.c_str() : "(none)");
+    return nullptr;
+  }
+  auto* t = new Texture();
+  t->sheet = s;
+  t->pixelsWide = w;
+  t->pixelsHigh = h;
+  t->format = s->format;
+  t->contentScale = s->contentScale;
+  t->sheetX = x;
+  t->sheetY = y;
+  float W = (float)s->pixelsWide, H = (float)s->pixelsHigh;
+  t->u0 = x / W;
+  t->du = w / W;
+  // Rows are stored bottom-up: the picture's bottom is further down the sheet.
+  t->v0 = 1 - (y + h) / H;
+  t->dv = h / H;
   t->autorelease();
   return t;
 }
@@ -68,6 +93,9 @@ void Texture::allocate(const void* pixels) {
   GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
   glTexImage2D(GL_TEXTURE_2D, 0, f, pixelsWide, pixelsHigh, 0, f, GL_UNSIGNED_BYTE, pixels);
   applyParameters();
+  if (pixels)
+    if (Renderer* r = Renderer::instance())
+      r->noteUpload((size_t)pixelsWide * pixelsHigh * bytesPerPixel(format));
 }
 
 void Texture::applyParameters() {
@@ -80,11 +108,20 @@ void Texture::applyParameters() {
 }
 
 void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
-  if (Renderer* r = Renderer::instance()) r->flush();
-  glBindTexture(GL_TEXTURE_2D, name);
+  if (Renderer* r = Renderer::instance()) {
+    r->flush();
+    r->noteUpload((size_t)w * h * bytesPerPixel(format));
+  }
+  int gx = x, gy = y;
+  if (sheet) {
+    // In sheet pixels; y counts bottom-up here.
+    gx += sheetX;
+    gy += sheet->pixelsHigh - sheetY - pixelsHigh;
+  }
+  glBindTexture(GL_TEXTURE_2D, getName());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, f, GL_UNSIGNED_BYTE, pixels);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, gx, gy, w, h, f, GL_UNSIGNED_BYTE, pixels);
   if (!kept.empty() && pixels && x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= pixelsWide &&
       y + h <= pixelsHigh) {
     size_t bpp = bytesPerPixel(format), row = (size_t)w * bpp;
@@ -109,18 +146,25 @@ void Texture::setRestorer(std::function<void(Texture&)> fn) {
 }
 
 void Texture::glRestore() {
+  // A picture on a sheet draws from the sheet, which restores itself.
+  if (sheet) return;
   allocate(kept.empty() ? nullptr : kept.data());
   if (restorer) restorer(*this);
 }
 
 void Texture::setAntiAlias(bool on) {
   if (Renderer* r = Renderer::instance()) r->flush();
-  antiAlias = on;
-  glBindTexture(GL_TEXTURE_2D, name);
-  applyParameters();
+  Texture* owner = sheet ? sheet.get() : this;
+  owner->antiAlias = on;
+  glBindTexture(GL_TEXTURE_2D, owner->name);
+  owner->applyParameters();
 }
 
 void Texture::setRepeat(bool on) {
+  if (sheet) {
+    ELOG_WARN("render", "%s lies on a sheet and cannot repeat; publish it alone", key.c_str());
+    return;
+  }
   if (Renderer* r = Renderer::instance()) r->flush();
   repeat = on;
   glBindTexture(GL_TEXTURE_2D, name);

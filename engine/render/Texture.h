@@ -1,5 +1,9 @@
 #pragma once
 // A GL texture. Pixels are RGBA8 with premultiplied alpha (or A8 for glyph atlases).
+//
+// A texture may also be a picture on a sheet: it draws from its sheet's GL texture, and its
+// size is the picture's own. Code that draws maps the picture's texture coordinates (0..1, v
+// from the bottom) onto the sheet with mapU and mapV.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,25 +25,39 @@ class Texture : public Ref, public GlResource {
   // Uploads w x h pixels (rows bottom-up as GL expects, or top-down when flipped is set:
   // images decode top-down). RGBA data is premultiplied here unless premultiplied is set.
   // contentScale is pixels per point. Autoreleased; null (logged) when the size is bad.
+  // keepPixels off: the caller sets a restorer instead of the texture keeping a copy.
   static Texture* createWithData(const void* pixels, int w, int h, Format format = Format::RGBA8,
-                                 float contentScale = 1.0f, bool premultiplied = false);
+                                 float contentScale = 1.0f, bool premultiplied = false,
+                                 bool keepPixels = true);
   // An empty texture (render targets).
   static Texture* createEmpty(int w, int h, float contentScale = 1.0f);
+  // The w x h pixels of sheet at x, y (from its top left). Autoreleased; holds the sheet.
+  static Texture* createOnSheet(Texture* sheet, int x, int y, int w, int h);
   ~Texture() override;
 
   // Replaces a rectangle of pixels (same format, rows bottom-up in texture space).
   void updateRegion(int x, int y, int w, int h, const void* pixels);
 
-  uint32_t getName() const { return name; }
+  // The GL texture drawn from (the sheet's for a picture on a sheet).
+  uint32_t getName() const { return sheet ? sheet->name : name; }
   int getPixelsWide() const { return pixelsWide; }
   int getPixelsHigh() const { return pixelsHigh; }
   Format getFormat() const { return format; }
   float getContentScale() const { return contentScale; }
+  // The sheet this picture lies on; null for a texture of its own.
+  Texture* getSheet() const { return sheet.get(); }
+  // The picture's pixel rectangle on its sheet, from the sheet's top left.
+  int getSheetX() const { return sheetX; }
+  int getSheetY() const { return sheetY; }
+  // A texture coordinate of the picture (0..1) as one of the GL texture drawn from.
+  float mapU(float u) const { return u0 + u * du; }
+  float mapV(float v) const { return v0 + v * dv; }
   // Size in points: pixels divided by the content scale.
   Size getContentSize() const { return {pixelsWide / contentScale, pixelsHigh / contentScale}; }
   bool hasPremultipliedAlpha() const { return premultiplied; }
-  // Linear (default) or nearest filtering.
+  // Linear (default) or nearest filtering; on a sheet, for the whole sheet.
   void setAntiAlias(bool on);
+  // Not for a picture on a sheet (logged): such pictures are published alone.
   void setRepeat(bool on);
   // Replaces every pixel (w x h, as createWithData takes them).
   void upload(const void* pixels, bool premultiplied = false);
@@ -66,6 +84,9 @@ class Texture : public Ref, public GlResource {
   std::vector<uint8_t> kept;
   std::function<void(Texture&)> restorer;
   std::string key;
+  RefPtr<Texture> sheet;
+  int sheetX = 0, sheetY = 0;
+  float u0 = 0, du = 1, v0 = 0, dv = 1;
 };
 
 }  // namespace engine

@@ -1,8 +1,20 @@
 #pragma once
 // Textures by file name, loaded once through the file search.
+//
+// Pictures published on sheets are found through the "sheets.atlas" index of the folder the
+// name resolves to: the cache loads the sheet once and hands out the picture as a texture on
+// it, so every way of naming a picture works as for a picture of its own. Sheets come
+// premultiplied; pictures of their own are premultiplied in place as they decode.
+//
+// When a scene is asked to run, the sheets it may draw from are loaded (those of the first
+// search folder, and the common ones of every folder); once the old scene is gone, textures and
+// sheets that nothing holds are released.
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
 
@@ -12,22 +24,56 @@ class TextureCache {
  public:
   static TextureCache& instance();
 
-  // Loads a PNG (or any image stb_image reads) found through the file search; the texture's
-  // content scale is the current one. Null (logged with the file) when missing or malformed.
+  // Loads a PNG (or any image stb_image reads) found through the file search, or the picture
+  // of that name on a sheet; the texture's content scale is the current one. Null (logged with
+  // the file) when missing or malformed.
   Texture* addImage(const std::string& file);
-  // Registers a texture under a key (retained).
+  // Registers a texture under a key (retained). Such textures are never released as unused.
   void addTexture(const std::string& key, Texture* texture);
   Texture* getTextureForKey(const std::string& key) const;
   void removeTexture(Texture* texture);
   void removeTextureForKey(const std::string& key);
   void removeAll();
 
+  // Loads the sheets a scene on the current search paths may draw from and keeps them until the
+  // next preload's scene has replaced it. Returns how many sheets were loaded now.
+  int preloadSheets();
+  // Releases loaded pictures and sheets that nothing but the cache holds (kept: the sheets of
+  // the last preload and textures registered with addTexture). Returns how many went.
+  int releaseUnused();
+  // Loaded sheets, by full path.
+  size_t getSheetCount() const { return sheets.size(); }
+  bool isSheetLoaded(const std::string& fullPath) const { return sheets.count(fullPath) > 0; }
+
   // Pixels per point for textures loaded from now on. The host sets it with the Stage's.
   void setContentScale(float s) { contentScale = s; }
   float getContentScale() const { return contentScale; }
 
  private:
+  TextureCache();
+  struct Placement {
+    size_t sheet = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  struct SheetInfo {
+    std::string file;
+    bool common = false;
+    int w = 0, h = 0;
+  };
+  struct Index {
+    std::vector<SheetInfo> sheets;
+    std::map<std::string, Placement> pictures;
+  };
+  const Index& indexFor(const std::string& folder);
+  Texture* loadSheet(const std::string& folder, const SheetInfo& info);
+  Texture* decode(const std::string& path, const std::string& name, bool premultiplied);
+  std::vector<std::string> searchFolders() const;
+
   std::map<std::string, RefPtr<Texture>> textures;
+  std::set<std::string> registered;  // keys given to addTexture
+  std::map<std::string, RefPtr<Texture>> sheets;
+  std::map<std::string, Index> indexes;  // by folder, "" for none
+  std::vector<RefPtr<Texture>> pinned, pinnedBefore;
   float contentScale = 1.0f;
 };
 

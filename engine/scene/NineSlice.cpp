@@ -64,8 +64,8 @@ void NineSlice::draw(Renderer* renderer, const AffineTransform& m) {
         v.x = p.x;
         v.y = p.y;
         v.color = c;
-        v.u = su[xi];
-        v.v = sv[yi];
+        v.u = texture->mapU(su[xi]);
+        v.v = texture->mapV(sv[yi]);
       };
       set(q.bl, i, j);
       set(q.br, i + 1, j);

@@ -471,6 +471,8 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
   if (particles.empty() || !renderer) return;
   Texture* tex = getTexture();
+  const float u0 = tex ? tex->mapU(0) : 0, u1 = tex ? tex->mapU(1) : 1;
+  const float v0 = tex ? tex->mapV(0) : 0, v1 = tex ? tex->mapV(1) : 1;
   quads.clear();
   const bool free = config.positionType == ParticlePositionType::Free;
   const float opacity = displayedOpacity / 255.0f;
@@ -490,10 +492,10 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
     };
     Vec2 bl = corner(-h, -h), br = corner(h, -h), tl = corner(-h, h), tr = corner(h, h);
     Quad q;
-    q.bl = {bl.x, bl.y, col, 0, 0};
-    q.br = {br.x, br.y, col, 1, 0};
-    q.tl = {tl.x, tl.y, col, 0, 1};
-    q.tr = {tr.x, tr.y, col, 1, 1};
+    q.bl = {bl.x, bl.y, col, u0, v0};
+    q.br = {br.x, br.y, col, u1, v0};
+    q.tl = {tl.x, tl.y, col, u0, v1};
+    q.tr = {tr.x, tr.y, col, u1, v1};
     quads.push_back(q);
   }
   renderer->drawQuads(quads.data(), quads.size(), tex, nullptr, blend);

@@ -62,6 +62,10 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
     // Texture rows are stored bottom-up; the rect is measured from the image's top.
     v1 = 1 - rect.getMinY() * s / th;
     v0 = 1 - rect.getMaxY() * s / th;
+    u0 = texture->mapU(u0);
+    u1 = texture->mapU(u1);
+    v0 = texture->mapV(v0);
+    v1 = texture->mapV(v1);
   }
   if (flippedX) std::swap(u0, u1);
   if (flippedY) std::swap(v0, v1);

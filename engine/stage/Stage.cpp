@@ -58,6 +58,7 @@ void Stage::runWithScene(Scene* scene) {
     replaceScene(scene);
     return;
   }
+  if (sceneRequested) sceneRequested();
   running = scene;
   scene->onEnter();
 }
@@ -76,6 +77,7 @@ void Stage::replaceScene(Scene* scene) {
   fadeAlpha = 0;
   fadeClock = 0;
   next = scene;
+  if (sceneRequested) sceneRequested();
 }
 
 void Stage::replaceSceneFade(Scene* scene, float seconds) {
@@ -100,6 +102,7 @@ void Stage::replaceSceneFade(Scene* scene, float seconds) {
   }
   fade = FadePhase::Out;
   fadeHalf = seconds / 2;
+  if (sceneRequested) sceneRequested();
 }
 
 void Stage::swapScene() {
@@ -113,6 +116,7 @@ void Stage::swapScene() {
     old->cleanup();
   }
   running = incoming;
+  swapped = true;
   if (incoming && !incoming->isRunning()) incoming->onEnter();
 }
 
@@ -219,6 +223,10 @@ void Stage::step(float dt) {
 
   // 8. Pool.
   AutoreleasePool::instance().drain();
+  if (swapped) {
+    swapped = false;
+    if (sceneChanged) sceneChanged();
+  }
 }
 
 void Stage::reset() {
@@ -227,6 +235,7 @@ void Stage::reset() {
   fadeClock = 0;
   fadeStarting = false;
   next = nullptr;
+  swapped = false;
   if (running) {
     RefPtr<Scene> old = running;
     running = nullptr;

@@ -13,7 +13,7 @@
 //   5. frame tasks (pending bridge replies become actions here)
 //   6. scene replacement and the fade
 //   7. the draw hook, with the running scene and the fade's black alpha
-//   8. the autorelease pool drains
+//   8. the autorelease pool drains (then, after a change of scene, the scene-changed hook)
 // While the loop is stopped step() does nothing; the first dt after startLoop() is 0.
 //
 // Replacing a scene: replaceScene() swaps in step 6 of the next frame: the old scene's onExit
@@ -89,6 +89,15 @@ class Stage {
   void removeFrameTask(const std::string& key);
   bool hasFrameTask(const std::string& key) const;
 
+  // Told when a scene is asked to run (it has been made and has not run yet), and once the
+  // scene it replaced has been dropped (after the frame's pool drain). The texture cache loads
+  // the new scene's sheets on the first and releases what nothing holds on the second. Kept
+  // across reset().
+  void setSceneHooks(std::function<void()> requested, std::function<void()> changed) {
+    sceneRequested = std::move(requested);
+    sceneChanged = std::move(changed);
+  }
+
   // For tests: leaves and drops the scenes, listeners, actions, schedules, touches and tasks.
   void reset();
 
@@ -127,6 +136,8 @@ class Stage {
   };
   std::vector<QueuedTouch> queued, inputs;
   std::function<void(Scene*, float)> drawHook;
+  std::function<void()> sceneRequested, sceneChanged;
+  bool swapped = false;
   struct Task {
     std::string key;
     std::function<void()> fn;

@@ -1,0 +1,225 @@
+// Packs the pictures of one publish folder into sheets (docs/assets.md, "Sheets").
+//
+//   atlas_pack DIR INDEX [--group NAME [--common] PICTURE...]...
+//
+// PICTURE names are relative to DIR ("other/panel.png"). Each group gets sheets of its own, at
+// most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
+// pixels stays alone. Every packed picture is edge-extruded by 2 pixels and kept 2 more pixels
+// from its neighbours, so linear filtering never reads another picture. Sheet pixels are stored
+// premultiplied, so the engine uploads them as they decode. INDEX lists sheets, the rectangle
+// of each packed picture and the pictures left alone.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+#pragma GCC diagnostic pop
+
+namespace {
+
+const int kMaxSide = 2048;
+const int kAloneSide = 1024;
+const int kExtrude = 2;
+const int kPadding = 2;
+
+struct Picture {
+  std::string name;
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;  // premultiplied, top-down
+  int sheet = -1, x = 0, y = 0;
+};
+
+struct Group {
+  std::string name;
+  bool common = false;
+  std::vector<std::string> files;
+};
+
+struct Sheet {
+  std::string file, group;
+  bool common = false;
+  int w = 0, h = 0;
+};
+
+bool load(const std::string& dir, Picture& p) {
+  std::string path = dir + "/" + p.name;
+  int comp = 0;
+  unsigned char* px = stbi_load(path.c_str(), &p.w, &p.h, &comp, 4);
+  if (!px) {
+    std::fprintf(stderr, "error: %s: cannot decode: %s\n", path.c_str(), stbi_failure_reason());
+    return false;
+  }
+  p.rgba.assign(px, px + (size_t)p.w * p.h * 4);
+  stbi_image_free(px);
+  for (size_t i = 0; i < p.rgba.size(); i += 4) {
+    unsigned a = p.rgba[i + 3];
+    for (int k = 0; k < 3; ++k) p.rgba[i + k] = (unsigned char)((p.rgba[i + k] * a + 127) / 255);
+  }
+  return true;
+}
+
+// Packs what it can of todo into one sheet no larger than it needs; returns the packed ones.
+std::vector<Picture*> packOne(std::vector<Picture*>& todo, int& sheetW, int& sheetH) {
+  static const int sizes[][2] = {{128, 128},   {256, 128},   {256, 256},  {512, 256},
+                                 {512, 512},   {1024, 512},  {1024, 1024}, {2048, 1024},
+                                 {2048, 2048}};
+  const int margin = 2 * kExtrude + kPadding;
+  std::vector<stbrp_rect> rects(todo.size());
+  std::vector<stbrp_node> nodes(kMaxSide);
+  for (const auto& s : sizes) {
+    for (size_t i = 0; i < todo.size(); ++i) {
+      rects[i] = stbrp_rect{};
+      rects[i].id = (int)i;
+      rects[i].w = todo[i]->w + margin;
+      rects[i].h = todo[i]->h + margin;
+    }
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, s[0], s[1], nodes.data(), (int)nodes.size());
+    int all = stbrp_pack_rects(&ctx, rects.data(), (int)rects.size());
+    bool last = s[0] == kMaxSide && s[1] == kMaxSide;
+    if (!all && !last) continue;
+    std::vector<Picture*> packed, rest;
+    sheetW = sheetH = 0;
+    for (const stbrp_rect& r : rects) {
+      Picture* p = todo[r.id];
+      if (!r.was_packed) {
+        rest.push_back(p);
+        continue;
+      }
+      p->x = r.x + kExtrude;
+      p->y = r.y + kExtrude;
+      sheetW = std::max(sheetW, r.x + r.w - kPadding);
+      sheetH = std::max(sheetH, r.y + r.h - kPadding);
+      packed.push_back(p);
+    }
+    todo = rest;
+    return packed;
+  }
+  return {};
+}
+
+void blit(std::vector<unsigned char>& sheet, int sheetW, const Picture& p) {
+  for (int y = -kExtrude; y < p.h + kExtrude; ++y) {
+    int sy = std::clamp(y, 0, p.h - 1);
+    for (int x = -kExtrude; x < p.w + kExtrude; ++x) {
+      int sx = std::clamp(x, 0, p.w - 1);
+      const unsigned char* from = &p.rgba[((size_t)sy * p.w + sx) * 4];
+      unsigned char* to = &sheet[((size_t)(p.y + y) * sheetW + (p.x + x)) * 4];
+      std::memcpy(to, from, 4);
+    }
+  }
+}
+
+bool writeAtomically(const std::string& out, const std::string& text) {
+  std::string tmp = out + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "w");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  return ok && std::rename(tmp.c_str(), out.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: atlas_pack DIR INDEX [--group NAME [--common] PICTURE...]...\n");
+    return 2;
+  }
+  std::string dir = argv[1], index = argv[2];
+  std::vector<Group> groups;
+  for (int i = 3; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--group" && i + 1 < argc) {
+      groups.push_back({argv[++i], false, {}});
+    } else if (a == "--common" && !groups.empty()) {
+      groups.back().common = true;
+    } else if (!groups.empty()) {
+      groups.back().files.push_back(a);
+    } else {
+      std::fprintf(stderr, "error: %s before any --group\n", a.c_str());
+      return 2;
+    }
+  }
+
+  std::string text = "# Sheets of this folder (pixels premultiplied), tab separated:\n"
+                     "# sheet FILE GROUP COMMON W H | picture NAME SHEET X Y W H | alone NAME\n";
+  std::vector<Sheet> sheets;
+  std::vector<std::string> alone;
+  std::vector<Picture> all;
+  for (const Group& g : groups) {
+    std::vector<Picture> pictures(g.files.size());
+    for (size_t i = 0; i < g.files.size(); ++i) {
+      pictures[i].name = g.files[i];
+      if (!load(dir, pictures[i])) return 1;
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Picture& a, const Picture& b) { return a.name < b.name; });
+    int numbered = 0;
+    std::vector<Picture*> todo;
+    for (Picture& p : pictures) {
+      if (p.w > kAloneSide || p.h > kAloneSide)
+        alone.push_back(p.name);
+      else
+        todo.push_back(&p);
+    }
+    while (!todo.empty()) {
+      int w = 0, h = 0;
+      std::vector<Picture*> packed = packOne(todo, w, h);
+      if (packed.empty()) {
+        std::fprintf(stderr, "error: %s: %s does not fit a sheet\n", dir.c_str(),
+                     todo.front()->name.c_str());
+        return 1;
+      }
+      Sheet s;
+      s.file = "sheet-" + g.name + "-" + std::to_string(numbered++) + ".png";
+      s.group = g.name;
+      s.common = g.common;
+      s.w = w;
+      s.h = h;
+      std::vector<unsigned char> px((size_t)w * h * 4, 0);
+      for (Picture* p : packed) {
+        p->sheet = (int)sheets.size();
+        blit(px, w, *p);
+      }
+      std::string out = dir + "/" + s.file, tmp = out + ".tmp.png";
+      if (!stbi_write_png(tmp.c_str(), w, h, 4, px.data(), w * 4) ||
+          std::rename(tmp.c_str(), out.c_str()) != 0) {
+        std::fprintf(stderr, "error: cannot write %s\n", out.c_str());
+        return 1;
+      }
+      sheets.push_back(s);
+    }
+    for (Picture& p : pictures) {
+      p.rgba.clear();
+      p.rgba.shrink_to_fit();
+      if (p.sheet >= 0) all.push_back(p);
+    }
+  }
+  for (const Sheet& s : sheets)
+    text += "sheet\t" + s.file + "\t" + s.group + "\t" + (s.common ? "1" : "0") + "\t" +
+            std::to_string(s.w) + "\t" + std::to_string(s.h) + "\n";
+  for (const Picture& p : all)
+    text += "picture\t" + p.name + "\t" + sheets[p.sheet].file + "\t" + std::to_string(p.x) +
+            "\t" + std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" +
+            std::to_string(p.h) + "\n";
+  for (const std::string& a : alone) text += "alone\t" + a + "\n";
+  if (!writeAtomically(index, text)) {
+    std::fprintf(stderr, "error: cannot write %s\n", index.c_str());
+    return 1;
+  }
+  return 0;
+}
