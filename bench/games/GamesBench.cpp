@@ -103,10 +103,27 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   }
   Stage::instance().setDrawHook(draw ? drawHook : nullptr);
   long frame = 0;
+  // GL work per drawn frame: the most draw calls and textures of one frame, the frame where
+  // draw calls most exceed textures, and uploads over the whole run.
+  double mostCalls = 0, mostTextures = 0, excess = -1e9, uploads = 0;
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
     Stage::instance().step(1.0f / 60);
     ++frame;
+    if (Renderer* r = draw ? Renderer::instance() : nullptr) {
+      const Renderer::Stats& f = r->getLastFrameStats();
+      mostCalls = std::max(mostCalls, (double)f.drawCalls);
+      mostTextures = std::max(mostTextures, (double)f.texturesBound);
+      excess = std::max(excess, (double)f.drawCalls - f.texturesBound);
+      // The first drawn frame also carries what the scene loaded while it was made.
+      if (frame > 1) uploads += f.textureUploads;
+    }
+  }
+  if (draw) {
+    state.counters["drawCalls"] = mostCalls;
+    state.counters["textures"] = mostTextures;
+    state.counters["callsOverTextures"] = excess;
+    state.counters["uploads"] = uploads;
   }
   Stage::instance().setDrawHook(nullptr);
   state.counters["nodes"] = countNodes(stage.runningScene());

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Hover/HoverGameScene.h"
@@ -59,11 +60,27 @@ void run(benchmark::State& state, bool draw) {
   }
   if (draw) busy.drawFrames();
   size_t rows = 0, clouds = 0;
+  double mostCalls = 0, mostTextures = 0, excess = -1e9, uploads = 0;
+  long frame = 0;
   for (auto _ : state) {
     busy.steer();
     Stage::instance().step(1.0f / 60);
     rows += busy.game->getHammers().size();
     clouds += busy.game->getClouds().size();
+    if (draw && ++frame > 1) {
+      // The first drawn frame also carries what the scene loaded while it was made.
+      const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
+      mostCalls = std::max(mostCalls, (double)f.drawCalls);
+      mostTextures = std::max(mostTextures, (double)f.texturesBound);
+      excess = std::max(excess, (double)f.drawCalls - f.texturesBound);
+      uploads += f.textureUploads;
+    }
+  }
+  if (draw) {
+    state.counters["drawCalls"] = mostCalls;
+    state.counters["textures"] = mostTextures;
+    state.counters["callsOverTextures"] = excess;
+    state.counters["uploads"] = uploads;
   }
   Stage::instance().setDrawHook(nullptr);  // the next case starts without this one's drawing
   if (busy.game->isHit()) state.SkipWithError("the flyer was hit: not the busy frame");

@@ -30,8 +30,6 @@ void Renderer::destroy() {
 
 Renderer::Renderer() : GlResource(Order::Renderer) {
   makeObjects();
-  vertices.reserve(4096);
-  indices.reserve(6144);
   GLint fbo = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
   frameFbo = (uint32_t)fbo;
@@ -43,10 +41,7 @@ Renderer::Renderer() : GlResource(Order::Renderer) {
 
 void Renderer::glLost() {
   vbo = ibo = whiteTexture = 0;
-  vertices.clear();
-  indices.clear();
-  batchTexture = nullptr;
-  batchProgram = nullptr;
+  runCount = 0;
   currentProgram = nullptr;
   targets.clear();
   savedTargets.clear();
@@ -135,23 +130,33 @@ void Renderer::noteUpload(size_t bytes) {
 }
 
 void Renderer::flushIfUsing(Program* p) {
-  if (batchProgram == p && !indices.empty()) flush();
+  for (size_t i = 0; i < runCount; ++i) {
+    if (runs[i].program == p) {
+      flush();
+      return;
+    }
+  }
 }
 
 void Renderer::flush() {
-  if (indices.empty()) return;
-  Program* prog = batchProgram;
-  if (!prog) {
-    vertices.clear();
-    indices.clear();
+  for (size_t i = 0; i < runCount; ++i) drawRun(runs[i]);
+  runCount = 0;
+}
+
+void Renderer::drawRun(Run& run) {
+  Program* prog = run.program;
+  if (run.indices.empty() || !prog) {
+    run.vertices.clear();
+    run.indices.clear();
     return;
   }
   // Another user of the context (or a program change) may have moved these.
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(),
+  glBufferData(GL_ARRAY_BUFFER, run.vertices.size() * sizeof(Vertex), run.vertices.data(),
                GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t),
+               run.indices.data(), GL_STREAM_DRAW);
   glEnableVertexAttribArray(Program::kPosition);
   glEnableVertexAttribArray(Program::kColor);
   glEnableVertexAttribArray(Program::kTexCoord);
@@ -163,18 +168,26 @@ void Renderer::flush() {
                         (const void*)offsetof(Vertex, u));
   prog->use(projection);
   glActiveTexture(GL_TEXTURE0);
-  uint32_t bound = batchTexture ? batchTexture : whiteTexture;
+  uint32_t bound = run.texture ? run.texture : whiteTexture;
   glBindTexture(GL_TEXTURE_2D, bound);
   if (std::find(boundThisFrame.begin(), boundThisFrame.end(), bound) == boundThisFrame.end())
     boundThisFrame.push_back(bound);
   glEnable(GL_BLEND);
-  glBlendFunc(batchBlend.src, batchBlend.dst);
-  glDrawElements(GL_TRIANGLES, (GLsizei)indices.size(), GL_UNSIGNED_SHORT, nullptr);
+  glBlendFunc(run.blend.src, run.blend.dst);
+  glDrawElements(GL_TRIANGLES, (GLsizei)run.indices.size(), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls;
   ++stats.drawCalls;
-  verticesDrawn += vertices.size();
-  vertices.clear();
-  indices.clear();
+  verticesDrawn += run.vertices.size();
+  run.vertices.clear();
+  run.indices.clear();
+}
+
+Renderer::Run& Renderer::newRun() {
+  if (runCount == runs.size()) runs.emplace_back();
+  Run& r = runs[runCount++];
+  r.vertices.clear();
+  r.indices.clear();
+  return r;
 }
 
 void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
@@ -189,20 +202,88 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
                                        : Program::kPositionColor);
   }
   if (!program) return;
-  // Pictures on one sheet share its GL texture, so they batch together.
-  const uint32_t glTexture = texture ? texture->getName() : 0;
-  if (!indices.empty() && (glTexture != batchTexture || program != batchProgram ||
-                           blend != batchBlend || vertices.size() + nv > kMaxVertices))
-    flush();
   if (nv > kMaxVertices) {
     ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
     return;
   }
-  batchTexture = glTexture;
-  batchProgram = program;
-  batchBlend = blend;
-  uint16_t base = (uint16_t)vertices.size();
-  vertices.insert(vertices.end(), v, v + nv);
+  if (!solidProgram) {
+    solidProgram = Program::builtin(Program::kPositionColor);
+    texturedProgram = Program::builtin(Program::kPositionTextureColor);
+  }
+  // Pictures on one sheet share its GL texture, so they batch together.
+  const uint32_t glTexture = texture ? texture->getName() : 0;
+  float wu = 0, wv = 0;
+  const bool hasWhite = texture && texture->getWhiteTexel(wu, wv);
+  // Solid colours may join a sheet's batch, drawn from its white patch: the standard textured
+  // program then gives exactly the vertex colour.
+  const bool solid = !texture && program == solidProgram && !programOverride;
+  const bool onSheet = hasWhite && program == texturedProgram && !programOverride;
+
+  float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+  for (size_t i = 1; i < nv; ++i) {
+    minX = std::min(minX, v[i].x);
+    maxX = std::max(maxX, v[i].x);
+    minY = std::min(minY, v[i].y);
+    maxY = std::max(maxY, v[i].y);
+  }
+
+  // What does not overlap anything drawn since may go out with an earlier batch of the same
+  // state: the picture is the same, with fewer draw calls. Scan back to the first overlap.
+  Run* target = nullptr;
+  enum { Same, SolidOnWhite, RunOnWhite } how = Same;
+  for (size_t i = runCount; i-- > 0;) {
+    Run& r = runs[i];
+    if (r.blend == blend && r.vertices.size() + nv <= kMaxVertices) {
+      if (r.texture == glTexture && r.program == program) {
+        target = &r;
+        how = Same;
+      } else if (solid && r.hasWhite && r.program == texturedProgram) {
+        target = &r;
+        how = SolidOnWhite;
+      } else if (onSheet && !r.texture && r.program == solidProgram) {
+        target = &r;
+        how = RunOnWhite;
+      }
+      if (target) break;
+    }
+    if (minX <= r.maxX && r.minX <= maxX && minY <= r.maxY && r.minY <= maxY) break;
+  }
+  if (!target) {
+    target = &newRun();
+    target->texture = glTexture;
+    target->program = program;
+    target->blend = blend;
+    target->hasWhite = hasWhite;
+    target->whiteU = wu;
+    target->whiteV = wv;
+    target->minX = minX;
+    target->maxX = maxX;
+    target->minY = minY;
+    target->maxY = maxY;
+  } else if (how == RunOnWhite) {
+    for (Vertex& x : target->vertices) {
+      x.u = wu;
+      x.v = wv;
+    }
+    target->texture = glTexture;
+    target->program = texturedProgram;
+    target->hasWhite = true;
+    target->whiteU = wu;
+    target->whiteV = wv;
+  }
+  Run& run = *target;
+  run.minX = std::min(run.minX, minX);
+  run.maxX = std::max(run.maxX, maxX);
+  run.minY = std::min(run.minY, minY);
+  run.maxY = std::max(run.maxY, maxY);
+  uint16_t base = (uint16_t)run.vertices.size();
+  run.vertices.insert(run.vertices.end(), v, v + nv);
+  if (how == SolidOnWhite) {
+    for (size_t i = base; i < run.vertices.size(); ++i) {
+      run.vertices[i].u = run.whiteU;
+      run.vertices[i].v = run.whiteV;
+    }
+  }
   if (quads) {
     for (size_t q = 0; q < nv / 4; ++q) {
       uint16_t b = (uint16_t)(base + q * 4);
@@ -213,12 +294,12 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
                                (uint16_t)(b + 3),
                                (uint16_t)(b + 2),
                                (uint16_t)(b + 1)};
-      indices.insert(indices.end(), six, six + 6);
+      run.indices.insert(run.indices.end(), six, six + 6);
     }
   } else {
     for (size_t i = 0; i < ni; ++i) {
       if (idx[i] >= nv) continue;
-      indices.push_back((uint16_t)(base + idx[i]));
+      run.indices.push_back((uint16_t)(base + idx[i]));
     }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The GLES 2 renderer. Nodes submit quads and triangles in visit order; consecutive
-// submissions sharing texture, program and blend go out in one draw call. Clipping uses the
+// The GLES 2 renderer. Nodes submit quads and triangles in visit order; submissions sharing GL
+// texture, program and blend go out in one draw call when they are consecutive, or when
+// nothing drawn between them overlaps the later one (so the picture is the same). Clipping uses the
 // stencil buffer; render targets are framebuffers pushed and popped around drawing.
 //
 // World coordinates are points; the projection maps the visible rectangle (or a render
@@ -140,12 +141,24 @@ class Renderer : public GlResource {
   Rect world;
   float projection[16] = {};
 
-  // The pending batch.
-  std::vector<Vertex> vertices;
-  std::vector<uint16_t> indices;
-  uint32_t batchTexture = 0;  // GL name; 0 draws untextured
-  Program* batchProgram = nullptr;
-  BlendFunc batchBlend;
+  // Pending batches, in drawing order. A submission joins the latest batch of its state (GL
+  // texture, program, blend) when it overlaps none of the batches after that one.
+  struct Run {
+    uint32_t texture = 0;  // GL name; 0 draws untextured
+    Program* program = nullptr;
+    BlendFunc blend;
+    bool hasWhite = false;  // where texture reads white, so that solid colours can join
+    float whiteU = 0, whiteV = 0;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;  // world bounds of what it holds
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+  };
+  Run& newRun();
+  void drawRun(Run& run);
+  std::vector<Run> runs;  // the first runCount are pending; the rest keep their storage
+  size_t runCount = 0;
+  Program* solidProgram = nullptr;
+  Program* texturedProgram = nullptr;
   uint32_t vbo = 0, ibo = 0;
   uint32_t whiteTexture = 0;
   Program* programOverride = nullptr;

@@ -78,6 +78,21 @@ Texture* Texture::createOnSheet(Texture* s, int x, int y, int w, int h) {
   return t;
 }
 
+bool Texture::getWhiteTexel(float& u, float& v) const {
+  const Texture* t = sheet ? sheet.get() : this;
+  if (!t->hasWhite) return false;
+  u = t->whiteU;
+  v = t->whiteV;
+  return true;
+}
+
+void Texture::setWhiteTexel(int x, int y) {
+  if (x < 0 || y < 0 || x >= pixelsWide || y >= pixelsHigh) return;
+  hasWhite = true;
+  whiteU = (float)x / pixelsWide;
+  whiteV = 1 - (float)y / pixelsHigh;
+}
+
 Texture* Texture::createEmpty(int w, int h, float contentScale) {
   return createWithData(nullptr, w, h, Format::RGBA8, contentScale, true);
 }

@@ -52,6 +52,11 @@ class Texture : public Ref, public GlResource {
   // A texture coordinate of the picture (0..1) as one of the GL texture drawn from.
   float mapU(float u) const { return u0 + u * du; }
   float mapV(float v) const { return v0 + v * dv; }
+  // A texture coordinate of the GL texture that reads opaque white, for drawing solid colours
+  // in the same batch (sheets have one; pictures on them share it). False when there is none.
+  bool getWhiteTexel(float& u, float& v) const;
+  // x, y in pixels from the top left.
+  void setWhiteTexel(int x, int y);
   // Size in points: pixels divided by the content scale.
   Size getContentSize() const { return {pixelsWide / contentScale, pixelsHigh / contentScale}; }
   bool hasPremultipliedAlpha() const { return premultiplied; }
@@ -87,6 +92,8 @@ class Texture : public Ref, public GlResource {
   RefPtr<Texture> sheet;
   int sheetX = 0, sheetY = 0;
   float u0 = 0, du = 1, v0 = 0, dv = 1;
+  bool hasWhite = false;
+  float whiteU = 0, whiteV = 0;
 };
 
 }  // namespace engine

@@ -77,9 +77,10 @@ const TextureCache::Index& TextureCache::indexFor(const std::string& folder) {
     std::istringstream row(line);
     for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
     bool ok = false;
-    if (cells[0] == "sheet" && cells.size() == 6) {
+    if (cells[0] == "sheet" && cells.size() == 8) {
       SheetInfo s{cells[1], cells[3] == "1", std::atoi(cells[4].c_str()),
-                  std::atoi(cells[5].c_str())};
+                  std::atoi(cells[5].c_str()), std::atoi(cells[6].c_str()),
+                  std::atoi(cells[7].c_str())};
       ok = s.w > 0 && s.h > 0;
       if (ok) {
         sheetByFile[s.file] = index.sheets.size();
@@ -117,6 +118,7 @@ Texture* TextureCache::loadSheet(const std::string& folder, const SheetInfo& inf
     return nullptr;
   }
   t->setKey(path);
+  t->setWhiteTexel(info.whiteX, info.whiteY);
   // A new GL context reads the sheet again (it is stored premultiplied).
   t->setRestorer([path](Texture& tex) {
     std::string data;

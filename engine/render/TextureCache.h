@@ -59,6 +59,7 @@ class TextureCache {
     std::string file;
     bool common = false;
     int w = 0, h = 0;
+    int whiteX = -1, whiteY = -1;
   };
   struct Index {
     std::vector<SheetInfo> sheets;

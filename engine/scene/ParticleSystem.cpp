@@ -275,6 +275,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& c) {
   auto* p = new ParticleSystem();
   p->setConfig(c);
   p->autorelease();
+  // Its picture loads with it, not in the first frame that draws a particle.
+  if (Renderer::instance()) p->getTexture();
   return p;
 }
 

@@ -77,22 +77,33 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     // Which texture and blend sprite i uses.
     bool (*useB)(int);
     bool (*additive)(int);
+    bool stacked;  // all on one point, so that order matters
     unsigned calls;
   };
   const Case cases[] = {
-      {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, 1},
-      {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, 2},
-      {"alternating", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; }, 40},
-      {"blend breaks the run", 30, [](int) { return false; }, [](int i) { return i == 10; }, 3},
+      {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, false, 1},
+      {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, false, 2},
+      // Apart, order does not show: each state goes out once.
+      {"alternating apart", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
+       false, 2},
+      {"alternating stacked", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
+       true, 40},
+      {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2},
+      {"blend breaks a stacked run", 30, [](int) { return false; },
+       [](int i) { return i == 10; }, true, 3},
       // More vertices than 16-bit indices reach: split, nothing lost.
-      {"past the index range", 20000, [](int) { return false; }, [](int) { return false; }, 2},
+      {"past the index range", 20000, [](int) { return false; }, [](int) { return false; },
+       false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Node* layer = Node::create();
     for (int i = 0; i < c.sprites; ++i) {
       Sprite* s = Sprite::createWithTexture(c.useB(i) ? b : a);
-      s->setPosition((float)(i * 7 % 320), (float)(i * 13 % 480));
+      if (c.stacked)
+        s->setPosition(100, 100);
+      else
+        s->setPosition((float)(i * 7 % 320), (float)(i * 13 % 480));
       s->setRotation((float)(i % 360));
       if (c.additive(i)) s->setBlendFunc(BlendFunc::ADDITIVE);
       layer->addChild(s);
@@ -100,7 +111,14 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     root->addChild(layer);
     gl->draw(root);
     EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameStats().drawCalls, c.calls);
     EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), (size_t)c.sprites * 4);
+    // The last one drawn stays on top.
+    if (c.stacked && !c.additive(c.sprites - 1)) {
+      EXPECT_TRUE(near(gl->at(100, 100), c.useB(c.sprites - 1) ? Color4B(0, 255, 0, 255)
+                                                                : Color4B(255, 0, 0, 255)))
+          << str(gl->at(100, 100));
+    }
     root->removeChild(layer);
   }
 }

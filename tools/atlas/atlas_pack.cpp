@@ -6,8 +6,9 @@
 // most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
 // pixels stays alone. Every packed picture is edge-extruded by 2 pixels and kept 2 more pixels
 // from its neighbours, so linear filtering never reads another picture. Sheet pixels are stored
-// premultiplied, so the engine uploads them as they decode. INDEX lists sheets, the rectangle
-// of each packed picture and the pictures left alone.
+// premultiplied, so the engine uploads them as they decode. INDEX lists sheets (with the middle
+// of a white patch on each, -1 -1 when there was no room), the rectangle of each packed picture
+// and the pictures left alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ const int kMaxSide = 2048;
 const int kAloneSide = 1024;
 const int kExtrude = 2;
 const int kPadding = 2;
+const int kWhiteSide = 4;
 
 struct Picture {
   std::string name;
@@ -52,6 +54,7 @@ struct Sheet {
   std::string file, group;
   bool common = false;
   int w = 0, h = 0;
+  int whiteX = -1, whiteY = -1;  // the middle of its white patch
 };
 
 bool load(const std::string& dir, Picture& p) {
@@ -156,7 +159,7 @@ int main(int argc, char** argv) {
   }
 
   std::string text = "# Sheets of this folder (pixels premultiplied), tab separated:\n"
-                     "# sheet FILE GROUP COMMON W H | picture NAME SHEET X Y W H | alone NAME\n";
+                     "# sheet FILE GROUP COMMON W H WHITEX WHITEY | picture NAME SHEET X Y W H | alone NAME\n";
   std::vector<Sheet> sheets;
   std::vector<std::string> alone;
   std::vector<Picture> all;
@@ -177,8 +180,15 @@ int main(int argc, char** argv) {
         todo.push_back(&p);
     }
     while (!todo.empty()) {
+      // Every sheet carries a small white patch, so that solid colours can be drawn from it
+      // in the same batch as its pictures.
+      Picture white;
+      white.w = white.h = kWhiteSide;
+      white.rgba.assign((size_t)kWhiteSide * kWhiteSide * 4, 255);
+      todo.insert(todo.begin(), &white);
       int w = 0, h = 0;
       std::vector<Picture*> packed = packOne(todo, w, h);
+      todo.erase(std::remove(todo.begin(), todo.end(), &white), todo.end());
       if (packed.empty()) {
         std::fprintf(stderr, "error: %s: %s does not fit a sheet\n", dir.c_str(),
                      todo.front()->name.c_str());
@@ -194,6 +204,10 @@ int main(int argc, char** argv) {
       for (Picture* p : packed) {
         p->sheet = (int)sheets.size();
         blit(px, w, *p);
+      }
+      if (white.sheet >= 0) {
+        s.whiteX = white.x + kWhiteSide / 2;
+        s.whiteY = white.y + kWhiteSide / 2;
       }
       std::string out = dir + "/" + s.file, tmp = out + ".tmp.png";
       if (!stbi_write_png(tmp.c_str(), w, h, 4, px.data(), w * 4) ||
@@ -211,7 +225,8 @@ int main(int argc, char** argv) {
   }
   for (const Sheet& s : sheets)
     text += "sheet\t" + s.file + "\t" + s.group + "\t" + (s.common ? "1" : "0") + "\t" +
-            std::to_string(s.w) + "\t" + std::to_string(s.h) + "\n";
+            std::to_string(s.w) + "\t" + std::to_string(s.h) + "\t" + std::to_string(s.whiteX) +
+            "\t" + std::to_string(s.whiteY) + "\n";
   for (const Picture& p : all)
     text += "picture\t" + p.name + "\t" + sheets[p.sheet].file + "\t" + std::to_string(p.x) +
             "\t" + std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" +
