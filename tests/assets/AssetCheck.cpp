@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
@@ -113,6 +114,17 @@ struct Entry {
   std::string name;
   std::vector<std::pair<int, std::string>> requirements;  // line, text
 };
+
+// Decodes as the engine does, quietly; false when it does not.
+bool decodeQuietly(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
+  std::string bytes;
+  if (!readAll(path, bytes)) return false;
+  engine::LogSink previous = engine::setLogSink([](engine::LogLevel, const std::string&,
+                                                   const std::string&) {});
+  bool ok = engine::Image::decode(bytes, path, rgba, w, h);
+  engine::setLogSink(previous);
+  return ok;
+}
 
 }  // namespace
 
@@ -245,6 +257,60 @@ std::vector<std::string> checkFile(const std::string& path) {
   return problems;
 }
 
+std::vector<std::string> checkSheetPicture(const std::string& folder, const std::string& name) {
+  std::string index = folder + "sheets.atlas";
+  std::string text;
+  if (!readAll(index, text)) return {};  // no sheets here: every picture is alone
+  std::istringstream in(text);
+  std::string line;
+  std::map<std::string, std::pair<int, int>> sheets;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
+    if (cells[0] == "sheet" && cells.size() == 8) {
+      sheets[cells[1]] = {std::atoi(cells[4].c_str()), std::atoi(cells[5].c_str())};
+    } else if (cells[0] == "alone" && cells.size() == 2) {
+      if (cells[1] == name) return {};
+    } else if (cells[0] == "picture" && cells.size() == 7) {
+      if (cells[1] != name) continue;
+      const std::string where = index + ":" + std::to_string(n) + ": ";
+      auto sheet = sheets.find(cells[2]);
+      if (sheet == sheets.end()) return {where + "sheet " + cells[2] + " is not listed"};
+      std::vector<uint8_t> px, pic;
+      int sw = 0, sh = 0, pw = 0, ph = 0;
+      if (!decodeQuietly(folder + cells[2], px, sw, sh))
+        return {where + "sheet " + cells[2] + " is missing or does not decode"};
+      if (sw != sheet->second.first || sh != sheet->second.second)
+        return {where + "sheet " + cells[2] + " is not the size its line gives"};
+      if (!decodeQuietly(folder + name, pic, pw, ph)) return {};  // reported by checkFile
+      int x = std::atoi(cells[3].c_str()), y = std::atoi(cells[4].c_str());
+      int w = std::atoi(cells[5].c_str()), h = std::atoi(cells[6].c_str());
+      if (w != pw || h != ph) return {where + "the rectangle is not the picture's size"};
+      // The picture, premultiplied, with its edges repeated two pixels out.
+      const int e = 2;
+      if (x < e || y < e || x + w + e > sw || y + h + e > sh)
+        return {where + "the rectangle and its edges do not lie on the sheet"};
+      for (int yy = -e; yy < h + e; ++yy) {
+        for (int xx = -e; xx < w + e; ++xx) {
+          const uint8_t* a = &pic[((size_t)std::clamp(yy, 0, h - 1) * w + std::clamp(xx, 0, w - 1)) * 4];
+          const uint8_t* b = &px[((size_t)(y + yy) * sw + (x + xx)) * 4];
+          for (int k = 0; k < 4; ++k) {
+            int want = k == 3 ? a[3] : (a[k] * a[3] + 127) / 255;
+            if (b[k] != want)
+              return {where + engine::formatString(
+                                  "the sheet does not hold the picture at %d,%d (pixel %d,%d)", x,
+                                  y, xx, yy)};
+          }
+        }
+      }
+      return {};
+    }
+  }
+  return {index + ": " + name + " is neither on a sheet nor alone"};
+}
+
 std::vector<std::string> checkTable(const std::string& game, const std::string& tableText,
                                     const std::string& tableName, const std::string& publishDir) {
   std::vector<std::string> problems;
@@ -280,6 +346,10 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
       return engine::formatString("%s:%d: %s: ", tableName.c_str(), line, name.c_str());
     };
     for (const std::string& p : checkFile(path)) problems.push_back(where(e.line) + p);
+    // A picture loads from its sheet where its folder has them.
+    if (extensionOf(name) == ".png" && path.size() > name.size())
+      for (const std::string& p : checkSheetPicture(path.substr(0, path.size() - name.size()), name))
+        problems.push_back(where(e.line) + p);
     if (e.requirements.empty()) return;
     if (extensionOf(e.name) == ".plist") {
       for (const auto& [line, text] : e.requirements) {

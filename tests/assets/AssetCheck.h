@@ -19,6 +19,11 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
 // parse, an mp3 without a frame.
 std::vector<std::string> checkFile(const std::string& path);
 
+// Problems with a picture in a folder with sheets ("sheets.atlas", docs/assets.md): it must be
+// listed alone, or lie on a listed sheet that holds it, premultiplied, with its edges extruded.
+// folder ends with '/'. Nothing to say about a folder without sheets.
+std::vector<std::string> checkSheetPicture(const std::string& folder, const std::string& name);
+
 // The characters of `chars` that the font at `path` has no glyph for (all of them when it does
 // not open).
 std::u32string missingGlyphs(const std::string& path, const std::u32string& chars);

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "AssetCheck.h"
 #include "engine/base/Value.h"
 #include "engine/files/FileSystem.h"
+#include "engine/render/Image.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +136,39 @@ TEST(Published, EveryPictureIsItsSvgAtTwoPixelsPerPoint) {
     ASSERT_TRUE(assetcheck::pngSize(png.string(), pw, ph)) << png << " missing or unreadable";
     EXPECT_EQ(pw, int(std::lround(2 * w))) << png;
     EXPECT_EQ(ph, int(std::lround(2 * h))) << png;
+  }
+}
+
+// Every picture of every publish folder is on one of its sheets, premultiplied and extruded, or
+// listed alone; packed rectangles (with their extruded edges) never overlap.
+TEST(Published, EveryPictureIsOnASheetOrAlone) {
+  std::map<fs::path, std::vector<std::string>> byFolder;
+  for (const Source& s : sourcesWith(".svg"))
+    byFolder[destOf(s.area)].push_back(fs::path(s.rel).replace_extension(".png").generic_string());
+  ASSERT_FALSE(byFolder.empty());
+  for (const auto& [folder, names] : byFolder) {
+    std::string text = readFile(folder / "sheets.atlas");
+    ASSERT_FALSE(text.empty()) << folder << ": no sheets.atlas";
+    for (const std::string& name : names) {
+      auto problems = assetcheck::checkSheetPicture(folder.string() + "/", name);
+      EXPECT_TRUE(problems.empty()) << joined(problems);
+    }
+    std::map<std::string, std::vector<std::array<int, 4>>> rects;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream row(line);
+      std::string kind, name, sheet;
+      std::array<int, 4> r{};
+      if (!(row >> kind) || kind != "picture") continue;
+      row >> name >> sheet >> r[0] >> r[1] >> r[2] >> r[3];
+      for (const auto& o : rects[sheet]) {
+        bool apart = r[0] + r[2] + 2 <= o[0] - 2 || o[0] + o[2] + 2 <= r[0] - 2 ||
+                     r[1] + r[3] + 2 <= o[1] - 2 || o[1] + o[3] + 2 <= r[1] - 2;
+        EXPECT_TRUE(apart) << folder << ": " << name << " overlaps another picture on " << sheet;
+      }
+      rects[sheet].push_back(r);
+    }
   }
 }
 
@@ -364,6 +399,35 @@ class TableCheck : public ::testing::Test {
         <key>gravity</key><dict><key>sped</key><real>60</real></dict></dict></plist>)");
     writeFile(shared / "points.plist", R"(<plist version="1.0"><array>
         <string>{1,2}</string></array></plist>)");
+    // Tightrope's folder has sheets: a half-transparent 6x6 picture at 3,3 on a 12x12 sheet,
+    // edges extruded; one listed at the wrong place, one alone, one not listed at all.
+    fs::path rope = dir.path / "tightrope" / "resources-iphonehd";
+    fs::create_directories(rope);
+    std::vector<uint8_t> pic(6 * 6 * 4), sheet(12 * 12 * 4, 0);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) {
+        uint8_t* p = &pic[(y * 6 + x) * 4];
+        p[0] = 200, p[1] = (uint8_t)(x * 40), p[2] = (uint8_t)(y * 40), p[3] = 128;
+      }
+    for (int y = -2; y < 8; ++y)
+      for (int x = -2; x < 8; ++x) {
+        const uint8_t* p = &pic[(std::clamp(y, 0, 5) * 6 + std::clamp(x, 0, 5)) * 4];
+        uint8_t* q = &sheet[((y + 3) * 12 + x + 3) * 4];
+        for (int k = 0; k < 3; ++k) q[k] = (uint8_t)((p[k] * p[3] + 127) / 255);
+        q[3] = p[3];
+      }
+    ASSERT_TRUE(engine::Image::save((rope / "pic6.png").string(), pic.data(), 6, 6));
+    ASSERT_TRUE(engine::Image::save((rope / "moved.png").string(), pic.data(), 6, 6));
+    ASSERT_TRUE(engine::Image::save((rope / "big.png").string(), pic.data(), 6, 6));
+    ASSERT_TRUE(engine::Image::save((rope / "stray.png").string(), pic.data(), 6, 6));
+    ASSERT_TRUE(engine::Image::save((rope / "sheet-tightrope-0.png").string(), sheet.data(), 12, 12));
+    writeFile(rope / "sheets.atlas",
+              "# fixture\nsheet\tsheet-tightrope-0.png\ttightrope\t0\t12\t12\t-1\t-1\n"
+              "picture\tpic6.png\tsheet-tightrope-0.png\t3\t3\t6\t6\n"
+              "picture\tmoved.png\tsheet-tightrope-0.png\t4\t3\t6\t6\n"
+              "picture\tghost.png\tsheet-tightrope-9.png\t3\t3\t6\t6\n"
+              "alone\tbig.png\n");
+    fs::copy_file(rope / "pic6.png", rope / "ghost.png");
   }
   TempDir dir;
 };
@@ -412,6 +476,13 @@ TEST_F(TableCheck, ResolvesThroughEachGamesPathsAndChecksWhatScenesHold) {
       {"prism", "end.ccbi\n  tag 9\n", {"t:2: end_cn.ccbi: no node tagged 9"}},
       {"hover", "word.png\n", {"t:1: word_cn.png: ", "does not decode as a PNG"}},
       {"arcade", "pic.png\n", {"t: arcade is not a game"}},
+      // Sheets: a name resolves from its sheet (checked pixel for pixel) or alone; a folder
+      // without sheets takes every picture alone.
+      {"tightrope", "pic6.png\nbig.png\npic.png\n", {}},
+      {"tightrope", "moved.png\nstray.png\nghost.png\n",
+       {"t:1: moved.png: ", "the sheet does not hold the picture at 4,3",
+        "t:2: stray.png: ", "stray.png is neither on a sheet nor alone",
+        "t:3: ghost.png: ", "sheet sheet-tightrope-9.png is not listed"}},
   };
   for (const Case& c : cases) {
     auto got = assetcheck::checkTable(c.game, c.table, "t", dir.path.string());
