@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GLTestStage.h"
+#include "render/GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
