@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/FontFile.h"
 
 namespace engine {
 
@@ -19,12 +20,11 @@ namespace {
 const char* const kTag = "text";
 constexpr int kPad = 1;
 
-FT_Face openFace(const std::shared_ptr<const std::string>& bytes, int pixelSize) {
-  if (!bytes || bytes->empty()) return nullptr;
+FT_Face openFace(const std::shared_ptr<const FontFile>& file, int pixelSize) {
+  if (!file || file->size() == 0) return nullptr;
   FT_Face f = nullptr;
-  if (FT_New_Memory_Face(FontCache::instance().library(),
-                         reinterpret_cast<const FT_Byte*>(bytes->data()),
-                         static_cast<FT_Long>(bytes->size()), 0, &f) != 0)
+  if (FT_New_Memory_Face(FontCache::instance().library(), file->data(),
+                         static_cast<FT_Long>(file->size()), 0, &f) != 0)
     return nullptr;
   FT_Select_Charmap(f, FT_ENCODING_UNICODE);
   if (FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelSize)) != 0) {
@@ -35,21 +35,20 @@ FT_Face openFace(const std::shared_ptr<const std::string>& bytes, int pixelSize)
 }
 }  // namespace
 
-FontAtlas::FontAtlas(std::shared_ptr<const std::string> fontBytes, const std::string& name,
-                     std::shared_ptr<const std::string> fbBytes, int px, int outline)
-    : bytes(std::move(fontBytes)),
-      fallbackBytes(std::move(fbBytes)),
+FontAtlas::FontAtlas(std::shared_ptr<const FontFile> font, const std::string& name,
+                     FallbackSource source, int px, int outline)
+    : file(std::move(font)),
+      fallbackSource(std::move(source)),
       fontName(name),
       pixelSize(px),
       outlinePx(std::max(0, outline)) {
   static unsigned serials = 0;
   serial = ++serials;
-  face = openFace(bytes, pixelSize);
+  face = openFace(file, pixelSize);
   if (!face) {
     ELOG_ERROR(kTag, "not a usable font file: %s", fontName.c_str());
     return;
   }
-  fallback = openFace(fallbackBytes, pixelSize);
   const FT_Size_Metrics& m = face->size->metrics;
   ascender = m.ascender / 64.0f;
   descender = -m.descender / 64.0f;
@@ -67,6 +66,18 @@ FontAtlas::~FontAtlas() {
   if (stroker) FT_Stroker_Done(stroker);
   if (fallback) FT_Done_Face(fallback);
   if (face) FT_Done_Face(face);
+}
+
+void FontAtlas::openFallback() {
+  fallbackTried = true;
+  if (!fallbackSource) return;
+  fallbackFile = fallbackSource();
+  if (!fallbackFile) return;
+  fallback = openFace(fallbackFile, pixelSize);
+  if (!fallback) {
+    ELOG_ERROR(kTag, "not a usable fallback font: %s", fallbackFile->path().c_str());
+    fallbackFile = nullptr;
+  }
 }
 
 bool FontAtlas::hasOwnGlyph(char32_t cp) const {
@@ -119,6 +130,7 @@ GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
   GlyphInfo g;
   FT_Face f = face;
   FT_UInt index = FT_Get_Char_Index(face, cp);
+  if (index == 0 && !fallbackTried) openFallback();
   if (index == 0 && fallback) {
     FT_UInt fi = FT_Get_Char_Index(fallback, cp);
     if (fi != 0) {

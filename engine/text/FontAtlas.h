@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs of one font at one pixel size (and one outline width), rasterized once into pages.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@ typedef struct FT_StrokerRec_* FT_Stroker;
 
 namespace engine {
 
+class FontFile;
 class Texture;
 
 struct GlyphInfo {
@@ -29,10 +31,13 @@ class FontAtlas : public Ref {
  public:
   static constexpr int kPageSize = 512;
 
-  // Opens the font bytes (and the fallback's, when given) at pixelSize; outlinePx > 0 also
-  // rasterizes stroked glyphs. Check isValid().
-  FontAtlas(std::shared_ptr<const std::string> fontBytes, const std::string& fontName,
-            std::shared_ptr<const std::string> fallbackBytes, int pixelSize, int outlinePx);
+  // Gives the fallback font's file; asked once, the first time a glyph is missing.
+  using FallbackSource = std::function<std::shared_ptr<const FontFile>()>;
+
+  // Opens the font at pixelSize; outlinePx > 0 also rasterizes stroked glyphs. The fallback
+  // is opened only when the font lacks a glyph asked for. Check isValid().
+  FontAtlas(std::shared_ptr<const FontFile> font, const std::string& fontName,
+            FallbackSource fallbackSource, int pixelSize, int outlinePx);
   ~FontAtlas() override;
 
   bool isValid() const { return face != nullptr; }
@@ -51,6 +56,8 @@ class FontAtlas : public Ref {
   float kerning(const GlyphInfo& left, const GlyphInfo& right) const;
   // Whether the font itself (not the fallback) has the code point.
   bool hasOwnGlyph(char32_t cp) const;
+  // Whether the fallback font has been opened (a glyph was missing).
+  bool hasFallbackFace() const { return fallback != nullptr; }
 
   // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
   size_t getPageCount() const { return pages.size(); }
@@ -72,8 +79,11 @@ class FontAtlas : public Ref {
   };
   GlyphInfo rasterize(char32_t cp, bool stroked);
   bool place(int w, int h, int& page, int& x, int& y);
+  void openFallback();
 
-  std::shared_ptr<const std::string> bytes, fallbackBytes;
+  std::shared_ptr<const FontFile> file, fallbackFile;
+  FallbackSource fallbackSource;
+  bool fallbackTried = false;
   std::string fontName;
   FT_Face face = nullptr;
   FT_Face fallback = nullptr;

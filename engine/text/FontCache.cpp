@@ -3,8 +3,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
@@ -18,13 +16,17 @@ namespace engine {
 namespace {
 const char* const kTag = "text";
 
+bool onDisk(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool plainFileExists(const std::string& path) {
 #ifdef ENGINE_TEXT_HAS_FILES
   // Through the file sources, so fonts inside a mounted archive count.
   return !path.empty() && FileSystem::instance().isFile(path);
 #else
-  struct stat st;
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return onDisk(path);
 #endif
 }
 
@@ -61,7 +63,7 @@ std::string FontCache::resolve(const std::string& name) const {
   return plainFileExists(name) ? name : "";
 }
 
-std::shared_ptr<const std::string> FontCache::fontBytes(const std::string& name) {
+std::shared_ptr<const FontFile> FontCache::fontFile(const std::string& name) {
   std::string path = resolve(name);
   if (path.empty()) {
     ELOG_ERROR(kTag, "font file not found: %s", name.c_str());
@@ -69,22 +71,26 @@ std::shared_ptr<const std::string> FontCache::fontBytes(const std::string& name)
   }
   auto it = files.find(path);
   if (it != files.end()) return it->second;
+  std::shared_ptr<const FontFile> file;
 #ifdef ENGINE_TEXT_HAS_FILES
-  std::string read;
-  bool in = FileSystem::instance().readFile(path, read);
-  auto data = std::make_shared<const std::string>(std::move(read));
-#else
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto data = std::make_shared<const std::string>(ss.str());
-#endif
-  if (!in || data->empty()) {
-    ELOG_ERROR(kTag, "font file unreadable or empty: %s", path.c_str());
-    return nullptr;
+  if (!onDisk(path)) {
+    // Inside an archive: no file to map, so its bytes are read once and kept.
+    std::string bytes;
+    if (FileSystem::instance().readFile(path, bytes) && !bytes.empty())
+      file = FontFile::fromBytes(std::move(bytes), path);
+    else
+      ELOG_ERROR(kTag, "font file unreadable or empty: %s", path.c_str());
   }
-  files[path] = data;
-  return data;
+#endif
+  if (!file && onDisk(path)) file = FontFile::open(path);
+  if (file) files[path] = file;
+  return file;
+}
+
+bool FontCache::isFallbackOpen() const {
+  if (fallbackName.empty()) return false;
+  const std::string path = resolve(fallbackName);
+  return !path.empty() && files.count(path) > 0;
 }
 
 FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outlinePx) {
@@ -95,12 +101,15 @@ FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outl
   if (it != atlases.end()) return it->second.get();
   RefPtr<FontAtlas> made;
   if (library()) {
-    auto bytes = fontBytes(name);
-    if (bytes) {
-      std::shared_ptr<const std::string> fb;
-      const std::string& fbName = fallbackFont();
-      if (!fbName.empty() && resolve(fbName) != resolve(name)) fb = fontBytes(fbName);
-      made = makeRef<FontAtlas>(bytes, name, fb, pixelSize, outlinePx);
+    auto file = fontFile(name);
+    if (file) {
+      // The fallback is opened by the atlas, the first time a glyph is missing.
+      FontAtlas::FallbackSource fallback = [this, own = file->path()] {
+        const std::string& fbName = fallbackFont();
+        if (fbName.empty() || resolve(fbName) == own) return std::shared_ptr<const FontFile>();
+        return fontFile(fbName);
+      };
+      made = makeRef<FontAtlas>(file, name, std::move(fallback), pixelSize, outlinePx);
       if (!made->isValid()) made = nullptr;
     }
   }

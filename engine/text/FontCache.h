@@ -7,6 +7,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/text/FontAtlas.h"
+#include "engine/text/FontFile.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
 
@@ -19,8 +20,8 @@ class FontCache {
 
   // A file name through the file search, else as a plain path; "" when neither exists.
   std::string resolve(const std::string& name) const;
-  // The font's bytes, read once; null (and logged) when the file is missing or empty.
-  std::shared_ptr<const std::string> fontBytes(const std::string& name);
+  // The font's file, mapped once; null (and logged) when the file is missing or empty.
+  std::shared_ptr<const FontFile> fontFile(const std::string& name);
 
   // The atlas for a font at a pixel size and outline width; null when the font cannot be used.
   FontAtlas* atlas(const std::string& fontName, int pixelSize, int outlinePx);
@@ -35,6 +36,8 @@ class FontCache {
   // names first, then at the system path.
   const std::string& fallbackFont();
   void setFallbackFont(const std::string& name);
+  // Whether the fallback font's file has been opened: only once some label needed it.
+  bool isFallbackOpen() const;
 
   // Drops every atlas and cached file (tests, and after the search paths change).
   void clear();
@@ -43,7 +46,7 @@ class FontCache {
   FontCache() = default;
   ~FontCache();
   FT_Library lib = nullptr;
-  std::map<std::string, std::shared_ptr<const std::string>> files;
+  std::map<std::string, std::shared_ptr<const FontFile>> files;
   std::map<std::tuple<std::string, int, int>, RefPtr<FontAtlas>> atlases;
   std::string systemName, fallbackName;
   bool fallbackLooked = false, fallbackChosen = false, systemChosen = false;

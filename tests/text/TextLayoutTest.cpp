@@ -1,12 +1,15 @@
 // Text layout, UTF-8 and the glyph atlas, measured with real fonts (no GL needed).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
+#include "engine/text/FontFile.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/Utf8.h"
 
@@ -223,4 +226,52 @@ TEST(FontCache, MissingFontIsLoggedAndGivesNoAtlas) {
   setLogSink(old);
   ASSERT_EQ(lines.size(), 1u);  // once, not on every use
   EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
+}
+
+TEST(FontCache, FallbackOpensOnlyWhenAGlyphIsMissing) {
+  FontCache& cache = FontCache::instance();
+  cache.clear();
+  ASSERT_FALSE(cache.fallbackFont().empty()) << "fonts-wqy-microhei is part of the build";
+  FontAtlas* a = cache.atlas(kDejaVu, 26, 0);
+  ASSERT_NE(a, nullptr);
+  TextLayoutResult r;
+  TextLayout::layout(*a, U"Score: 12 \u00e9t\u00e9", TextLayoutOptions(), r);
+  EXPECT_FALSE(a->hasFallbackFace());
+  EXPECT_FALSE(cache.isFallbackOpen());
+
+  EXPECT_EQ(a->glyph(U'\u597d').face, 1);
+  EXPECT_TRUE(a->hasFallbackFace());
+  EXPECT_TRUE(cache.isFallbackOpen());
+  // Another atlas shares the one opened file and opens its own face only when it needs one.
+  FontAtlas* b = cache.atlas(kDejaVu, 30, 0);
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(b->hasFallbackFace());
+  EXPECT_EQ(b->glyph(U'\u597d').face, 1);
+}
+
+TEST(FontFile, MapsTheWholeFileAndRefusesMissingOrEmptyOnes) {
+  auto f = FontFile::open(kDejaVu);
+  ASSERT_NE(f, nullptr);
+  FILE* in = fopen(kDejaVu, "rb");
+  ASSERT_NE(in, nullptr);
+  std::vector<unsigned char> head(64);
+  ASSERT_EQ(fread(head.data(), 1, head.size(), in), head.size());
+  fseek(in, 0, SEEK_END);
+  const long size = ftell(in);
+  fclose(in);
+  EXPECT_EQ(f->size(), size_t(size));
+  EXPECT_EQ(std::vector<unsigned char>(f->data(), f->data() + head.size()), head);
+
+  const std::string empty = ::testing::TempDir() + "empty-font.ttf";
+  fclose(fopen(empty.c_str(), "wb"));
+  std::vector<std::string> lines;
+  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& text) {
+    lines.push_back(text);
+  });
+  EXPECT_EQ(FontFile::open("/no/such/font.ttf"), nullptr);
+  EXPECT_EQ(FontFile::open(empty), nullptr);
+  setLogSink(old);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
+  EXPECT_NE(lines[1].find("empty-font.ttf"), std::string::npos);
 }
