@@ -34,8 +34,11 @@ void setAssetRoot(const std::string& source) {
                                                                        : publish.substr(0, slash));
 }
 
+engine::SdlAudio* sdlAudio = nullptr;
+
 void startAudio() {
   if (auto sdl = engine::SdlAudio::create()) {
+    sdlAudio = sdl.get();
     engine::Audio::setInstance(std::move(sdl));
   } else {
     ELOG_WARN(kTag, "no audio output: running silent");
@@ -72,7 +75,10 @@ void installHooks(engine::HostRunner& runner) {
   runner.hooks().shutdown = [] {
     // The process is ending: what scenes send as they are torn down goes nowhere.
     engine::Bridge::instance().setSink([](const std::string&) {});
-    // The mixer closes while the process is still whole; scenes leaving after this are silent.
+    // The mixer stops while the process is still whole; scenes leaving after this are silent.
+    // The device is left to the process's exit rather than waited for.
+    if (sdlAudio) sdlAudio->closeForExit();
+    sdlAudio = nullptr;
     engine::Audio::setInstance(nullptr);
   };
 }

@@ -1,5 +1,8 @@
 #include "engine/audio/sdl/SdlAudio.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -200,4 +203,25 @@ TEST_F(SdlAudioTest, MissingFilesAndUnknownIdsAreLoggedAndIgnored) {
   EXPECT_TRUE(logged("playEffect: file not found: no_such_effect.mp3"));
   EXPECT_TRUE(logged("preloadEffect: file not found: no_such_preload.mp3"));
   EXPECT_TRUE(logged("stopEffect: unknown effect id 4000000000"));
+}
+
+// At the end of the process the sounds stop and are freed, but the device is left open for the
+// exit to end, rather than closed and waited for.
+TEST_F(SdlAudioTest, CloseForExitStopsEverythingAndLeavesTheDeviceOpen) {
+  const unsigned looped = audio->playEffect(Effect, true);
+  audio->playMusic(Loop, true);
+  ASSERT_TRUE(audio->isEffectPlaying(looped));
+  ASSERT_TRUE(audio->isMusicPlaying());
+  audio->closeForExit();
+  EXPECT_FALSE(audio->isEffectPlaying(looped));
+  EXPECT_FALSE(audio->isMusicPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  audio.reset();
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  EXPECT_NE(Mix_QuerySpec(&rate, &format, &channels), 0) << "the device was closed";
+  // This process goes on: close it here so the other cases start from a closed mixer.
+  while (Mix_QuerySpec(&rate, &format, &channels) != 0) Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

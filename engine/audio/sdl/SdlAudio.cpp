@@ -72,12 +72,23 @@ std::unique_ptr<SdlAudio> SdlAudio::create(int mixChannels) {
   return a;
 }
 
+void SdlAudio::closeForExit() {
+  if (!opened) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  // Nothing left to mix: the device thread only writes silence until the process ends.
+  Mix_Pause(-1);
+  Mix_PauseMusic();
+  leaveOpen = true;
+}
+
 SdlAudio::~SdlAudio() {
   if (!opened) return;
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   if (music) Mix_FreeMusic(music);
   sounds.clear();
+  if (leaveOpen) return;
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

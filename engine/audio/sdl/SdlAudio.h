@@ -22,6 +22,12 @@ class SdlAudio : public Audio {
   static std::unique_ptr<SdlAudio> create(int channels = 32);
   ~SdlAudio() override;
 
+  // For the end of the process: stops every sound and pauses the device, so the mixer no longer
+  // runs; the destructor then frees the sounds but leaves the device open. Closing it would
+  // wait for SDL's audio thread to drain (two buffers' sleep, ~46 ms); the process's exit ends
+  // that thread instead. The mixer does not open again in this process after this.
+  void closeForExit();
+
   void playMusic(const std::string& file, bool loop) override;
   void stopMusic() override;
   void pauseMusic() override;
@@ -72,6 +78,7 @@ class SdlAudio : public Audio {
   Mix_Music* music = nullptr;
   std::vector<char> musicBytes;  // what the music streams from
   bool opened = false;
+  bool leaveOpen = false;
 };
 
 }  // namespace engine
