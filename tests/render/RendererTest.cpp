@@ -79,22 +79,25 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     bool (*additive)(int);
     bool stacked;  // all on one point, so that order matters
     unsigned calls;
+    unsigned textures;  // distinct ones drawn from
   };
   const Case cases[] = {
-      {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, false, 1},
-      {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, false, 2},
+      {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, false, 1, 1},
+      {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, false, 2, 2},
       // Apart, order does not show: each state goes out once.
       {"alternating apart", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
-       false, 2},
+       false, 2, 2},
       {"alternating stacked", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
-       true, 40},
-      {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2},
+       true, 40, 2},
+      {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2, 1},
       {"blend breaks a stacked run", 30, [](int) { return false; },
-       [](int i) { return i == 10; }, true, 3},
+       [](int i) { return i == 10; }, true, 3, 1},
       // More vertices than 16-bit indices reach: split, nothing lost.
       {"past the index range", 20000, [](int) { return false; }, [](int) { return false; },
-       false, 2},
+       false, 2, 1},
   };
+  gl->draw(root);  // the uploads of a and b count in this frame
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 2u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Node* layer = Node::create();
@@ -112,6 +115,8 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     gl->draw(root);
     EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
     EXPECT_EQ(gl->getRenderer()->getLastFrameStats().drawCalls, c.calls);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameStats().texturesBound, c.textures);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 0u);
     EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), (size_t)c.sprites * 4);
     // The last one drawn stays on top.
     if (c.stacked && !c.additive(c.sprites - 1)) {
@@ -121,6 +126,15 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     }
     root->removeChild(layer);
   }
+  // A picture loaded between two frames is the next frame's upload.
+  Sprite* fresh = Sprite::createWithTexture(gl->solidTexture("c.png", 4, 8, Color4B(0, 0, 255, 255)));
+  root->addChild(fresh);
+  gl->draw(root);
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 1u);
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().uploadedBytes, 4u * 8 * 4);
+  gl->draw(root);
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 0u);
+  root->removeChild(fresh);
 }
 
 TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
