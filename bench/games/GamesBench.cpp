@@ -1,27 +1,38 @@
-// Each game's play frame once the run is under way and kept going by a simple steering of its
-// own (taps, holds; where a game needs more, its player's piece is placed directly, as the
-// Hover case does), "Update" without drawing and "UpdateAndDraw" rendered too (headless GL,
-// the frame finished with glFinish).
-// Counters: nodes in the running scene at the end, the game's own object counts, and whether
-// the run had ended when the measured frames began ("overAtStart") and at their end ("over").
+// Each game's play at its busiest realistic case, driven by a simple steering of its own (taps,
+// holds; where a game needs more, its player's piece is placed directly), over 1,800 frames
+// once the run is under way. "Play" draws every frame as the host does (headless GL, the frame
+// finished with glFinish); "Update" steps the same play without drawing.
+// Counters, per frame of the measured play: main-thread CPU ("cpu_max_us", "cpu_p99_us",
+// "cpu_p50_us"), draw calls ("draws_max", "draws_mean"), distinct textures drawn from
+// ("textures_max"), the worst frame's draw calls beyond its textures ("draws_over_textures",
+// <= 0 when no frame draws more often than it has textures), texture uploads during the
+// measured play ("uploads", "upload_kb"). The scene's first drawn frame, before play, on its
+// own: "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run
+// had ended when the measured frames began ("overAtStart") and at their end ("over").
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Circle/CircleGame.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
+#include "Corsair/CorsairArt.h"
 #include "Corsair/CorsairMain.h"
 #include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureBlock.h"
 #include "Endure/EndureGame.h"
+#include "Hover/HoverGameScene.h"
 #include "Hoops/HDot.h"
 #include "Hoops/HoopsMain.h"
 #include "Nebula/NebulaMain.h"
@@ -49,23 +60,31 @@ int countNodes(Node* node) {
   return n;
 }
 
-void drawHook(Scene* scene, float) {
+void drawHook(Scene* scene, float black) {
   Renderer* r = Renderer::instance();
-  r->beginFrame(Rect(Vec2(), Stage::instance().getVisibleSize()));
+  Stage& st = Stage::instance();
+  r->beginFrame(Rect(st.getVisibleOrigin(), st.getVisibleSize()));
   r->clear(Color4F(0, 0, 0, 1));
   if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
+  if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, static_cast<uint8_t>(black * 255)));
   r->endFrame();
-  glFinish();
+  glFinish();  // as the host's present
 }
 
-// Frames measured per case: five seconds of play from the warmed state, so that the run stays
-// near the state it was brought to.
-constexpr int kFrames = 300;
+double threadCpuUs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Frames measured per case: thirty seconds of play from the warmed state.
+constexpr int kFrames = 1800;
 
 struct Case {
   std::string name;
   std::string game;
   std::vector<std::string> folders;  // empty: the game's own folder only
+  bool sharedOnly = false;           // the shared folder alone (the Hover game)
   GameStage::Service service = GameStage::Service::Made;
   // Runs on the stage before the scene is made.
   std::function<void(GameStage&)> prepare;
@@ -81,8 +100,16 @@ struct Case {
 GameStage::Setup setupOf(const Case& c) {
   GameStage::Setup s = GameStage::Setup::game(c.game);
   if (!c.folders.empty()) s.folders = c.folders;
+  if (c.sharedOnly) s.folders.clear();
   s.service = c.service;
   return s;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * v.size())) - 1);
+  return v[i];
 }
 
 void runCase(benchmark::State& state, const Case& c, bool draw) {
@@ -92,40 +119,55 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     state.SkipWithError("no GL surface");
     return;
   }
+  // Drawn from the first frame, as a player sees it: pictures upload when first drawn.
+  Stage::instance().setDrawHook(draw ? drawHook : nullptr);
   if (c.prepare) c.prepare(stage);
   stage.run(c.make());
+  const double firstStart = threadCpuUs();
   stage.step();
+  const double firstCpu = threadCpuUs() - firstStart;
+  const Renderer::Stats first = Renderer::instance()->getLastFrameStats();
   if (c.warm) c.warm(stage);
   if (c.report) {
     c.report(stage, state);
     const auto over = state.counters.find("over");
     if (over != state.counters.end()) state.counters["overAtStart"] = over->second;
   }
-  Stage::instance().setDrawHook(draw ? drawHook : nullptr);
+  std::vector<double> cpu;
+  cpu.reserve(kFrames);
+  unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
+  double drawsSum = 0, uploadBytes = 0;
+  int excess = std::numeric_limits<int>::min();
   long frame = 0;
-  // GL work per drawn frame: the most draw calls and textures of one frame, the frame where
-  // draw calls most exceed textures, and uploads over the whole run.
-  double mostCalls = 0, mostTextures = 0, excess = -1e9, uploads = 0;
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
+    const double t0 = threadCpuUs();
     Stage::instance().step(1.0f / 60);
+    cpu.push_back(threadCpuUs() - t0);
     ++frame;
-    if (Renderer* r = draw ? Renderer::instance() : nullptr) {
-      const Renderer::Stats& f = r->getLastFrameStats();
-      mostCalls = std::max(mostCalls, (double)f.drawCalls);
-      mostTextures = std::max(mostTextures, (double)f.texturesBound);
-      excess = std::max(excess, (double)f.drawCalls - f.texturesBound);
-      // The first drawn frame also carries what the scene loaded while it was made.
-      if (frame > 1) uploads += f.textureUploads;
-    }
-  }
-  if (draw) {
-    state.counters["drawCalls"] = mostCalls;
-    state.counters["textures"] = mostTextures;
-    state.counters["callsOverTextures"] = excess;
-    state.counters["uploads"] = uploads;
+    if (!draw) continue;
+    const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
+    drawsMax = std::max(drawsMax, f.drawCalls);
+    texturesMax = std::max(texturesMax, f.texturesBound);
+    drawsSum += f.drawCalls;
+    excess = std::max(excess, int(f.drawCalls) - int(f.texturesBound));
+    uploads += f.textureUploads;
+    uploadBytes += double(f.uploadedBytes);
   }
   Stage::instance().setDrawHook(nullptr);
+  state.counters["cpu_max_us"] = *std::max_element(cpu.begin(), cpu.end());
+  state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
+  state.counters["cpu_p50_us"] = percentile(cpu, 0.50);
+  if (draw) {
+    state.counters["draws_max"] = drawsMax;
+    state.counters["draws_mean"] = drawsSum / double(cpu.size());
+    state.counters["textures_max"] = texturesMax;
+    state.counters["draws_over_textures"] = excess;
+    state.counters["uploads"] = uploads;
+    state.counters["upload_kb"] = uploadBytes / 1024;
+    state.counters["first_cpu_us"] = firstCpu;
+    state.counters["first_uploads"] = first.textureUploads;
+  }
   state.counters["nodes"] = countNodes(stage.runningScene());
   if (c.report) c.report(stage, state);
 }
@@ -281,8 +323,84 @@ void flingHoops(GameStage& s) {
   if (d.y > 0 && std::fabs(d.x) < 0.1f * d.y) s.tap(Vec2(10, 10));
 }
 
+// Places the flyer so that this frame's step brings it to the middle of the next opening:
+// the climb never ends in a hit.
+void steerHover(GameStage& s) {
+  HoverGameScene* g = s.top<HoverGameScene>();
+  if (!g || g->isHit()) return;
+  constexpr float dt = 1.0f / 60;
+  Node* flyer = g->getFlyer();
+  const Vec2 v = g->getVelocity();
+  const float vx = v.x + (g->getTargetVelocity().x - v.x) * (3 * dt);
+  for (const auto& row : g->getHammers()) {
+    if (row->getPositionY() + 20 > flyer->getPositionY()) {
+      flyer->setPositionX(row->getM_gapX() + row->getM_gap() / 2 - vx * dt);
+      return;
+    }
+  }
+}
+
+// Turns the ship round the planet to where the shells coming in pass farthest from it, the
+// nearest such place to where it is; coins are left to chance.
+void steerCorsair(GameStage& s) {
+  CorsairMain* g = s.top<CorsairMain>();
+  if (!g || g->isGameOver() || !g->isStarted()) return;
+  std::vector<Vec2> shells;
+  for (Node* w : g->getWaves())
+    for (Node* piece : w->getChildren()) {
+      const Size size = piece->getContentSize();
+      const bool coin = size.width == 17.5f && size.height == 17.0f;
+      if (coin || !piece->isVisible() || piece->getTag() == CorsairMain::kSpentTag) continue;
+      shells.push_back(w->convertToWorldSpace(piece->getPosition()));
+    }
+  Node* pivot = g->getPivot();
+  const float now = pivot->getRotation();
+  const Vec2 c = CorsairArt::center();
+  const Vec2 at = g->shipWorldPosition() - c;
+  const float radius = at.length();
+  const float atDeg = std::atan2(at.y, at.x) * 180 / float(M_PI);
+  float best = now, bestScore = -1e9f;
+  for (int step = -36; step < 36; ++step) {
+    const float turn = step * 5.0f;  // clockwise degrees from now
+    const float rad = (atDeg - turn) * float(M_PI) / 180;
+    const Vec2 p = c + Vec2(std::cos(rad), std::sin(rad)) * radius;
+    float clear = 90;
+    for (const Vec2& q : shells) clear = std::min(clear, q.distance(p));
+    const float score = clear * 1000 - std::fabs(turn);
+    if (score > bestScore) {
+      bestScore = score;
+      best = now + turn;
+    }
+  }
+  pivot->setRotation(best);
+}
+
 std::vector<Case> cases() {
   std::vector<Case> list;
+  {
+    Case c;
+    c.game = "hover";
+    c.sharedOnly = true;
+    c.service = GameStage::Service::Untouched;
+    c.make = [] { return HoverGameScene::createScene(); };
+    c.warm = [](GameStage& s) {
+      s.step(11);
+      s.tap(Vec2(10, 10));
+      for (int i = 0; i < 60; ++i) {
+        steerHover(s);
+        s.step();
+      }
+    };
+    c.input = [](GameStage& s, long) { steerHover(s); };
+    c.report = [](GameStage& s, benchmark::State& st) {
+      if (auto* g = topOf<HoverGameScene>(s)) {
+        st.counters["rows"] = double(g->getHammers().size());
+        st.counters["score"] = g->getScore();
+        st.counters["over"] = g->isHit();
+      }
+    };
+    list.push_back(c);
+  }
   {
     Case c;
     c.game = "prism";
@@ -398,18 +516,31 @@ std::vector<Case> cases() {
     c.game = "corsair";
     c.service = GameStage::Service::TextsLoaded;
     c.make = [] { return CorsairMain::createScene(); };
+    // A late round: the seventh (faster shells, treasure boxes), with the waves in full flow.
     c.warm = [](GameStage& s) {
       s.tap(Vec2(160, 150));
       s.step();
-      s.advance(5);
+      for (int i = 0; i < 300; ++i) {
+        steerCorsair(s);
+        s.step();
+      }
+      if (CorsairMain* g = topOf<CorsairMain>(s)) g->setRound(6);
+      for (int i = 0; i < 600; ++i) {
+        steerCorsair(s);
+        s.step();
+      }
     };
     c.input = [](GameStage& s, long i) {
       if (i % 60 == 0) s.down(Vec2(40, 200), 1);
       if (i % 60 == 30) s.up(Vec2(40, 200), 1);
+      steerCorsair(s);
     };
     c.report = [](GameStage& s, benchmark::State& st) {
       if (auto* g = topOf<CorsairMain>(s)) {
+        st.counters["round"] = g->getRound() + 1;
         st.counters["wave"] = g->getWave();
+        st.counters["waves"] = double(g->getWaves().size());
+        st.counters["boxes"] = double(g->getBoxes().size());
         st.counters["over"] = g->isGameOver();
       }
     };
@@ -527,8 +658,8 @@ std::vector<Case> cases() {
 
 const bool registered = [] {
   for (const Case& c : cases()) {
-    for (bool draw : {false, true}) {
-      const std::string name = (c.name.empty() ? c.game : c.name) + (draw ? "/UpdateAndDraw" : "/Update");
+    for (bool draw : {true, false}) {
+      const std::string name = (c.name.empty() ? c.game : c.name) + (draw ? "/Play" : "/Update");
       benchmark::RegisterBenchmark(name.c_str(), [c, draw](benchmark::State& st) {
         runCase(st, c, draw);
       })
@@ -539,4 +670,44 @@ const bool registered = [] {
   return true;
 }();
 
+// The goals' figures of every drawn case, one line a game, after Google Benchmark's own table.
+class Summary : public benchmark::ConsoleReporter {
+ public:
+  std::vector<std::string> lines;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      const std::string name = r.benchmark_name();
+      if (r.error_occurred || name.find("/Play") == std::string::npos) continue;
+      auto at = [&r](const char* k) {
+        auto it = r.counters.find(k);
+        return it == r.counters.end() ? 0.0 : double(it->second);
+      };
+      char line[256];
+      snprintf(line, sizeof line, "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %9.3f %5.0f %s",
+               name.substr(0, name.find('/')).c_str(), at("cpu_max_us") / 1000,
+               at("cpu_p99_us") / 1000, at("cpu_p50_us") / 1000, at("draws_max"),
+               at("textures_max"), at("draws_over_textures"), at("uploads"),
+               at("first_cpu_us") / 1000, at("first_uploads"), at("over") > 0 ? "over" : "");
+      lines.push_back(line);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Summary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  if (!summary.lines.empty()) {
+    printf("\nmain-thread CPU per frame over %d frames of play (ms), draw calls and textures per "
+           "frame, uploads during play;\nthe first drawn frame on its own\n",
+           kFrames);
+    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %9s %5s\n", "game", "max", "p99", "p50", "draws",
+           "texs", "excess", "upl", "first_ms", "f_upl");
+    for (const std::string& l : summary.lines) printf("%s\n", l.c_str());
+  }
+  benchmark::Shutdown();
+  return 0;
+}
