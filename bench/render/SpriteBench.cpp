@@ -1,14 +1,21 @@
-// Frame cost of 2,000 moving, rotating sprites sharing one texture: our renderer, and SDL2's
-// own batched renderer drawing the same sprites on the same GL (Mesa), in the same run.
+// Frame cost of 2,000 moving, rotating sprites sharing one texture, three ways on the same GL
+// (Mesa): our renderer ("ours"), SDL2's own batched renderer ("sdl"), and a raw loop that
+// writes the quads itself and draws them in one call ("raw"), the floor any renderer stands on.
+// The three take turns run by run (ours, sdl, raw, ours, ...), each in its own context, so that
+// a drift of the machine moves all three alike; the ratios are taken run by run, and their
+// medians reported. Time is main-thread CPU per frame (llvmpipe rasterizes on its own threads,
+// which the frame waits for in glFinish); wall time per frame is the "real" column.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -67,32 +74,43 @@ std::vector<uint8_t> texturePixels() {
   return px;
 }
 
+// Runs per side, frames per run.
+constexpr int kRuns = 7;
+constexpr int kFramesPerRun = 300;
+
 std::map<std::string, std::string> glNames;
 
-void BM_OurRenderer(benchmark::State& state) {
+// Our renderer and scene graph: 2,000 sprites moved through the node API, drawn by a visit.
+struct Ours {
   EglHost host;
-  if (!host.open(kW, kH, "bench")) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
-  glNames["ours"] = std::string((const char*)glGetString(GL_RENDERER)) + ", " + std::to_string(kW) +
-                    "x" + std::to_string(kH) + " egl";
-  Renderer* r = Renderer::create();
-  r->setFrameTarget(host.framebuffer(), kW, kH);
-  TextureCache::instance().setContentScale(kScale);
-  auto px = texturePixels();
-  Texture* tex = Texture::createWithData(px.data(), kTex, kTex, Texture::Format::RGBA8, kScale);
-  Node* root = Node::create();
-  root->retain();
+  Renderer* r = nullptr;
+  Node* root = nullptr;
   std::vector<Sprite*> sprites;
-  for (int i = 0; i < kSprites; ++i) {
-    Sprite* s = Sprite::createWithTexture(tex);
-    root->addChild(s);
-    sprites.push_back(s);
-  }
-  AutoreleasePool::instance().drain();
   Motion m;
-  for (auto _ : state) {
+  std::string error;
+  Ours() {
+    if (!host.open(kW, kH, "bench")) {
+      error = "no EGL context";
+      return;
+    }
+    glNames["ours"] = std::string((const char*)glGetString(GL_RENDERER)) + ", " +
+                      std::to_string(kW) + "x" + std::to_string(kH) + " egl";
+    r = Renderer::create();
+    r->setFrameTarget(host.framebuffer(), kW, kH);
+    TextureCache::instance().setContentScale(kScale);
+    auto px = texturePixels();
+    Texture* tex = Texture::createWithData(px.data(), kTex, kTex, Texture::Format::RGBA8, kScale);
+    root = Node::create();
+    root->retain();
+    for (int i = 0; i < kSprites; ++i) {
+      Sprite* s = Sprite::createWithTexture(tex);
+      root->addChild(s);
+      sprites.push_back(s);
+    }
+    AutoreleasePool::instance().drain();
+  }
+  void enter() { host.makeCurrent(); }
+  void frame() {
     m.step();
     for (int i = 0; i < kSprites; ++i) {
       sprites[i]->setPosition(m.x[i] / kScale, m.y[i] / kScale);
@@ -104,53 +122,68 @@ void BM_OurRenderer(benchmark::State& state) {
     r->endFrame();
     glFinish();
   }
-  state.counters["draw_calls"] = r->getLastFrameDrawCalls();
-  root->release();
-  AutoreleasePool::instance().drain();
-  TextureCache::instance().removeAll();
-  Renderer::destroy();
-  host.close();
-}
+  double drawCalls() const { return r ? r->getLastFrameDrawCalls() : 0; }
+  ~Ours() {
+    if (!r) return;
+    host.makeCurrent();
+    root->release();
+    AutoreleasePool::instance().drain();
+    TextureCache::instance().removeAll();
+    Renderer::destroy();
+    host.close();
+  }
+};
 
-void BM_SdlRenderer(benchmark::State& state) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    // No display: SDL's off-screen driver still makes a real GL context.
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// SDL2's GLES 2 renderer, batching on, linear filtering as ours samples.
+struct Sdl {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_GLContext ctx = nullptr;
+  SDL_Texture* tex = nullptr;
+  Motion m;
+  std::string error;
+  Sdl() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      state.SkipWithError(SDL_GetError());
+      // No display: SDL's off-screen driver still makes a real GL context.
+      SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return;
+      }
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    win = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!ren) {
+      error = SDL_GetError();
       return;
     }
+    ctx = SDL_GL_GetCurrentContext();
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(ren, &info);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren, &ow, &oh);
+    glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) +
+                     ", " + std::to_string(ow) + "x" + std::to_string(oh) + " " +
+                     SDL_GetCurrentVideoDriver();
+    auto px = texturePixels();
+    tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
+    SDL_UpdateTexture(tex, nullptr, px.data(), kTex * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  // Linear filtering, as ours samples.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-  if (!ren) {
-    state.SkipWithError(SDL_GetError());
-    if (win) SDL_DestroyWindow(win);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return;
+  // SDL keeps its own note of the current context and skips a make-current it thinks is done:
+  // let go first, so its context really is current after the other sides ran.
+  void enter() {
+    SDL_GL_MakeCurrent(win, nullptr);
+    SDL_GL_MakeCurrent(win, ctx);
   }
-  SDL_RendererInfo info;
-  SDL_GetRendererInfo(ren, &info);
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(ren, &ow, &oh);
-  glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) + ", " +
-                   std::to_string(ow) + "x" + std::to_string(oh) + " " +
-                   SDL_GetCurrentVideoDriver();
-  auto px = texturePixels();
-  SDL_Texture* tex =
-      SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
-  SDL_UpdateTexture(tex, nullptr, px.data(), kTex * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  Motion m;
-  const float half = kTex / 2.0f;
-  for (auto _ : state) {
+  void frame() {
     m.step();
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
+    const float half = kTex / 2.0f;
     for (int i = 0; i < kSprites; ++i) {
       // SDL's y runs down: mirror so both draw the same picture.
       SDL_FRect dst{m.x[i] - half, (kH - m.y[i]) - half, (float)kTex, (float)kTex};
@@ -159,42 +192,215 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_RenderFlush(ren);
     glFinish();
   }
-  SDL_DestroyTexture(tex);
-  SDL_DestroyRenderer(ren);
-  SDL_DestroyWindow(win);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  double drawCalls() const { return 0; }
+  ~Sdl() {
+    if (tex) SDL_DestroyTexture(tex);
+    if (ren) SDL_DestroyRenderer(ren);
+    if (win) SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+// The floor: the same quads written straight into one vertex array (a rotation and four corners
+// each, premultiplied white), uploaded and drawn in one call, with indices made once.
+struct Raw {
+  struct V {
+    float x, y;
+    uint8_t c[4];
+    float u, v;
+  };
+  EglHost host;
+  GLuint prog = 0, vbo = 0, ibo = 0, tex = 0;
+  GLint projection = -1;
+  std::vector<V> verts;
+  Motion m;
+  std::string error;
+  static GLuint shader(GLenum kind, const char* src) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  }
+  Raw() {
+    if (!host.open(kW, kH, "bench raw")) {
+      error = "no EGL context";
+      return;
+    }
+    const char* vs =
+        "attribute vec2 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+        "uniform mat4 u_projection; varying vec4 v_color; varying vec2 v_texCoord;\n"
+        "void main() { gl_Position = u_projection * vec4(a_position, 0.0, 1.0);\n"
+        "  v_color = a_color; v_texCoord = a_texCoord; }\n";
+    const char* fs =
+        "precision mediump float; varying vec4 v_color; varying vec2 v_texCoord;\n"
+        "uniform sampler2D u_texture;\n"
+        "void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord); }\n";
+    prog = glCreateProgram();
+    glAttachShader(prog, shader(GL_VERTEX_SHADER, vs));
+    glAttachShader(prog, shader(GL_FRAGMENT_SHADER, fs));
+    glBindAttribLocation(prog, 0, "a_position");
+    glBindAttribLocation(prog, 1, "a_color");
+    glBindAttribLocation(prog, 2, "a_texCoord");
+    glLinkProgram(prog);
+    GLint linked = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      error = "raw program does not link";
+      return;
+    }
+    projection = glGetUniformLocation(prog, "u_projection");
+    auto px = texturePixels();
+    for (size_t i = 0; i < px.size(); i += 4)
+      for (int k = 0; k < 3; ++k) px[i + k] = (uint8_t)((px[i + k] * px[i + 3] + 127) / 255);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTex, kTex, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::vector<uint16_t> idx;
+    for (int q = 0; q < kSprites; ++q) {
+      const uint16_t b = (uint16_t)(q * 4);
+      for (uint16_t k : {0, 1, 2, 3, 2, 1}) idx.push_back((uint16_t)(b + k));
+    }
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
+    verts.resize(kSprites * 4);
+  }
+  void enter() { host.makeCurrent(); }
+  void frame() {
+    m.step();
+    const float half = kTex / 2.0f;
+    for (int i = 0; i < kSprites; ++i) {
+      // Clockwise degrees, as the sprites turn.
+      const float a = -m.angle[i] * float(M_PI) / 180;
+      const float c = std::cos(a) * half, s = std::sin(a) * half;
+      const float cx = m.x[i], cy = m.y[i];
+      V* v = &verts[i * 4];
+      const float corner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+      for (int k = 0; k < 4; ++k) {
+        const float dx = corner[k][0], dy = corner[k][1];
+        v[k] = {cx + dx * c - dy * s, cy + dx * s + dy * c, {255, 255, 255, 255},
+                (dx + 1) / 2, (dy + 1) / 2};
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer());
+    glViewport(0, 0, kW, kH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(prog);
+    const float p[16] = {2.0f / kW, 0, 0, 0, 0, 2.0f / kH, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    glUniformMatrix4fv(projection, 1, GL_FALSE, p);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, verts.size() * sizeof(V), verts.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), (const void*)offsetof(V, x));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), (const void*)offsetof(V, c));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), (const void*)offsetof(V, u));
+    glDrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_SHORT, nullptr);
+    glFinish();
+  }
+  double drawCalls() const { return 1; }
+  ~Raw() {
+    if (!prog) return;
+    host.makeCurrent();
+    glDeleteProgram(prog);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    glDeleteTextures(1, &tex);
+    host.close();
+  }
+};
+
+// Made on first use and kept for every run of their side.
+std::unique_ptr<Ours> ours;
+std::unique_ptr<Sdl> sdl;
+std::unique_ptr<Raw> raw;
+
+template <class Side>
+void runSide(benchmark::State& state, std::unique_ptr<Side>& side) {
+  if (!side) side = std::make_unique<Side>();
+  if (!side->error.empty()) {
+    state.SkipWithError(side->error.c_str());
+    return;
+  }
+  side->enter();
+  side->frame();  // the switch of context settles outside the measured frames
+  for (auto _ : state) side->frame();
+  state.counters["draw_calls"] = side->drawCalls();
 }
 
-// Wall time: llvmpipe rasterizes on its own threads, which the frame waits for.
-BENCHMARK(BM_OurRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_SdlRenderer)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-
-// Keeps each benchmark's time per frame for the ratio.
+// Keeps each run's main-thread CPU and wall time per frame, by side and run.
 class Capture : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> ns;
+  std::map<std::string, std::vector<double>> cpu, wall;  // by side, run order
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.benchmark_name();
+      const std::string side = name.substr(0, name.find('/'));
+      cpu[side].push_back(r.GetAdjustedCPUTime());
+      wall[side].push_back(r.GetAdjustedRealTime());
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Run by run ratio a / b, median over the runs.
+double ratio(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (b[i] > 0) r.push_back(a[i] / b[i]);
+  return median(r);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  for (int run = 1; run <= kRuns; ++run) {
+    const std::string n = "/run:" + std::to_string(run);
+    benchmark::RegisterBenchmark(("ours" + n).c_str(), [](benchmark::State& s) { runSide(s, ours); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kFramesPerRun);
+    benchmark::RegisterBenchmark(("sdl" + n).c_str(), [](benchmark::State& s) { runSide(s, sdl); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kFramesPerRun);
+    benchmark::RegisterBenchmark(("raw" + n).c_str(), [](benchmark::State& s) { runSide(s, raw); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(kFramesPerRun);
+  }
   Capture capture;
   benchmark::RunSpecifiedBenchmarks(&capture);
   for (auto& kv : glNames) printf("GL (%s): %s\n", kv.first.c_str(), kv.second.c_str());
-  double ours = 0, sdl = 0;
-  for (auto& kv : capture.ns) {
-    if (kv.first.find("BM_OurRenderer") == 0) ours = kv.second;
-    if (kv.first.find("BM_SdlRenderer") == 0) sdl = kv.second;
-  }
-  if (ours > 0 && sdl > 0)
-    printf("frame of %d sprites: ours %.0f us, SDL2 %.0f us, ours / SDL2 = %.2f\n", kSprites, ours,
-           sdl, ours / sdl);
+  auto& c = capture.cpu;
+  auto& w = capture.wall;
+  printf("frame of %d sprites, median of %d interleaved runs of %d frames\n", kSprites, kRuns,
+         kFramesPerRun);
+  printf("  main-thread CPU: ours %.0f us, SDL2 %.0f us, raw GL %.0f us\n", median(c["ours"]),
+         median(c["sdl"]), median(c["raw"]));
+  printf("  wall:            ours %.0f us, SDL2 %.0f us, raw GL %.0f us\n", median(w["ours"]),
+         median(w["sdl"]), median(w["raw"]));
+  printf("  ours / raw GL = %.2f (wall %.2f), ours / SDL2 = %.2f (wall %.2f)\n",
+         ratio(c["ours"], c["raw"]), ratio(w["ours"], w["raw"]), ratio(c["ours"], c["sdl"]),
+         ratio(w["ours"], w["sdl"]));
+  // Contexts go in the order they were made, before the process's statics.
+  raw.reset();
+  sdl.reset();
+  ours.reset();
   benchmark::Shutdown();
   return 0;
 }
