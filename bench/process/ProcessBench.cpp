@@ -1,0 +1,170 @@
+// Whole processes of the desktop host, as a player starts them.
+//
+// Start-up: `arcade --headless --game G --frames 1`, from the spawn to the exit, for every game;
+// the games take turns run by run. Memory: the peak resident set of a 3,000-frame headless
+// session of every game (a tap every 20 frames, so play starts, ends and starts again), next to
+// the floor: a process of this binary that only opens the same headless EGL surface, draws one
+// cleared frame and exits ("--floor").
+// The children run with SDL_AUDIODRIVER=dummy (as the tests do), so the mixer opens and mixes
+// as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
+// length, default 3000), --only NAME (one game), --skip-memory, --skip-startup.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GameList.h"
+#include "engine/host/egl/EglHost.h"
+#include "engine/render/Renderer.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  bool ok = false;
+  double ms = 0;     // spawn to exit, wall
+  double rssMb = 0;  // peak resident set
+};
+
+Outcome runChild(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  // The children's logs would drown the figures.
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  Outcome out;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int err = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (err != 0) {
+    fprintf(stderr, "cannot start %s: %s\n", argv[0], strerror(err));
+    return out;
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return out;
+  out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  out.rssMb = usage.ru_maxrss / 1024.0;
+  out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!out.ok) fprintf(stderr, "%s ended with status 0x%x\n", argv[0], status);
+  return out;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The floor child: the headless surface, one cleared frame, gone.
+int floorChild() {
+  engine::EglHost host;
+  if (!host.open(640, 1136, "floor")) return 1;
+  engine::Renderer* r = engine::Renderer::create();
+  r->setFrameTarget(host.framebuffer(), 640, 1136);
+  r->beginFrame(engine::Rect(0, 0, 320, 568));
+  r->clear(engine::Color4F(0, 0, 0, 1));
+  r->endFrame();
+  host.present();
+  engine::Renderer::destroy();
+  host.close();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 7, frames = 3000;
+  bool memory = true, startup = true;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--floor") return floorChild();
+    if (a == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
+    else if (a == "--frames" && i + 1 < argc) frames = std::max(1, atoi(argv[++i]));
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--skip-memory") memory = false;
+    else if (a == "--skip-startup") startup = false;
+    else {
+      fprintf(stderr, "unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  char tmpl[] = "/tmp/bench_process-XXXXXX";
+  const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+  std::vector<std::string> games;
+  for (const GameEntry& g : GameList::games())
+    if (g.firstScene && (only.empty() || g.name == only)) games.push_back(g.name);
+  auto hostArgs = [&dir](const std::string& game, int n) {
+    return std::vector<std::string>{ARCADE_HOST, "--headless", "--game",    game,
+                                    "--frames",  std::to_string(n), "--out", dir + "/" + game};
+  };
+  bool failed = false;
+
+  if (startup) {
+    std::map<std::string, std::vector<double>> ms;
+    for (int run = 0; run < runs; ++run)
+      for (const std::string& g : games) {
+        const Outcome o = runChild(hostArgs(g, 1));
+        failed = failed || !o.ok;
+        if (o.ok) ms[g].push_back(o.ms);
+      }
+    printf("whole `arcade --headless --game G --frames 1` process, %d runs each, games in turn (ms)\n",
+           runs);
+    printf("%-12s %8s %8s %8s\n", "game", "median", "min", "max");
+    for (const std::string& g : games) {
+      const auto& v = ms[g];
+      if (v.empty()) continue;
+      printf("%-12s %8.1f %8.1f %8.1f\n", g.c_str(), median(v), *std::min_element(v.begin(), v.end()),
+             *std::max_element(v.begin(), v.end()));
+    }
+    fflush(stdout);
+  }
+
+  if (memory) {
+    const std::string script = dir + "/taps.txt";
+    {
+      std::ofstream s(script);
+      for (int f = 30; f <= frames; f += 20) s << f << " tap 160 284\n";
+    }
+    std::vector<double> floors;
+    for (int i = 0; i < 3; ++i) {
+      const Outcome o = runChild({argv[0], "--floor"});
+      if (o.ok) floors.push_back(o.rssMb);
+    }
+    const double floor = median(floors);
+    printf("peak RSS of a %d-frame session (a tap every 20 frames), against the bare-EGL floor "
+           "%.1f MB\n",
+           frames, floor);
+    printf("%-12s %8s %8s\n", "game", "MB", "+floor");
+    for (const std::string& g : games) {
+      std::vector<std::string> args = hostArgs(g, frames);
+      args.push_back("--input");
+      args.push_back(script);
+      const Outcome o = runChild(args);
+      failed = failed || !o.ok;
+      if (o.ok) printf("%-12s %8.1f %+8.1f\n", g.c_str(), o.rssMb, o.rssMb - floor);
+      fflush(stdout);
+    }
+  }
+  const std::string cmd = "rm -rf '" + dir + "'";
+  if (dir != "/tmp" && system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+  return failed ? 1 : 0;
+}
