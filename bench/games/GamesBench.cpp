@@ -6,7 +6,8 @@
 // "cpu_p50_us"), draw calls ("draws_max", "draws_mean"), distinct textures drawn from
 // ("textures_max"), the worst frame's draw calls beyond its textures ("draws_over_textures",
 // <= 0 when no frame draws more often than it has textures), texture uploads during the
-// measured play ("uploads", "upload_kb"). The scene's first drawn frame, before play, on its
+// measured play ("uploads", "upload_kb"); which frame took the most CPU ("max_frame") and what
+// it uploaded ("max_frame_uploads"). The scene's first drawn frame, before play, on its
 // own: "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run
 // had ended when the measured frames began ("overAtStart") and at their end ("over").
 #include <GLES2/gl2.h>
@@ -134,7 +135,9 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     if (over != state.counters.end()) state.counters["overAtStart"] = over->second;
   }
   std::vector<double> cpu;
+  std::vector<unsigned> frameUploads;
   cpu.reserve(kFrames);
+  frameUploads.reserve(kFrames);
   unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
   double drawsSum = 0, uploadBytes = 0;
   int excess = std::numeric_limits<int>::min();
@@ -152,10 +155,13 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     drawsSum += f.drawCalls;
     excess = std::max(excess, int(f.drawCalls) - int(f.texturesBound));
     uploads += f.textureUploads;
+    frameUploads.push_back(f.textureUploads);
     uploadBytes += double(f.uploadedBytes);
   }
   Stage::instance().setDrawHook(nullptr);
-  state.counters["cpu_max_us"] = *std::max_element(cpu.begin(), cpu.end());
+  const size_t worst = size_t(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
+  state.counters["cpu_max_us"] = cpu[worst];
+  state.counters["max_frame"] = double(worst);
   state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
   state.counters["cpu_p50_us"] = percentile(cpu, 0.50);
   if (draw) {
@@ -165,6 +171,7 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     state.counters["draws_over_textures"] = excess;
     state.counters["uploads"] = uploads;
     state.counters["upload_kb"] = uploadBytes / 1024;
+    state.counters["max_frame_uploads"] = frameUploads[worst];
     state.counters["first_cpu_us"] = firstCpu;
     state.counters["first_uploads"] = first.textureUploads;
   }
@@ -683,11 +690,13 @@ class Summary : public benchmark::ConsoleReporter {
         return it == r.counters.end() ? 0.0 : double(it->second);
       };
       char line[256];
-      snprintf(line, sizeof line, "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %9.3f %5.0f %s",
+      snprintf(line, sizeof line,
+               "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %6.0f %9.3f %5.0f %s",
                name.substr(0, name.find('/')).c_str(), at("cpu_max_us") / 1000,
                at("cpu_p99_us") / 1000, at("cpu_p50_us") / 1000, at("draws_max"),
                at("textures_max"), at("draws_over_textures"), at("uploads"),
-               at("first_cpu_us") / 1000, at("first_uploads"), at("over") > 0 ? "over" : "");
+               at("max_frame_uploads"), at("first_cpu_us") / 1000, at("first_uploads"),
+               at("over") > 0 ? "over" : "");
       lines.push_back(line);
     }
     ConsoleReporter::ReportRuns(runs);
@@ -704,8 +713,8 @@ int main(int argc, char** argv) {
     printf("\nmain-thread CPU per frame over %d frames of play (ms), draw calls and textures per "
            "frame, uploads during play;\nthe first drawn frame on its own\n",
            kFrames);
-    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %9s %5s\n", "game", "max", "p99", "p50", "draws",
-           "texs", "excess", "upl", "first_ms", "f_upl");
+    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %6s %9s %5s\n", "game", "max", "p99", "p50",
+           "draws", "texs", "excess", "upl", "mx_upl", "first_ms", "f_upl");
     for (const std::string& l : summary.lines) printf("%s\n", l.c_str());
   }
   benchmark::Shutdown();
