@@ -1,4 +1,5 @@
-// Each game's play at its busiest realistic case, driven by a simple steering of its own (taps,
+// The empty frame first (the floor under every game: the clear, nothing drawn). Then each
+// game's play at its busiest realistic case, driven by a simple steering of its own (taps,
 // holds; where a game needs more, its player's piece is placed directly), over 1,800 frames
 // once the run is under way. "Play" draws every frame as the host does (headless GL, the frame
 // finished with glFinish); "Update" steps the same play without drawing.
@@ -7,7 +8,8 @@
 // ("textures_max"), the worst frame's draw calls beyond its textures ("draws_over_textures",
 // <= 0 when no frame draws more often than it has textures), texture uploads during the
 // measured play ("uploads", "upload_kb"); which frame took the most CPU ("max_frame") and what
-// it uploaded ("max_frame_uploads"). The scene's first drawn frame, before play, on its
+// it uploaded ("max_frame_uploads"); the drawing's share (the visit with its draw calls, to the
+// frame's last flush) and the glFinish's, at the median and in the costliest frame. The scene's first drawn frame, before play, on its
 // own: "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run
 // had ended when the measured frames began ("overAtStart") and at their end ("over").
 #include <GLES2/gl2.h>
@@ -61,21 +63,29 @@ int countNodes(Node* node) {
   return n;
 }
 
+double threadCpuUs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Main-thread CPU of the last drawn frame's parts: the visit with its draw calls (to the end
+// of the frame's flush), and the glFinish after it.
+double lastVisitUs = 0, lastFinishUs = 0;
+
 void drawHook(Scene* scene, float black) {
   Renderer* r = Renderer::instance();
   Stage& st = Stage::instance();
+  const double t0 = threadCpuUs();
   r->beginFrame(Rect(st.getVisibleOrigin(), st.getVisibleSize()));
   r->clear(Color4F(0, 0, 0, 1));
   if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
   if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, static_cast<uint8_t>(black * 255)));
   r->endFrame();
+  const double t1 = threadCpuUs();
   glFinish();  // as the host's present
-}
-
-double threadCpuUs() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+  lastVisitUs = t1 - t0;
+  lastFinishUs = threadCpuUs() - t1;
 }
 
 // Frames measured per case: thirty seconds of play from the warmed state.
@@ -136,6 +146,7 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   }
   std::vector<double> cpu;
   std::vector<unsigned> frameUploads;
+  std::vector<double> visitCpu, finishCpu;
   cpu.reserve(kFrames);
   frameUploads.reserve(kFrames);
   unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
@@ -156,6 +167,8 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     excess = std::max(excess, int(f.drawCalls) - int(f.texturesBound));
     uploads += f.textureUploads;
     frameUploads.push_back(f.textureUploads);
+    visitCpu.push_back(lastVisitUs);
+    finishCpu.push_back(lastFinishUs);
     uploadBytes += double(f.uploadedBytes);
   }
   Stage::instance().setDrawHook(nullptr);
@@ -172,6 +185,11 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     state.counters["uploads"] = uploads;
     state.counters["upload_kb"] = uploadBytes / 1024;
     state.counters["max_frame_uploads"] = frameUploads[worst];
+    // Where the CPU goes: the drawing (visit and draw calls), the glFinish; the rest is update.
+    state.counters["draw_p50_us"] = percentile(visitCpu, 0.50);
+    state.counters["finish_p50_us"] = percentile(finishCpu, 0.50);
+    state.counters["max_frame_draw_us"] = visitCpu[worst];
+    state.counters["max_frame_finish_us"] = finishCpu[worst];
     state.counters["first_cpu_us"] = firstCpu;
     state.counters["first_uploads"] = first.textureUploads;
   }
@@ -384,6 +402,16 @@ void steerCorsair(GameStage& s) {
 
 std::vector<Case> cases() {
   std::vector<Case> list;
+  {
+    // The floor under every game: a frame with nothing to draw but the clear.
+    Case c;
+    c.name = "empty";
+    c.game = "hover";
+    c.sharedOnly = true;
+    c.service = GameStage::Service::Untouched;
+    c.make = [] { return Scene::create(); };
+    list.push_back(c);
+  }
   {
     Case c;
     c.game = "hover";
