@@ -1,6 +1,8 @@
 #include "engine/scenefile/SceneReader.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -18,6 +20,18 @@
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
+
+namespace {
+// The last parse of each scene file read by name, with the bytes it was parsed from.
+struct ParsedFile {
+  std::string bytes;
+  std::shared_ptr<const SceneDocument> doc;
+};
+std::map<std::string, ParsedFile>& parsedFiles() {
+  static auto* files = new std::map<std::string, ParsedFile>();  // for the process
+  return *files;
+}
+}  // namespace
 
 namespace {
 
@@ -317,11 +331,23 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
             " MB of scene files in one read (with the files it includes)";
     return nullptr;
   }
-  std::string why;
-  std::unique_ptr<SceneDocument> doc = SceneDocument::parse(*text, why, file);
+  // Games read the same files again and again (every wave, every burst): a file whose bytes
+  // are those parsed last time reuses that parse.
+  ParsedFile* parsed = text == &bytes ? &parsedFiles()[file] : nullptr;
+  std::shared_ptr<const SceneDocument> doc;
+  if (parsed && parsed->doc && parsed->bytes == bytes) doc = parsed->doc;
   if (!doc) {
-    error = file + ": " + why;
-    return nullptr;
+    std::string why;
+    doc = SceneDocument::parse(*text, why, file);
+    if (!doc) {
+      if (parsed) parsedFiles().erase(file);
+      error = file + ": " + why;
+      return nullptr;
+    }
+    if (parsed) {
+      parsed->bytes = std::move(bytes);
+      parsed->doc = doc;
+    }
   }
   if (doc->root->kind == NodeKind::File) {
     error = file + ": root: the root cannot be a \"file\" node";

@@ -351,3 +351,29 @@ TEST_F(Reader, AMissingPictureIsLoggedAndKeepsTheNode) {
 }
 
 }  // namespace
+
+// A file read again is built from the same parse while its bytes are the same; new bytes (even
+// of the same length, written at once) are parsed again; each read is a tree of its own.
+TEST_F(Reader, ARereadFileFollowsItsBytesAndGivesItsOwnTree) {
+  const char* a = R"({"root": {"kind": "node", "tag": 11, "children": [{"kind": "node", "tag": 1}]}})";
+  const char* b = R"({"root": {"kind": "node", "tag": 22, "children": [{"kind": "node", "tag": 2}]}})";
+  writeFile("again.ccbi", a);
+  Node* first = read("again.ccbi");
+  Node* second = read("again.ccbi");
+  ASSERT_TRUE(first && second) << allLogs();
+  EXPECT_NE(first, second);
+  EXPECT_NE(first->getChildByTag(1), second->getChildByTag(1));
+  EXPECT_EQ(second->getTag(), 11);
+  ASSERT_NE(second->getChildByTag(1), nullptr);
+
+  writeFile("again.ccbi", b);
+  Node* third = read("again.ccbi");
+  ASSERT_TRUE(third) << allLogs();
+  EXPECT_EQ(third->getTag(), 22);
+  EXPECT_NE(third->getChildByTag(2), nullptr);
+
+  // Broken now: logged and no tree, not the last good parse.
+  writeFile("again.ccbi", "{\"root\": ");
+  EXPECT_EQ(read("again.ccbi"), nullptr);
+  EXPECT_NE(allLogs().find("again.ccbi"), std::string::npos);
+}
