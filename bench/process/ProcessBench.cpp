@@ -7,7 +7,8 @@
 // cleared frame and exits ("--floor").
 // The children run with SDL_AUDIODRIVER=dummy (as the tests do), so the mixer opens and mixes
 // as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
-// length, default 3000), --only NAME (one game), --skip-memory, --skip-startup.
+// length, default 3000), --only NAME (one game), --skip-memory, --skip-startup, --host PATH
+// (another build's arcade, to compare).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -92,13 +93,14 @@ int floorChild() {
 int main(int argc, char** argv) {
   int runs = 7, frames = 3000;
   bool memory = true, startup = true;
-  std::string only;
+  std::string only, hostPath = ARCADE_HOST;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--floor") return floorChild();
     if (a == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
     else if (a == "--frames" && i + 1 < argc) frames = std::max(1, atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
+    else if (a == "--host" && i + 1 < argc) hostPath = argv[++i];
     else if (a == "--skip-memory") memory = false;
     else if (a == "--skip-startup") startup = false;
     else {
@@ -112,8 +114,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> games;
   for (const GameEntry& g : GameList::games())
     if (g.firstScene && (only.empty() || g.name == only)) games.push_back(g.name);
-  auto hostArgs = [&dir](const std::string& game, int n) {
-    return std::vector<std::string>{ARCADE_HOST, "--headless", "--game",    game,
+  printf("host: %s\n", hostPath.c_str());
+  auto hostArgs = [&dir, &hostPath](const std::string& game, int n) {
+    return std::vector<std::string>{hostPath, "--headless", "--game",    game,
                                     "--frames",  std::to_string(n), "--out", dir + "/" + game};
   };
   bool failed = false;
