@@ -270,8 +270,17 @@ TEST(FontFile, MapsTheWholeFileAndRefusesMissingOrEmptyOnes) {
   });
   EXPECT_EQ(FontFile::open("/no/such/font.ttf"), nullptr);
   EXPECT_EQ(FontFile::open(empty), nullptr);
+  EXPECT_EQ(FontFile::fromBytes("", "archive/empty.ttf"), nullptr);
   setLogSink(old);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("/no/such/font.ttf"), std::string::npos);
   EXPECT_NE(lines[1].find("empty-font.ttf"), std::string::npos);
+  EXPECT_NE(lines[2].find("archive/empty.ttf"), std::string::npos);
+
+  // A font from an archive keeps the bytes it was given.
+  const std::string bytes(reinterpret_cast<const char*>(f->data()), f->size());
+  auto kept = FontFile::fromBytes(bytes, "archive/DejaVuSans.ttf");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(kept->data()), kept->size()), bytes);
+  EXPECT_EQ(kept->path(), "archive/DejaVuSans.ttf");
 }
