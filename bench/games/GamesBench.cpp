@@ -30,7 +30,6 @@
 #include "Circle/CircleGame.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
-#include "Corsair/CorsairArt.h"
 #include "Corsair/CorsairMain.h"
 #include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureBlock.h"
@@ -380,7 +379,8 @@ void steerCorsair(GameStage& s) {
     }
   Node* pivot = g->getPivot();
   const float now = pivot->getRotation();
-  const Vec2 c = CorsairArt::center();
+  // The pivot turns about the planet's centre.
+  const Vec2 c = pivot->getParent()->convertToWorldSpace(pivot->getPosition());
   const Vec2 at = g->shipWorldPosition() - c;
   const float radius = at.length();
   const float atDeg = std::atan2(at.y, at.x) * 180 / float(M_PI);
