@@ -160,47 +160,72 @@ size_t xmlDepth(const std::string& s) {
   return deepest;
 }
 
-// Deepest container nesting of a binary plist; kMaxPlistDepth + 1 for a cycle. Anything
-// malformed gives 0: the reader itself says what is wrong with it.
-size_t binaryDepth(const std::string& s) {
-  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  if (n < 8 + 32) return 0;
-  auto be = [&](size_t at, size_t len, uint64_t& out) {
+// The parts of a binary plist the checks below walk: its trailer and its object headers, every
+// read bounds-checked. open() is false for a file too short or with a trailer that does not fit.
+struct BinaryPlist {
+  const unsigned char* b = nullptr;
+  size_t n = 0;
+  size_t offSize = 0, refSize = 0;
+  uint64_t count = 0, top = 0, table = 0;
+
+  bool open(const std::string& s) {
+    b = reinterpret_cast<const unsigned char*>(s.data());
+    n = s.size();
+    if (n < 8 + 32) return false;
+    const unsigned char* t = b + n - 32;
+    offSize = t[6];
+    refSize = t[7];
+    if (!be(n - 24, 8, count) || !be(n - 16, 8, top) || !be(n - 8, 8, table)) return false;
+    return count != 0 && count <= n && top < count && table < n && offSize != 0 &&
+           refSize != 0 && (n - table) / offSize >= count;
+  }
+  // A big-endian number of len bytes at at.
+  bool be(uint64_t at, size_t len, uint64_t& out) const {
     if (len == 0 || len > 8 || at > n || n - at < len) return false;
     out = 0;
     for (size_t k = 0; k < len; ++k) out = (out << 8) | b[at + k];
     return true;
-  };
-  const unsigned char* t = b + n - 32;
-  size_t offSize = t[6], refSize = t[7];
-  uint64_t count = 0, top = 0, table = 0;
-  if (!be(n - 24, 8, count) || !be(n - 16, 8, top) || !be(n - 8, 8, table)) return 0;
-  if (count == 0 || count > n || top >= count || table >= n || offSize == 0 || refSize == 0 ||
-      (n - table) / offSize < count)
-    return 0;
+  }
+  // Where an object's payload starts, its kind and how many items (or characters) it has.
+  bool header(uint64_t obj, unsigned& kind, uint64_t& items, uint64_t& start) const {
+    uint64_t at = 0;
+    if (!be(table + obj * offSize, offSize, at) || at >= n) return false;
+    kind = b[at] >> 4;
+    items = b[at] & 0x0F;
+    start = at + 1;
+    if (items == 0x0F) {
+      if (start >= n || (b[start] >> 4) != 0x1) return false;
+      size_t len = size_t(1) << (b[start] & 0x0F);
+      if (!be(start + 1, len, items)) return false;
+      start += 1 + len;
+    }
+    return true;
+  }
+  // The i-th object reference of a payload starting at start.
+  bool ref(uint64_t start, uint64_t i, uint64_t& out) const {
+    return be(start + i * refSize, refSize, out) && out < count;
+  }
+};
+
+// Deepest container nesting of a binary plist; kMaxPlistDepth + 1 for a cycle. Anything
+// malformed gives 0: the reader itself says what is wrong with it.
+size_t binaryDepth(const std::string& s) {
+  BinaryPlist pl;
+  if (!pl.open(s)) return 0;
+  const uint64_t count = pl.count, top = pl.top;
   // The objects an object holds (empty for scalars); false when malformed.
   auto children = [&](uint64_t obj, std::vector<uint64_t>& out) {
     out.clear();
-    uint64_t at = 0;
-    if (!be(static_cast<size_t>(table + obj * offSize), offSize, at) || at >= n) return false;
-    unsigned char marker = b[at];
-    unsigned kind = marker >> 4;
+    unsigned kind = 0;
+    uint64_t items = 0, start = 0;
+    if (!pl.header(obj, kind, items, start)) return false;
     if (kind != 0xA && kind != 0xC && kind != 0xD) return true;
-    uint64_t items = marker & 0x0F;
-    size_t p = static_cast<size_t>(at) + 1;
-    if (items == 0x0F) {
-      if (p >= n || (b[p] >> 4) != 0x1) return false;
-      size_t len = size_t(1) << (b[p] & 0x0F);
-      if (!be(p + 1, len, items)) return false;
-      p += 1 + len;
-    }
     if (kind == 0xD) items *= 2;
-    if (items > n) return false;
+    if (items > pl.n) return false;
     for (uint64_t k = 0; k < items; ++k) {
-      uint64_t ref = 0;
-      if (!be(p + static_cast<size_t>(k) * refSize, refSize, ref) || ref >= count) return false;
-      out.push_back(ref);
+      uint64_t r = 0;
+      if (!pl.ref(start, k, r)) return false;
+      out.push_back(r);
     }
     return true;
   };
@@ -241,47 +266,20 @@ size_t binaryDepth(const std::string& s) {
 // NUL (a U+0000 in a UTF-16 key, a zero byte in an ASCII one). True when every key of every
 // dictionary in a binary plist is free of them; anything else malformed is left to the reader.
 bool binaryKeysUsable(const std::string& s) {
-  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
-  const size_t n = s.size();
-  if (n < 8 + 32) return true;
-  auto be = [&](uint64_t at, size_t len, uint64_t& out) {
-    if (len == 0 || len > 8 || at > n || n - at < len) return false;
-    out = 0;
-    for (size_t k = 0; k < len; ++k) out = (out << 8) | b[at + k];
-    return true;
-  };
-  const unsigned char* t = b + n - 32;
-  size_t offSize = t[6], refSize = t[7];
-  uint64_t count = 0, table = 0;
-  if (!be(n - 24, 8, count) || !be(n - 8, 8, table)) return true;
-  if (count == 0 || count > n || table >= n || offSize == 0 || refSize == 0 ||
-      (n - table) / offSize < count)
-    return true;
-  // Where an object's payload starts and how many items (or characters) it has.
-  auto header = [&](uint64_t obj, unsigned& kind, uint64_t& items, uint64_t& start) {
-    uint64_t at = 0;
-    if (!be(table + obj * offSize, offSize, at) || at >= n) return false;
-    kind = b[at] >> 4;
-    items = b[at] & 0x0F;
-    start = at + 1;
-    if (items == 0x0F) {
-      if (start >= n || (b[start] >> 4) != 0x1) return false;
-      size_t len = size_t(1) << (b[start] & 0x0F);
-      if (!be(start + 1, len, items)) return false;
-      start += 1 + len;
-    }
-    return true;
-  };
-  for (uint64_t obj = 0; obj < count; ++obj) {
+  BinaryPlist pl;
+  if (!pl.open(s)) return true;
+  const unsigned char* b = pl.b;
+  const size_t n = pl.n;
+  for (uint64_t obj = 0; obj < pl.count; ++obj) {
     unsigned kind = 0;
     uint64_t items = 0, start = 0;
-    if (!header(obj, kind, items, start) || kind != 0xD) continue;
-    if (items > n / refSize) continue;
+    if (!pl.header(obj, kind, items, start) || kind != 0xD) continue;
+    if (items > n / pl.refSize) continue;
     for (uint64_t k = 0; k < items; ++k) {
-      uint64_t ref = 0, chars = 0, at = 0;
+      uint64_t r = 0, chars = 0, at = 0;
       unsigned keyKind = 0;
-      if (!be(start + k * refSize, refSize, ref) || ref >= count) break;
-      if (!header(ref, keyKind, chars, at)) continue;
+      if (!pl.ref(start, k, r)) break;
+      if (!pl.header(r, keyKind, chars, at)) continue;
       if (keyKind == 0x5) {
         if (chars > n - std::min<uint64_t>(at, n)) continue;
         if (std::memchr(b + at, 0, static_cast<size_t>(chars))) return false;
