@@ -162,9 +162,7 @@ Texture* TextureCache::addImage(const std::string& file) {
   // A picture on a sheet is restored with its sheet.
   if (t->getSheet()) return t;
   // A new GL context reloads the file rather than keeping a second copy of every image.
-  std::string from = FileSystem::instance().fullPathFor(file);
-  if (from.empty()) from = file;
-  t->setRestorer([file, from](Texture& tex) {
+  t->setRestorer([file, from = path](Texture& tex) {
     std::string data;
     std::vector<uint8_t> px;
     int pw = 0, ph = 0;
