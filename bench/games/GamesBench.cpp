@@ -131,13 +131,27 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   }
   // Drawn from the first frame, as a player sees it: pictures upload when first drawn.
   Stage::instance().setDrawHook(draw ? drawHook : nullptr);
+  // ARCADE_UPLOAD_TRACE=1: every upload on stderr, with the phase and frame it fell in.
+  const char* phase = "build";
+  long frame = 0;
+  const bool trace = getenv("ARCADE_UPLOAD_TRACE") != nullptr;
+  const std::string caseName = c.name.empty() ? c.game : c.name;
+  if (trace && draw && Renderer::instance())
+    Renderer::instance()->setUploadTrace(
+        [&](const std::string& key, int w, int h, size_t bytes) {
+          fprintf(stderr, "upload %s %s frame %ld: %s %dx%d %zu bytes\n", caseName.c_str(), phase,
+                  frame, key.empty() ? "(new texture)" : key.c_str(), w, h, bytes);
+        });
   if (c.prepare) c.prepare(stage);
   stage.run(c.make());
+  phase = "first";
   const double firstStart = threadCpuUs();
   stage.step();
   const double firstCpu = threadCpuUs() - firstStart;
   const Renderer::Stats first = Renderer::instance()->getLastFrameStats();
+  phase = "warm";
   if (c.warm) c.warm(stage);
+  phase = "play";
   if (c.report) {
     c.report(stage, state);
     const auto over = state.counters.find("over");
@@ -151,7 +165,6 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
   double drawsSum = 0, uploadBytes = 0;
   int excess = std::numeric_limits<int>::min();
-  long frame = 0;
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
     const double t0 = threadCpuUs();
@@ -171,6 +184,7 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     uploadBytes += double(f.uploadedBytes);
   }
   Stage::instance().setDrawHook(nullptr);
+  if (Renderer* r = Renderer::instance()) r->setUploadTrace(nullptr);
   const size_t worst = size_t(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
   state.counters["cpu_max_us"] = cpu[worst];
   state.counters["max_frame"] = double(worst);

@@ -124,9 +124,10 @@ void Renderer::endFrame() {
   boundThisFrame.clear();
 }
 
-void Renderer::noteUpload(size_t bytes) {
+void Renderer::noteUpload(size_t bytes, const std::string& key, int w, int h) {
   ++stats.textureUploads;
   stats.uploadedBytes += bytes;
+  if (uploadTrace) uploadTrace(key, w, h, bytes);
 }
 
 void Renderer::flushIfUsing(Program* p) {

@@ -7,6 +7,7 @@
 // World coordinates are points; the projection maps the visible rectangle (or a render
 // target's rectangle) onto the viewport in pixels.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,8 +97,11 @@ class Renderer : public GlResource {
   };
   const Stats& getStats() const { return stats; }
   const Stats& getLastFrameStats() const { return lastStats; }
-  // Textures report what they upload.
-  void noteUpload(size_t bytes);
+  // Textures report what they upload: w x h pixels of the texture keyed key ("" while new).
+  void noteUpload(size_t bytes, const std::string& key = std::string(), int w = 0, int h = 0);
+  // Told of every upload as it is noted (traces: which frame loads what). Null: none.
+  using UploadTrace = std::function<void(const std::string& key, int w, int h, size_t bytes)>;
+  void setUploadTrace(UploadTrace trace) { uploadTrace = std::move(trace); }
 
   // Counters of the current (or last finished) frame.
   unsigned getDrawCalls() const { return drawCalls; }
@@ -168,6 +172,7 @@ class Renderer : public GlResource {
 
   unsigned drawCalls = 0, lastDrawCalls = 0;
   Stats stats, lastStats;
+  UploadTrace uploadTrace;
   std::vector<uint32_t> boundThisFrame;
   size_t verticesDrawn = 0;
 };

@@ -110,7 +110,8 @@ void Texture::allocate(const void* pixels) {
   applyParameters();
   if (pixels)
     if (Renderer* r = Renderer::instance())
-      r->noteUpload((size_t)pixelsWide * pixelsHigh * bytesPerPixel(format));
+      r->noteUpload((size_t)pixelsWide * pixelsHigh * bytesPerPixel(format), key, pixelsWide,
+                    pixelsHigh);
 }
 
 void Texture::applyParameters() {
@@ -125,7 +126,7 @@ void Texture::applyParameters() {
 void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
   if (Renderer* r = Renderer::instance()) {
     r->flush();
-    r->noteUpload((size_t)w * h * bytesPerPixel(format));
+    r->noteUpload((size_t)w * h * bytesPerPixel(format), key, w, h);
   }
   int gx = x, gy = y;
   if (sheet) {
