@@ -214,6 +214,7 @@ int TextureCache::preloadSheets() {
   // The running scene keeps its sheets until the new one has replaced it.
   pinnedBefore.insert(pinnedBefore.end(), pinned.begin(), pinned.end());
   pinned = std::move(now);
+  for (const auto& step : preloadSteps) step();
   return loaded;
 }
 

@@ -9,6 +9,7 @@
 // When a scene is asked to run, the sheets it may draw from are loaded (those of the first
 // search folder, and the common ones of every folder); once the old scene is gone, textures and
 // sheets that nothing holds are released.
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,9 @@ class TextureCache {
   // Loads the sheets a scene on the current search paths may draw from and keeps them until the
   // next preload's scene has replaced it. Returns how many sheets were loaded now.
   int preloadSheets();
+  // Runs after every preload's sheets, so that other caches put up what the new scene was
+  // built with (the font cache: glyph pages) before its first frame.
+  void addPreloadStep(std::function<void()> step) { preloadSteps.push_back(std::move(step)); }
   // Releases loaded pictures and sheets that nothing but the cache holds (kept: the sheets of
   // the last preload and textures registered with addTexture). Returns how many went.
   int releaseUnused();
@@ -76,6 +80,7 @@ class TextureCache {
   std::map<std::string, Index> indexes;  // by folder, "" for none
   std::vector<RefPtr<Texture>> pinned, pinnedBefore;
   float contentScale = 1.0f;
+  std::vector<std::function<void()>> preloadSteps;
 };
 
 }  // namespace engine

@@ -179,6 +179,32 @@ GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
   return g;
 }
 
+void FontAtlas::warm(const std::u32string& codePoints) {
+  if (!face) return;
+  for (char32_t cp : codePoints) {
+    glyph(cp, false);
+    if (stroker) glyph(cp, true);
+  }
+}
+
+bool FontAtlas::isPending(const Page& p) const {
+  return p.textureKey.empty() || p.dirtyBottom > p.dirtyTop ||
+         !TextureCache::instance().getTextureForKey(p.textureKey);
+}
+
+bool FontAtlas::hasPendingGlyphs() const {
+  for (const Page& p : pages)
+    if (isPending(p)) return true;
+  return false;
+}
+
+int FontAtlas::uploadPages() {
+  int n = 0;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (isPending(pages[i]) && getPageTexture(i)) ++n;
+  return n;
+}
+
 Texture* FontAtlas::getPageTexture(size_t index) {
   if (index >= pages.size()) return nullptr;
   Page& p = pages[index];

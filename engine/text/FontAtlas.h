@@ -67,6 +67,15 @@ class FontAtlas : public Ref {
   // the next draw uploads them again.
   Texture* getPageTexture(size_t page);
 
+  // Rasterizes these code points now (with their outline silhouettes when the atlas has an
+  // outline), so that drawing them later adds nothing to the pages.
+  void warm(const std::u32string& codePoints);
+  // Makes or updates the texture of every page with glyphs not uploaded yet: one upload a page.
+  // Returns how many pages went up.
+  int uploadPages();
+  // Whether some page has glyphs its texture does not have yet.
+  bool hasPendingGlyphs() const;
+
   // How many glyph bitmaps were made so far (cache check).
   size_t getRasterizedCount() const { return rasterized; }
 
@@ -77,6 +86,8 @@ class FontAtlas : public Ref {
     int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
     std::string textureKey;
   };
+  // The page has glyphs its texture lacks, or no texture (new, or dropped with a GL context).
+  bool isPending(const Page& p) const;
   GlyphInfo rasterize(char32_t cp, bool stroked);
   bool place(int w, int h, int& page, int& x, int& y);
   void openFallback();

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #if __has_include("engine/files/FileSystem.h")
 #include "engine/files/FileSystem.h"
 #define ENGINE_TEXT_HAS_FILES 1
@@ -30,6 +32,9 @@ bool plainFileExists(const std::string& path) {
 #endif
 }
 
+// Rasterized in every new atlas.
+const char32_t* const kDigits = U"0123456789";
+
 const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 const char* const kFallbackCandidates[] = {"fallback-cjk.ttc", "wqy-microhei.ttc",
@@ -39,6 +44,18 @@ const char* const kFallbackCandidates[] = {"fallback-cjk.ttc", "wqy-microhei.ttc
 FontCache& FontCache::instance() {
   static FontCache* cache = new FontCache();  // lives for the process: atlases outlive scenes
   return *cache;
+}
+
+FontCache::FontCache() {
+  TextureCache::instance().addPreloadStep([this] { uploadPending(); });
+}
+
+int FontCache::uploadPending() {
+  if (!Renderer::instance()) return 0;
+  int n = 0;
+  for (auto& entry : atlases)
+    if (entry.second) n += entry.second->uploadPages();
+  return n;
 }
 
 FontCache::~FontCache() {
@@ -110,7 +127,10 @@ FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outl
         return fontFile(fbName);
       };
       made = makeRef<FontAtlas>(file, name, std::move(fallback), pixelSize, outlinePx);
-      if (!made->isValid()) made = nullptr;
+      if (!made->isValid())
+        made = nullptr;
+      else
+        made->warm(kDigits);
     }
   }
   // A failure is remembered too, so a missing font logs once, not every frame.

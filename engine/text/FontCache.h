@@ -24,7 +24,12 @@ class FontCache {
   std::shared_ptr<const FontFile> fontFile(const std::string& name);
 
   // The atlas for a font at a pixel size and outline width; null when the font cannot be used.
+  // A new atlas has the digits rasterized at once: scores change in play.
   FontAtlas* atlas(const std::string& fontName, int pixelSize, int outlinePx);
+  // Puts up every atlas page that has glyphs not uploaded yet, one upload a page; nothing
+  // without a renderer. The texture cache runs it when a scene is asked to run. Returns how
+  // many pages went up.
+  int uploadPending();
 
   // The font used when a name is empty, and for system-font labels.
   const std::string& systemFont();
@@ -43,7 +48,7 @@ class FontCache {
   void clear();
 
  private:
-  FontCache() = default;
+  FontCache();
   ~FontCache();
   FT_Library lib = nullptr;
   std::map<std::string, std::shared_ptr<const FontFile>> files;
