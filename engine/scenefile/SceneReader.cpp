@@ -31,6 +31,22 @@ std::map<std::string, ParsedFile>& parsedFiles() {
   static auto* files = new std::map<std::string, ParsedFile>();  // for the process
   return *files;
 }
+
+// Games read the same files again and again (every wave, every burst): a file whose bytes are
+// those parsed last time reuses that parse.
+std::shared_ptr<const SceneDocument> parseCached(const std::string& file, std::string&& bytes,
+                                                 std::string& why) {
+  ParsedFile& parsed = parsedFiles()[file];
+  if (parsed.doc && parsed.bytes == bytes) return parsed.doc;
+  std::shared_ptr<const SceneDocument> doc = SceneDocument::parse(bytes, why, file);
+  if (!doc) {
+    parsedFiles().erase(file);
+    return nullptr;
+  }
+  parsed.bytes = std::move(bytes);
+  parsed.doc = doc;
+  return doc;
+}
 }  // namespace
 
 namespace {
@@ -275,6 +291,19 @@ SceneReader::SceneReader(LoaderLibrary* lib) : library(lib ? lib : LoaderLibrary
 
 SceneReader::~SceneReader() = default;
 
+std::shared_ptr<const SceneDocument> SceneReader::parseFile(const std::string& file,
+                                                           std::string& error) {
+  std::string bytes;
+  if (file.empty() || !FileSystem::instance().readBytes(file, bytes)) {
+    error = "scene file \"" + file + "\" is missing";
+    return nullptr;
+  }
+  std::string why;
+  std::shared_ptr<const SceneDocument> doc = parseCached(file, std::move(bytes), why);
+  if (!doc) error = file + ": " + why;
+  return doc;
+}
+
 Size SceneReader::defaultParentSize() {
   Size s = Stage::instance().getVisibleSize();
   return s.width > 0 && s.height > 0 ? s : Size(320, 480);
@@ -331,23 +360,15 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
             " MB of scene files in one read (with the files it includes)";
     return nullptr;
   }
-  // Games read the same files again and again (every wave, every burst): a file whose bytes
-  // are those parsed last time reuses that parse.
-  ParsedFile* parsed = text == &bytes ? &parsedFiles()[file] : nullptr;
   std::shared_ptr<const SceneDocument> doc;
-  if (parsed && parsed->doc && parsed->bytes == bytes) doc = parsed->doc;
-  if (!doc) {
-    std::string why;
+  std::string why;
+  if (text == &bytes)
+    doc = parseCached(file, std::move(bytes), why);
+  else
     doc = SceneDocument::parse(*text, why, file);
-    if (!doc) {
-      if (parsed) parsedFiles().erase(file);
-      error = file + ": " + why;
-      return nullptr;
-    }
-    if (parsed) {
-      parsed->bytes = std::move(bytes);
-      parsed->doc = doc;
-    }
+  if (!doc) {
+    error = file + ": " + why;
+    return nullptr;
   }
   if (doc->root->kind == NodeKind::File) {
     error = file + ": root: the root cannot be a \"file\" node";

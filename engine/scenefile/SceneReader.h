@@ -2,6 +2,7 @@
 // Reads a scene file (docs/scene-files.md) into a node tree. The root's user object is the
 // file's AnimationManager. A missing or malformed file is logged with its name and what is
 // wrong, and gives no tree.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ class SceneReader : public Ref {
 
   // The stage's visible size (320 x 480 without a stage).
   static Size defaultParentSize();
+
+  // The file parsed, through the same cache as reads by name: a file whose bytes are unchanged
+  // is not parsed again. Null, with error set, when it is missing or malformed.
+  static std::shared_ptr<const SceneDocument> parseFile(const std::string& file,
+                                                        std::string& error);
 
  private:
   struct Build;
