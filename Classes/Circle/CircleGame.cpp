@@ -6,6 +6,7 @@
 #include "Circle/CircleKinds.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
+#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ShakeAction.h"
@@ -16,6 +17,7 @@
 #include "engine/device/Device.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
@@ -64,6 +66,9 @@ CircleGame* CircleGame::create(const std::string&) {
 
 bool CircleGame::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50, 30});
   const double now = Device::now();
   const double secs = std::floor(now);
   const int64_t usec = static_cast<int64_t>((now - secs) * 1e6);

@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class GameCircle;
@@ -167,4 +168,5 @@ class CircleGame : public engine::Layer {
   engine::Label* panelScore = nullptr;
   engine::Label* panelBest = nullptr;
   bool deathMarked = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

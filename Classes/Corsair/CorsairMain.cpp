@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/scenefile/AnimationManager.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;
@@ -70,6 +71,14 @@ CorsairMain* CorsairMain::create() {
 
 bool CorsairMain::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  // The end panel, its labels in the device's font, the round banner and the coins' points.
+  preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
+  preloaded->addText(font(), 30);
+  preloaded->addText(font(), 20);
+  preloaded->addText("ws.ttf", 40, "ROUND ");
+  preloaded->addText("ws.ttf", 20, "+");
   impactSoundGap = 0;
   sailingSoundId = 0;
   const Vec2 c = VisibleArea::center();

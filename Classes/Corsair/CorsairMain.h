@@ -16,6 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class CorsairMain : public engine::Layer {
@@ -190,4 +191,5 @@ class CorsairMain : public engine::Layer {
   engine::Node* panel = nullptr;
   engine::Label* totalLabel = nullptr;
   engine::Label* bestLabel = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -21,6 +21,7 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -75,6 +76,11 @@ DodgeRings* DodgeRings::create() {
 
 bool DodgeRings::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  const bool chinesePanel =
+      GameShare::chinese() && FileSystem::instance().exists("endNode_cn.ccbi");
+  preloaded->addSceneFile(chinesePanel ? "endNode_cn.ccbi" : "endNode.ccbi");
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 

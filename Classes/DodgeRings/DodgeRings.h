@@ -14,6 +14,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 
 class DodgeRings : public engine::Layer {
  public:
@@ -116,4 +117,5 @@ class DodgeRings : public engine::Layer {
   engine::Node* endPanel = nullptr;
   std::string shownScore;
   bool warnedNoPatterns = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -23,6 +23,7 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -59,6 +60,9 @@ EndureGame* EndureGame::create() {
 
 bool EndureGame::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 50});
   initData();
   setupUILayer();
   return true;

@@ -18,6 +18,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class EndureGame : public engine::Layer {
@@ -173,4 +174,5 @@ class EndureGame : public engine::Layer {
   float minGap = 0;
   float meanY = 0;
   bool gameOver = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -19,6 +19,7 @@
 #include "engine/device/Device.h"
 #include "engine/scene/Label.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 
@@ -61,6 +62,9 @@ HoopsMain* HoopsMain::create() {
 
 bool HoopsMain::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50});
   initData();
   return true;
 }

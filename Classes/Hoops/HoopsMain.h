@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class HoopsMain : public engine::Layer {
@@ -86,4 +87,5 @@ class HoopsMain : public engine::Layer {
 
   std::vector<std::string> chunkFiles{"l1.ccbi"};
   engine::Node* resultPanel = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -21,6 +21,7 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
 
@@ -67,6 +68,9 @@ HoverGameScene* HoverGameScene::create(const std::string&) {
 
 bool HoverGameScene::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get());
   initData();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class HoverGameScene : public engine::Layer {
@@ -102,4 +103,5 @@ class HoverGameScene : public engine::Layer {
   unsigned bladeLoop = 0;
   engine::Node* resultPanel = nullptr;
   std::string shownScore;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

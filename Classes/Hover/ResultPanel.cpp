@@ -10,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;
@@ -17,6 +18,13 @@ using namespace engine;
 constexpr GameArt art("panel");
 
 ResultPanel::ResultPanel(Node* owner, int score) : owner(owner), score(score) {}
+
+void ResultPanel::preload(ScenePreload* into, const std::string& file,
+                          std::initializer_list<float> restyleSizes, const std::string& font) {
+  if (!into) return;
+  into->addSceneFile(file);
+  for (float size : restyleSizes) into->addRestyledTexts(file, font, size);
+}
 
 void ResultPanel::sendShowBanner() { Bridge::instance().send(Messages::kShowBanner); }
 

@@ -18,6 +18,7 @@
 //   15 hideOnAndroid      the leaderboard button
 //   16 fadeInLater        buttons one after the other
 //   17 popInChildren      every child pops in, staggered
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -30,7 +31,8 @@
 
 namespace engine {
 class LoaderLibrary;
-}
+class ScenePreload;
+}  // namespace engine
 
 class ResultPanel {
  public:
@@ -39,6 +41,12 @@ class ResultPanel {
 
   // The panel goes into owner (the play layer); score is the run's.
   ResultPanel(engine::Node* owner, int score);
+
+  // Loads ahead what the panel of the file shows, with its labels restyled in the font at each
+  // of the sizes, so that the end of a run loads nothing. Games call it as their scene is made.
+  static void preload(engine::ScenePreload* into, const std::string& file = "endNode.ccbi",
+                      std::initializer_list<float> restyleSizes = {30},
+                      const std::string& font = "ws.ttf");
 
   void sendShowBanner();
   engine::ColorLayer* addDimmer(const engine::Color3B& color = engine::Color3B(29, 17, 40),

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
@@ -12,6 +13,7 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
+#include "engine/scenefile/ScenePreload.h"
 
 using namespace engine;
 
@@ -66,6 +68,12 @@ bool NebulaMain::init(bool twoPlayers) {
   Layer::init();
   levels = levelTable();
   isDouble = twoPlayers;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  if (twoPlayers)
+    preloaded->addSceneFile("endNode_double.ccbi");
+  else
+    ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
   initData();
   return true;
 }

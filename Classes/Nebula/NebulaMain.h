@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class NebulaMain : public engine::Layer {
@@ -165,4 +166,5 @@ class NebulaMain : public engine::Layer {
   engine::Label* panelScoreLabel = nullptr;
   engine::Label* panelBestLabel = nullptr;
   bool leaving = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

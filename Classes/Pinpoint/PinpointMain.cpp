@@ -12,6 +12,7 @@
 #include "engine/device/Device.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
@@ -133,6 +134,16 @@ bool PinpointMain::init() {
   const float top = VisibleArea::topY();
 
   messageScript = messageScriptFor(QMHelper::randomIndex(10), chineseDevice());
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  // The end panel, the segments, the message pieces and the labels that pop beside the dot.
+  preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
+  for (const Piece& p : kPieces) preloaded->addSceneFile(p.file);
+  for (const auto& message : messageScript)
+    preloaded->addText(chineseDevice() ? "yh.ttf" : "codefontbold.ttf",
+                       textPieceFontSize(message.second), message.second);
+  preloaded->addText("codefont.ttf", 20);
+  preloaded->addText("codefont.ttf", 30, "SPEED UP");
   speedUpScores = {10, 50, 100, 200, 300, 500};
   for (const Piece& p : kPieces) {
     segmentFiles.push_back(p.file);

@@ -15,6 +15,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 
 class PinpointMain : public engine::Layer {
  public:
@@ -142,4 +143,5 @@ class PinpointMain : public engine::Layer {
   std::map<int, std::string> messageScript;
 
   engine::Node* endPanel = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "Hover/ResultPanel.h"
 #include "Prism/PrismBeatWaves.h"
 #include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"
@@ -16,6 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/NineSlice.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/ScenePreload.h"
 
 using namespace engine;
 
@@ -72,6 +74,9 @@ PrismGame* PrismGame::create(const std::string& unused) {
 
 bool PrismGame::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
   initData();
   return true;
 }

@@ -21,6 +21,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class PrismGame : public engine::Layer {
@@ -201,4 +202,5 @@ class PrismGame : public engine::Layer {
   engine::Label* panelBest = nullptr;
   engine::Label* panelCaption997 = nullptr;
   engine::Label* panelCaption998 = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Menu.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -52,6 +53,10 @@ bool TightropeMain::init() {
 
   speed = 300;
   offPathFrames = 0;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  for (int n = 0; n <= kPathPictures; ++n)
+    preloaded->addPicture(formatString("other/path%d.png", n));
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
 

@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 
 class TightropeMain : public engine::Layer {
  public:
@@ -80,4 +81,5 @@ class TightropeMain : public engine::Layer {
   bool pathsMade = false;
   bool warnedNoRenderer = false;
   std::vector<int> segmentNumbers;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -19,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
@@ -71,6 +72,9 @@ TuberGame::~TuberGame() {
 
 bool TuberGame::init() {
   if (!Layer::init()) return false;
+  // What the scene may open in play is loaded now, before its first frame.
+  preloaded = ScenePreload::create();
+  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30}, TuberMain::kFont);
   initData();
   return true;
 }

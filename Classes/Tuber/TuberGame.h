@@ -17,6 +17,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class TuberGame : public engine::Layer {
@@ -132,4 +133,5 @@ class TuberGame : public engine::Layer {
   engine::Label* resultScore = nullptr;
   engine::Label* resultBest = nullptr;
   bool built = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };
