@@ -68,6 +68,7 @@ bool CircleGame::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50, 30});
   const double now = Device::now();
   const double secs = std::floor(now);

@@ -73,6 +73,7 @@ bool CorsairMain::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preloaded->addSceneFile(PauseMenu::kFile);
   // The end panel, its labels in the device's font, the round banner and the coins' points.
   preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
   preloaded->addText(font(), 30);

@@ -70,6 +70,7 @@ bool HoverGameScene::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get());
   initData();
   return true;

@@ -70,6 +70,7 @@ bool NebulaMain::init(bool twoPlayers) {
   isDouble = twoPlayers;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preloaded->addSceneFile(PauseMenu::kFile);
   if (twoPlayers)
     preloaded->addSceneFile("endNode_double.ccbi");
   else
