@@ -101,8 +101,14 @@ bool Settings::openFile(const std::string& target, std::string& reason) {
     return false;
   }
   char* err = nullptr;
+  // A write-ahead log commits with a few writes and no sync: a commit survives the process
+  // ending at once (the system has it), and a power cut can only lose the last commits, never
+  // damage the file. A disk that refuses the log keeps the rollback journal.
+  if (target != ":memory:" &&
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    ELOG_WARN(kTag, "%s keeps its rollback journal: %s", target.c_str(), sqlite3_errmsg(db));
   if (sqlite3_exec(db,
-                   "PRAGMA synchronous=FULL;"
+                   "PRAGMA synchronous=NORMAL;"
                    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)",
                    nullptr, nullptr, &err) != SQLITE_OK) {
     std::string msg = err ? err : "";
@@ -123,6 +129,10 @@ bool Settings::openFile(const std::string& target, std::string& reason) {
 }
 
 void Settings::closeDb() {
+  // At rest the file keeps a rollback journal, so a read-only disk or another process can
+  // still open it as before.
+  if (db && !file.empty() && sqlite3_db_readonly(db, "main") == 0)
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   sqlite3_finalize(getStmt);
   sqlite3_finalize(setStmt);
   sqlite3_finalize(delStmt);
@@ -146,9 +156,11 @@ void Settings::moveAside(const std::string& target) {
     return;
   }
   ELOG_ERROR(kTag, "moved %s to %s", target.c_str(), aside.c_str());
-  // A journal left beside the broken file belongs to it.
-  std::string journal = target + "-journal";
-  if (fileExists(journal)) std::rename(journal.c_str(), (aside + "-journal").c_str());
+  // A journal or log left beside the broken file belongs to it.
+  for (const char* side : {"-journal", "-wal", "-shm"}) {
+    std::string from = target + side;
+    if (fileExists(from)) std::rename(from.c_str(), (aside + side).c_str());
+  }
 }
 
 void Settings::close() {

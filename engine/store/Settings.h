@@ -2,7 +2,8 @@
 // The key-value settings store: one SQLite file, "settings.db", in a folder given by the host
 // (the writable folder unless open() names another).
 //
-// Every set commits at once, so a value survives the process ending right after. A write the
+// Every set commits at once, to a write-ahead log without waiting for the disk, so a value
+// survives the process ending right after (a power cut may lose the last few). A write the
 // disk refuses (full, read-only, locked) is held: reads see it at once, and it is written again
 // with the next write or flush(), so it lands once the disk takes it; the failure is logged once,
 // with the path and SQLite's message, until writing works again. isSaved() says whether

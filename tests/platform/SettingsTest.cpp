@@ -125,6 +125,29 @@ TEST_F(SettingsTest, EachWriteIsInTheFileAtOnce) {
   EXPECT_EQ(rawValue("bKey"), "<none>");
 }
 
+TEST_F(SettingsTest, WritesGoToALogWhileOpenAndTheFileRestsWithAJournal) {
+  auto& st = Settings::instance();
+  st.setInt("bKey", 3);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((tmp / "settings.db").c_str(), &other), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &q, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "wal");
+  sqlite3_finalize(q);
+  sqlite3_close(other);
+  st.close();
+  // Closed: the log is folded in and the header says rollback journal again (bytes 18 and 19).
+  struct stat sb;
+  EXPECT_NE(::stat((tmp / "settings.db-wal").c_str(), &sb), 0);
+  std::string header = tmp.read("settings.db").substr(0, 20);
+  ASSERT_EQ(header.size(), 20u);
+  EXPECT_EQ(header[18], 1);
+  EXPECT_EQ(header[19], 1);
+  st.open(tmp.path());
+  EXPECT_EQ(st.getInt("bKey"), 3);
+}
+
 TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
   struct Case {
     const char* what;
