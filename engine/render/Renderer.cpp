@@ -13,6 +13,20 @@ namespace engine {
 namespace {
 Renderer* gRenderer = nullptr;
 constexpr size_t kMaxVertices = 65532;
+
+// Two triangles a quad (bl, br, tl, tr), for quads from vertex `base` on.
+void appendQuadIndices(std::vector<uint16_t>& out, size_t base, size_t quads) {
+  for (size_t q = 0; q < quads; ++q) {
+    const uint16_t b = (uint16_t)(base + q * 4);
+    const uint16_t six[6] = {b,
+                             (uint16_t)(b + 1),
+                             (uint16_t)(b + 2),
+                             (uint16_t)(b + 3),
+                             (uint16_t)(b + 2),
+                             (uint16_t)(b + 1)};
+    out.insert(out.end(), six, six + 6);
+  }
+}
 }  // namespace
 
 Renderer* Renderer::instance() { return gRenderer; }
@@ -41,6 +55,8 @@ Renderer::Renderer() : GlResource(Order::Renderer) {
 
 void Renderer::glLost() {
   vbo = ibo = whiteTexture = 0;
+  quadIbo = 0;
+  quadIboQuads = 0;
   runCount = 0;
   currentProgram = nullptr;
   targets.clear();
@@ -65,6 +81,7 @@ void Renderer::makeObjects() {
 Renderer::~Renderer() {
   if (vbo) glDeleteBuffers(1, &vbo);
   if (ibo) glDeleteBuffers(1, &ibo);
+  if (quadIbo) glDeleteBuffers(1, &quadIbo);
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
 }
 
@@ -144,20 +161,41 @@ void Renderer::flush() {
   runCount = 0;
 }
 
+void Renderer::bindQuadIndices(size_t quads) {
+  if (!quadIbo) glGenBuffers(1, &quadIbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+  if (quads <= quadIboQuads) return;
+  // Grown by doubling, so that a frame with more quads than ever before is rare.
+  size_t n = std::max(quadIboQuads * 2, (size_t)1024);
+  n = std::min(std::max(n, quads), kMaxVertices / 4);
+  std::vector<uint16_t> idx;
+  idx.reserve(n * 6);
+  appendQuadIndices(idx, 0, n);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint16_t), idx.data(),
+               GL_STATIC_DRAW);
+  quadIboQuads = n;
+}
+
 void Renderer::drawRun(Run& run) {
   Program* prog = run.program;
-  if (run.indices.empty() || !prog) {
+  const size_t count = run.quadsOnly ? run.vertices.size() / 4 * 6 : run.indices.size();
+  if (count == 0 || !prog) {
     run.vertices.clear();
     run.indices.clear();
+    run.quadsOnly = true;
     return;
   }
   // Another user of the context (or a program change) may have moved these.
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBufferData(GL_ARRAY_BUFFER, run.vertices.size() * sizeof(Vertex), run.vertices.data(),
                GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t),
-               run.indices.data(), GL_STREAM_DRAW);
+  if (run.quadsOnly) {
+    bindQuadIndices(run.vertices.size() / 4);
+  } else {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t),
+                 run.indices.data(), GL_STREAM_DRAW);
+  }
   glEnableVertexAttribArray(Program::kPosition);
   glEnableVertexAttribArray(Program::kColor);
   glEnableVertexAttribArray(Program::kTexCoord);
@@ -175,12 +213,13 @@ void Renderer::drawRun(Run& run) {
     boundThisFrame.push_back(bound);
   glEnable(GL_BLEND);
   glBlendFunc(run.blend.src, run.blend.dst);
-  glDrawElements(GL_TRIANGLES, (GLsizei)run.indices.size(), GL_UNSIGNED_SHORT, nullptr);
+  glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls;
   ++stats.drawCalls;
   verticesDrawn += run.vertices.size();
   run.vertices.clear();
   run.indices.clear();
+  run.quadsOnly = true;
 }
 
 Renderer::Run& Renderer::newRun() {
@@ -188,28 +227,51 @@ Renderer::Run& Renderer::newRun() {
   Run& r = runs[runCount++];
   r.vertices.clear();
   r.indices.clear();
+  r.quadsOnly = true;
   return r;
+}
+
+void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
+  float minX = run.minX, maxX = run.maxX, minY = run.minY, maxY = run.maxY;
+  for (size_t i = 0; i < nv; ++i) {
+    minX = std::min(minX, v[i].x);
+    maxX = std::max(maxX, v[i].x);
+    minY = std::min(minY, v[i].y);
+    maxY = std::max(maxY, v[i].y);
+  }
+  run.minX = minX;
+  run.maxX = maxX;
+  run.minY = minY;
+  run.maxY = maxY;
+  const size_t base = run.vertices.size();
+  for (size_t i = 0; i < nv; ++i) run.vertices.push_back(v[i]);
+  if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
 }
 
 void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
                       Texture* texture, Program* program, const BlendFunc& blend) {
   if (nv == 0) return;
+  // Looked up once: a lookup by name per submission costs more than the quad itself.
+  if (!solidProgram) {
+    solidProgram = Program::builtin(Program::kPositionColor);
+    texturedProgram = Program::builtin(Program::kPositionTextureColor);
+  }
   if (programOverride) {
     program = programOverride;
   } else if (!program) {
-    program = Program::builtin(texture ? (texture->getFormat() == Texture::Format::A8
-                                              ? Program::kText
-                                              : Program::kPositionTextureColor)
-                                       : Program::kPositionColor);
+    if (!texture) {
+      program = solidProgram;
+    } else if (texture->getFormat() != Texture::Format::A8) {
+      program = texturedProgram;
+    } else {
+      if (!textProgram) textProgram = Program::builtin(Program::kText);
+      program = textProgram;
+    }
   }
   if (!program) return;
   if (nv > kMaxVertices) {
     ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
     return;
-  }
-  if (!solidProgram) {
-    solidProgram = Program::builtin(Program::kPositionColor);
-    texturedProgram = Program::builtin(Program::kPositionTextureColor);
   }
   // Pictures on one sheet share its GL texture, so they batch together.
   const uint32_t glTexture = texture ? texture->getName() : 0;
@@ -285,18 +347,14 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
       run.vertices[i].v = run.whiteV;
     }
   }
+  if (quads && run.quadsOnly) return;
+  if (!quads && run.quadsOnly) {
+    // Triangles join: the quads so far get their indices written out.
+    run.quadsOnly = false;
+    appendQuadIndices(run.indices, 0, base / 4);
+  }
   if (quads) {
-    for (size_t q = 0; q < nv / 4; ++q) {
-      uint16_t b = (uint16_t)(base + q * 4);
-      // bl, br, tl, tr
-      const uint16_t six[6] = {b,
-                               (uint16_t)(b + 1),
-                               (uint16_t)(b + 2),
-                               (uint16_t)(b + 3),
-                               (uint16_t)(b + 2),
-                               (uint16_t)(b + 1)};
-      run.indices.insert(run.indices.end(), six, six + 6);
-    }
+    appendQuadIndices(run.indices, base, nv / 4);
   } else {
     for (size_t i = 0; i < ni; ++i) {
       if (idx[i] >= nv) continue;
@@ -308,6 +366,22 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
 void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,
                          const BlendFunc& blend) {
   static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
+  // Most quads continue the latest batch, which the scan in submit() would pick at once: they
+  // join it here, without the rest of its work.
+  if (runCount > 0 && solidProgram) {
+    Program* p = programOverride ? programOverride
+                 : program       ? program
+                 : !texture      ? solidProgram
+                 : texture->getFormat() == Texture::Format::A8 ? textProgram
+                                                               : texturedProgram;
+    Run& last = runs[runCount - 1];
+    if (p && last.program == p && last.blend == blend &&
+        last.texture == (texture ? texture->getName() : 0) &&
+        last.vertices.size() + count * 4 <= kMaxVertices) {
+      appendQuads(last, reinterpret_cast<const Vertex*>(quads), count * 4);
+      return;
+    }
+  }
   // Long runs go out in pieces the 16-bit indices can address.
   const size_t most = kMaxVertices / 4;
   for (size_t start = 0; start < count; start += most) {

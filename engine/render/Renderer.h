@@ -155,15 +155,24 @@ class Renderer : public GlResource {
     float whiteU = 0, whiteV = 0;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;  // world bounds of what it holds
     std::vector<Vertex> vertices;
+    // Only quads so far: drawn with the shared quad indices, so none are written here.
+    bool quadsOnly = true;
     std::vector<uint16_t> indices;
   };
   Run& newRun();
+  // Quads joining run, which holds their state.
+  void appendQuads(Run& run, const Vertex* v, size_t nv);
   void drawRun(Run& run);
   std::vector<Run> runs;  // the first runCount are pending; the rest keep their storage
   size_t runCount = 0;
+  void bindQuadIndices(size_t quads);
   Program* solidProgram = nullptr;
   Program* texturedProgram = nullptr;
+  Program* textProgram = nullptr;
   uint32_t vbo = 0, ibo = 0;
+  // Indices of bl, br, tl, tr quads laid end to end, made once for as many quads as were asked.
+  uint32_t quadIbo = 0;
+  size_t quadIboQuads = 0;
   uint32_t whiteTexture = 0;
   Program* programOverride = nullptr;
   Program* currentProgram = nullptr;

@@ -255,3 +255,96 @@ TEST_F(RendererTest, TexturesArePremultipliedAndScaled) {
   EXPECT_EQ(Sprite::create(bad), nullptr);
   EXPECT_TRUE(log.has("bad.png"));
 }
+
+namespace {
+
+// Submits solid quads and triangles straight to the renderer, all of one state, so that they
+// share one batch. Each piece draws its earlier shapes on one spot and its last one over its
+// own probe point, so a probe there shows that the last shape of the piece was drawn.
+class Pieces : public Node {
+ public:
+  struct Piece {
+    bool quads;
+    int count;
+    Color4B color;
+  };
+  static Pieces* create(std::vector<Piece> pieces) {
+    auto* n = new Pieces();
+    n->pieces = std::move(pieces);
+    n->autorelease();
+    return n;
+  }
+  static Vec2 probe(size_t piece) { return {20 + 50 * (float)piece, 200}; }
+  void draw(Renderer* r, const AffineTransform&) override {
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      const Piece& piece = pieces[p];
+      std::vector<Quad> quads;
+      std::vector<Vertex> verts;
+      std::vector<uint16_t> idx;
+      for (int k = 0; k < piece.count; ++k) {
+        const bool last = k == piece.count - 1;
+        const Vec2 at = last ? probe(p) : Vec2(probe(p).x, 100);
+        const float h = last ? 10 : 2;
+        Vertex v[4];
+        const Vec2 corner[4] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
+        for (int i = 0; i < 4; ++i) {
+          v[i].x = at.x + corner[i].x;
+          v[i].y = at.y + corner[i].y;
+          v[i].color = piece.color;
+        }
+        if (piece.quads) {
+          quads.push_back({v[0], v[1], v[2], v[3]});
+        } else {
+          // A triangle over the probe point: bl, br, top middle.
+          const uint16_t b = (uint16_t)verts.size();
+          v[2].x = at.x;
+          verts.insert(verts.end(), v, v + 3);
+          for (uint16_t i : {b, (uint16_t)(b + 1), (uint16_t)(b + 2)}) idx.push_back(i);
+        }
+      }
+      if (piece.quads)
+        r->drawQuads(quads.data(), quads.size(), nullptr);
+      else
+        r->drawTriangles(verts.data(), verts.size(), idx.data(), idx.size(), nullptr);
+    }
+  }
+  std::vector<Piece> pieces;
+};
+
+}  // namespace
+
+// Quads of one batch are drawn with indices shared by every batch, made once and grown when a
+// batch holds more quads than ever before; triangles in the batch bring their own. Both kinds,
+// in any order and number, go out in one draw call with every shape in place.
+TEST_F(RendererTest, QuadsAndTrianglesShareABatch) {
+  const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+  struct Case {
+    const char* name;
+    std::vector<Pieces::Piece> pieces;
+  };
+  const Case cases[] = {
+      {"quads, triangles, quads", {{true, 3, red}, {false, 2, green}, {true, 2, blue}}},
+      {"triangles, then quads", {{false, 2, green}, {true, 3, red}}},
+      {"more quads than the shared indices held", {{true, 3000, red}, {true, 1, blue}}},
+      {"a longer batch in a later frame", {{true, 9000, green}, {true, 2, red}}},
+      {"triangles after many quads", {{true, 5000, red}, {false, 1, blue}, {true, 4, green}}},
+      {"a short batch again", {{true, 1, blue}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pieces* n = Pieces::create(c.pieces);
+    root->addChild(n);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), 1u);
+    size_t vertices = 0;
+    for (size_t p = 0; p < c.pieces.size(); ++p) {
+      const Pieces::Piece& piece = c.pieces[p];
+      vertices += (size_t)piece.count * (piece.quads ? 4 : 3);
+      // Inside the triangle too: a little below the probe point.
+      const Vec2 at = Pieces::probe(p) + Vec2(0, -4);
+      EXPECT_TRUE(near(gl->at(at), piece.color)) << "piece " << p << ": " << str(gl->at(at));
+    }
+    EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), vertices);
+    root->removeChild(n);
+  }
+}
