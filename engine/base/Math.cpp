@@ -44,11 +44,6 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-AffineTransform AffineTransform::concat(const AffineTransform& t) const {
-  return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
-          c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
-}
-
 AffineTransform AffineTransform::inverse() const {
   float det = a * d - b * c;
   if (det == 0) return IDENTITY;

@@ -118,8 +118,11 @@ struct AffineTransform {
   Vec2 applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // Upright box around the transformed rect.
   Rect applyToRect(const Rect& r) const;
-  // this applied first, then t.
-  AffineTransform concat(const AffineTransform& t) const;
+  // this applied first, then t. Inline: every node that moved does one a frame.
+  AffineTransform concat(const AffineTransform& t) const {
+    return {a * t.a + b * t.c,         a * t.b + b * t.d,         c * t.a + d * t.c,
+            c * t.b + d * t.d,         tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
+  }
   AffineTransform inverse() const;
   AffineTransform translated(float x, float y) const;
   // Clockwise by degrees, as nodes rotate.

@@ -16,10 +16,34 @@ namespace {
 
 uint64_t nextArrival = 1;
 
+// fmod(r, 360) for r from a float, without fmod's cost (actions turn nodes past 360 every
+// frame). Below 2^23 the difference r - q * 360 is exact; a quotient rounded across a whole
+// number is put right after.
+double remainderOf360(double r) {
+  if (!(std::fabs(r) < 8388608.0)) return std::fmod(r, 360.0);
+  const double q = std::trunc(r / 360.0);
+  double f = r - q * 360.0;
+  if (r >= 0) {
+    if (f < 0)
+      f += 360.0;
+    else if (f >= 360.0)
+      f -= 360.0;
+  } else {
+    if (f > 0)
+      f -= 360.0;
+    else if (f <= -360.0)
+      f += 360.0;
+  }
+  return f;
+}
+
 // Exact for quarter turns, so upright and mirrored layouts stay on whole points.
 void sinCosDegrees(float degrees, float& s, float& c) {
-  double r = std::fmod(static_cast<double>(degrees), 360.0);
-  if (r < 0) r += 360.0;
+  double r = static_cast<double>(degrees);
+  if (!(r >= 0 && r < 360.0)) {
+    r = remainderOf360(r);
+    if (r < 0) r += 360.0;
+  }
   if (r == 0) {
     s = 0, c = 1;
   } else if (r == 90) {
@@ -92,6 +116,7 @@ void Node::setScale(float sx, float sy) {
 void Node::setRotation(float degrees) {
   if (degrees == rotation) return;
   rotation = degrees;
+  rotationDirty = true;
   markTransformDirty();
 }
 
@@ -299,8 +324,11 @@ void Node::cleanup() {
 
 const AffineTransform& Node::getNodeToParentTransform() const {
   if (localDirty) {
-    float s, c;
-    sinCosDegrees(rotation, s, c);
+    if (rotationDirty) {
+      sinCosDegrees(rotation, rotationSin, rotationCos);
+      rotationDirty = false;
+    }
+    const float s = rotationSin, c = rotationCos;
     AffineTransform& t = localTransform;
     // Scale, then rotate clockwise, about the anchor; then move to the position.
     t.a = scaleX * c;

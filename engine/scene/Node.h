@@ -168,6 +168,8 @@ class Node : public Ref {
   // The content transform to world, cached during visit.
   const AffineTransform& getCachedWorldTransform() const { return worldTransform; }
 
+  // What a move and a visit touch comes first, together, so that moving and drawing many
+  // nodes reads few cache lines of each.
   Vec2 position;
   Vec2 anchor;
   Size size;
@@ -175,24 +177,27 @@ class Node : public Ref {
   float rotation = 0;
   bool ignoreAnchor = false;
   bool visible = true;
+  mutable bool localDirty = true;
+  bool worldDirty = true;  // the cached world transform needs recomputing at the next visit
+  mutable AffineTransform localTransform;
+  AffineTransform worldTransform;
+  // sin and cos of the rotation, kept until the rotation changes.
+  mutable float rotationSin = 0, rotationCos = 1;
+  mutable bool rotationDirty = false;
+  bool childrenDirty = false;
   uint8_t opacity = 255, displayedOpacity = 255;
   Color3B color, displayedColor;
+  int zOrder = 0;
+  std::vector<Node*> children;
   bool cascadeOpacity = false, cascadeColor = false;
+  bool running = false;
+  bool paused = false;
   int tag = kNoTag;
   std::string name;
   Ref* userObject = nullptr;
   void* userData = nullptr;
-  int zOrder = 0;
   uint64_t arrival = 0;  // insertion order among siblings
-  std::vector<Node*> children;
-  bool childrenDirty = false;
   Node* parent = nullptr;
-  bool running = false;
-  bool paused = false;
-  mutable AffineTransform localTransform;
-  mutable bool localDirty = true;
-  AffineTransform worldTransform;
-  bool worldDirty = true;  // the cached world transform needs recomputing at the next visit
 
  private:
   friend class EventDispatcher;

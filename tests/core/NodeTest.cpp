@@ -217,6 +217,105 @@ TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
   expectNear(child->drawnWith.apply(Vec2()), Vec2(10, -1), "after the hidden turn");
 }
 
+namespace {
+
+// A node's transform to its parent from its geometry alone, built with the affine helpers
+// rather than the node's own cached form: anchor shift, scale, clockwise turn, then position.
+AffineTransform toParentFromGeometry(const Node* n) {
+  Vec2 ap = n->isIgnoreAnchorForPosition() ? Vec2() : n->getAnchorInPoints();
+  return AffineTransform::IDENTITY.translated(n->getPositionX(), n->getPositionY())
+      .rotatedClockwise(n->getRotation())
+      .scaled(n->getScaleX(), n->getScaleY())
+      .translated(-ap.x, -ap.y);
+}
+
+AffineTransform toWorldFromGeometry(const Node* n) {
+  AffineTransform t = toParentFromGeometry(n);
+  for (const Node* p = n->getParent(); p; p = p->getParent()) t = t.concat(toParentFromGeometry(p));
+  return t;
+}
+
+}  // namespace
+
+// Transforms are kept between frames and recomputed only when something changed: after each
+// change below, the next visit draws the child with the transform its geometry and its parents'
+// give now, never with the one kept from before.
+TEST_F(NodeChildren, KeptTransformsFollowEveryChange) {
+  struct Tree {
+    RefPtr<Node> root = Node::create();
+    Node* parent = Node::create();
+    Node* other = Node::create();
+    Probe* child = Probe::create(nullptr, "c");
+  };
+  struct Case {
+    const char* name;
+    void (*change)(Tree&);
+  };
+  const Case cases[] = {
+      {"child position", [](Tree& t) { t.child->setPosition(-3, 8); }},
+      {"child position x", [](Tree& t) { t.child->setPositionX(40); }},
+      {"child rotation", [](Tree& t) { t.child->setRotation(33.5f); }},
+      {"child rotation past a turn", [](Tree& t) { t.child->setRotation(450); }},
+      {"child rotation far below zero", [](Tree& t) { t.child->setRotation(-1117.25f); }},
+      {"child rotation back to zero", [](Tree& t) { t.child->setRotation(0); }},
+      {"child scale", [](Tree& t) { t.child->setScale(2.5f); }},
+      {"child mirrored", [](Tree& t) { t.child->setScaleX(-1); }},
+      {"child scale y", [](Tree& t) { t.child->setScaleY(0.25f); }},
+      {"child anchor", [](Tree& t) { t.child->setAnchor(Vec2(0, 1)); }},
+      {"child content size", [](Tree& t) { t.child->setContentSize(Size(30, 2)); }},
+      {"child ignores its anchor", [](Tree& t) { t.child->setIgnoreAnchorForPosition(true); }},
+      {"parent position", [](Tree& t) { t.parent->setPosition(100, -20); }},
+      {"parent rotation", [](Tree& t) { t.parent->setRotation(-75); }},
+      {"parent scale", [](Tree& t) { t.parent->setScale(-2, 3); }},
+      {"parent anchor", [](Tree& t) { t.parent->setAnchor(Vec2(1, 0.5f)); }},
+      {"root position", [](Tree& t) { t.root->setPosition(7, 7); }},
+      {"moved to another parent",
+       [](Tree& t) {
+         RefPtr<Node> keep(t.child);
+         t.parent->removeChild(t.child, false);
+         t.other->addChild(t.child);
+       }},
+      {"several at once",
+       [](Tree& t) {
+         t.child->setRotation(200);
+         t.child->setScale(0.5f, -1.5f);
+         t.parent->setPosition(-9, 4);
+         t.root->setRotation(10);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    t.root->addChild(t.parent);
+    t.root->addChild(t.other);
+    t.parent->addChild(t.child);
+    t.parent->setContentSize(Size(20, 10));
+    t.parent->setPosition(50, 60);
+    t.parent->setRotation(30);
+    t.other->setPosition(-40, 5);
+    t.other->setScale(1.5f);
+    t.child->setContentSize(Size(10, 4));
+    t.child->setAnchor(Vec2(0.5f, 0.5f));
+    t.child->setPosition(5, 0);
+    t.child->setRotation(90);
+    // Two frames with nothing changed, so that everything is kept.
+    t.root->visit(nullptr, AffineTransform::IDENTITY, false);
+    t.root->visit(nullptr, AffineTransform::IDENTITY, false);
+    c.change(t);
+    t.root->visit(nullptr, AffineTransform::IDENTITY, false);
+    const AffineTransform want = toWorldFromGeometry(t.child);
+    const Size sz = t.child->getContentSize();
+    // The helpers turn in float, the nodes in double: a few thousandths apart at most here.
+    auto close = [](const Vec2& got, const Vec2& wanted, const char* what) {
+      EXPECT_NEAR(got.x, wanted.x, 2e-3f) << what;
+      EXPECT_NEAR(got.y, wanted.y, 2e-3f) << what;
+    };
+    for (Vec2 p : {Vec2(0, 0), Vec2(sz.width, 0), Vec2(0, sz.height), Vec2(sz.width, sz.height)})
+      close(t.child->drawnWith.apply(p), want.apply(p), "a corner as drawn");
+    close(t.child->convertToWorldSpace(Vec2(1, 2)), want.apply(Vec2(1, 2)), "conversion to world");
+  }
+}
+
 TEST_F(NodeChildren, CascadeOpacityAndColour) {
   RefPtr<Node> parent = Node::create();
   Node* child = Node::create();
