@@ -33,6 +33,7 @@ bool Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture* t) {
   texture = t;
+  uvDirty = true;
   if (t) {
     Size s = t->getContentSize();
     setTextureRect(Rect(0, 0, s.width, s.height));
@@ -41,6 +42,7 @@ void Sprite::setTexture(Texture* t) {
 
 void Sprite::setTextureRect(const Rect& r) {
   rect = r;
+  uvDirty = true;
   setContentSize(r.size);
 }
 
@@ -50,10 +52,8 @@ Color4B Sprite::premultipliedColor() const {
           (uint8_t)(displayedColor.b * a / 255), (uint8_t)a};
 }
 
-Quad Sprite::makeQuad(const AffineTransform& m) const {
-  Quad q;
-  float w = size.width, h = size.height;
-  float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+void Sprite::updateTexCoords() const {
+  u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   if (texture) {
     float s = texture->getContentScale();
     float tw = (float)texture->getPixelsWide(), th = (float)texture->getPixelsHigh();
@@ -69,19 +69,28 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
   }
   if (flippedX) std::swap(u0, u1);
   if (flippedY) std::swap(v0, v1);
+  uvDirty = false;
+}
+
+Quad Sprite::makeQuad(const AffineTransform& m) const {
+  Quad q;
+  const float w = size.width, h = size.height;
+  if (uvDirty) updateTexCoords();
   Color4B c = premultipliedColor();
+  // The corners are (0, 0), (w, 0), (0, h) and (w, h): the terms with a zero drop out, and
+  // what is left is summed in the order m.apply() sums it, so the result is the same.
+  const float aw = m.a * w, bw = m.b * w, ch = m.c * h, dh = m.d * h;
   auto set = [&](Vertex& v, float x, float y, float u, float vv) {
-    Vec2 p = m.apply({x, y});
-    v.x = p.x;
-    v.y = p.y;
+    v.x = x;
+    v.y = y;
     v.color = c;
     v.u = u;
     v.v = vv;
   };
-  set(q.bl, 0, 0, u0, v0);
-  set(q.br, w, 0, u1, v0);
-  set(q.tl, 0, h, u0, v1);
-  set(q.tr, w, h, u1, v1);
+  set(q.bl, m.tx, m.ty, u0, v0);
+  set(q.br, aw + m.tx, bw + m.ty, u1, v0);
+  set(q.tl, ch + m.tx, dh + m.ty, u0, v1);
+  set(q.tr, (aw + ch) + m.tx, (bw + dh) + m.ty, u1, v1);
   return q;
 }
 

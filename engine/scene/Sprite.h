@@ -30,8 +30,14 @@ class Sprite : public Node {
   // The part of the texture shown, in points from the image's top left; resizes the node.
   void setTextureRect(const Rect& rect);
   const Rect& getTextureRect() const { return rect; }
-  void setFlippedX(bool f) { flippedX = f; }
-  void setFlippedY(bool f) { flippedY = f; }
+  void setFlippedX(bool f) {
+    flippedX = f;
+    uvDirty = true;
+  }
+  void setFlippedY(bool f) {
+    flippedY = f;
+    uvDirty = true;
+  }
   bool isFlippedX() const { return flippedX; }
   bool isFlippedY() const { return flippedY; }
 
@@ -54,6 +60,12 @@ class Sprite : public Node {
   bool flippedX = false, flippedY = false;
   RefPtr<Program> program;
   BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+
+ private:
+  void updateTexCoords() const;
+  // The corners' texture coordinates (flips applied), kept until texture, rect or flip change.
+  mutable float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+  mutable bool uvDirty = true;
 };
 
 }  // namespace engine
