@@ -37,25 +37,51 @@ double remainderOf360(double r) {
   return f;
 }
 
-// Exact for quarter turns, so upright and mirrored layouts stay on whole points.
-void sinCosDegrees(float degrees, float& s, float& c) {
+struct SinCos {
+  float s, c;
+};
+
+// Exact for quarter turns, so upright and mirrored layouts stay on whole points. Returned by
+// value: the pair comes back in a register, not through memory just written.
+SinCos sinCosDegrees(float degrees) {
   double r = static_cast<double>(degrees);
   if (!(r >= 0 && r < 360.0)) {
     r = remainderOf360(r);
     if (r < 0) r += 360.0;
   }
-  if (r == 0) {
-    s = 0, c = 1;
-  } else if (r == 90) {
-    s = 1, c = 0;
-  } else if (r == 180) {
-    s = 0, c = -1;
-  } else if (r == 270) {
-    s = -1, c = 0;
-  } else {
-    double rad = r * 3.14159265358979323846 / 180.0;
-    s = static_cast<float>(std::sin(rad));
-    c = static_cast<float>(std::cos(rad));
+  if (r == 0) return {0, 1};
+  if (r == 90) return {1, 0};
+  if (r == 180) return {0, -1};
+  if (r == 270) return {-1, 0};
+  // The nearest quarter turn q and the rest, within 45 degrees (exact); there, sin and cos by
+  // their polynomials in double, which round to the same floats as the library's sin and cos
+  // of the whole angle, at half their cost.
+  const double q = std::nearbyint(r * (1.0 / 90.0));
+  const double x = (r - q * 90.0) * (3.14159265358979323846 / 180.0);
+  const double z = x * x;
+  const double sinPoly =
+      -1.66666666666666324348e-01 +
+      z * (8.33333333332248946124e-03 +
+           z * (-1.98412698298579493134e-04 +
+                z * (2.75573137070700676789e-06 +
+                     z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10))));
+  const double cosPoly =
+      4.16666666666666019037e-02 +
+      z * (-1.38888888888741095749e-03 +
+           z * (2.48015872894767294178e-05 +
+                z * (-2.75573143513906633035e-07 +
+                     z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11))));
+  const double sn = x + x * z * sinPoly;
+  const double cs = 1.0 - (0.5 * z - z * z * cosPoly);
+  switch (static_cast<int>(q) & 3) {
+    case 0:
+      return {static_cast<float>(sn), static_cast<float>(cs)};
+    case 1:
+      return {static_cast<float>(cs), static_cast<float>(-sn)};
+    case 2:
+      return {static_cast<float>(-sn), static_cast<float>(-cs)};
+    default:
+      return {static_cast<float>(-cs), static_cast<float>(sn)};
   }
 }
 
@@ -322,24 +348,31 @@ void Node::cleanup() {
 
 // Transforms.
 
-const AffineTransform& Node::getNodeToParentTransform() const {
-  if (localDirty) {
-    if (rotationDirty) {
-      sinCosDegrees(rotation, rotationSin, rotationCos);
-      rotationDirty = false;
-    }
-    const float s = rotationSin, c = rotationCos;
-    AffineTransform& t = localTransform;
-    // Scale, then rotate clockwise, about the anchor; then move to the position.
-    t.a = scaleX * c;
-    t.b = -scaleX * s;
-    t.c = scaleY * s;
-    t.d = scaleY * c;
-    Vec2 ap = ignoreAnchor ? Vec2() : getAnchorInPoints();
-    t.tx = position.x - (t.a * ap.x + t.c * ap.y);
-    t.ty = position.y - (t.b * ap.x + t.d * ap.y);
-    localDirty = false;
+// Inline in visit(), so that the new transform goes on in registers rather than being read
+// back from the stores just made (which costs a stall per node).
+inline void Node::updateLocalTransform() const {
+  float s = rotationSin, c = rotationCos;
+  if (rotationDirty) {
+    const SinCos sc = sinCosDegrees(rotation);
+    s = rotationSin = sc.s;
+    c = rotationCos = sc.c;
+    rotationDirty = false;
   }
+  AffineTransform t;
+  // Scale, then rotate clockwise, about the anchor; then move to the position.
+  t.a = scaleX * c;
+  t.b = -scaleX * s;
+  t.c = scaleY * s;
+  t.d = scaleY * c;
+  Vec2 ap = ignoreAnchor ? Vec2() : getAnchorInPoints();
+  t.tx = position.x - (t.a * ap.x + t.c * ap.y);
+  t.ty = position.y - (t.b * ap.x + t.d * ap.y);
+  localTransform = t;
+  localDirty = false;
+}
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+  if (localDirty) updateLocalTransform();
   return localTransform;
 }
 
@@ -431,7 +464,8 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool 
   }
   bool dirty = parentDirty || worldDirty || localDirty;
   if (dirty) {
-    worldTransform = getNodeToParentTransform().concat(parentToWorld);
+    if (localDirty) updateLocalTransform();
+    worldTransform = localTransform.concat(parentToWorld);
     worldDirty = false;
   }
   sortChildren();

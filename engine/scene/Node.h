@@ -202,6 +202,7 @@ class Node : public Ref {
  private:
   friend class EventDispatcher;
   void insertChild(Node* child);
+  void updateLocalTransform() const;
   void detachChild(size_t index, bool cleanup);
   int listenerCount = 0;  // listeners the dispatcher holds for this node
 };
