@@ -316,6 +316,40 @@ TEST_F(NodeChildren, KeptTransformsFollowEveryChange) {
   }
 }
 
+// A turn is the library's double sin and cos of the angle rounded to float, wherever it lies,
+// and exactly 0 and 1 for quarter turns, so upright layouts stay on whole points.
+TEST_F(NodeTransform, TurnsAreTheNearestFloatsAndQuarterTurnsExact) {
+  Node* n = Node::create();
+  auto check = [&](float degrees) {
+    n->setRotation(degrees);
+    const AffineTransform& t = n->getNodeToParentTransform();
+    double r = std::fmod((double)degrees, 360.0);
+    if (r < 0) r += 360.0;
+    if (std::fmod(r, 90.0) == 0) return;  // the quarter turns below
+    const double rad = r * 3.14159265358979323846 / 180.0;
+    EXPECT_EQ(t.a, (float)std::cos(rad)) << degrees;
+    EXPECT_EQ(t.b, -(float)std::sin(rad)) << degrees;
+  };
+  // Every eighth of a degree over two turns either way, then some far out.
+  for (int i = -5760; i <= 5760; ++i) check(i / 8.0f);
+  for (float d : {1e-7f, 44.99999f, 45.00001f, 359.99997f, 3690.5f, -1117.25f, 1234567.9f, -8e6f})
+    check(d);
+  struct Quarter {
+    float degrees;
+    float cos, sin;
+  };
+  for (Quarter q : {Quarter{0, 1, 0}, Quarter{90, 0, 1}, Quarter{-270, 0, 1}, Quarter{180, -1, 0},
+                    Quarter{540, -1, 0}, Quarter{270, 0, -1}, Quarter{-90, 0, -1},
+                    Quarter{720, 1, 0}}) {
+    n->setRotation(q.degrees);
+    const AffineTransform& t = n->getNodeToParentTransform();
+    EXPECT_EQ(t.a, q.cos) << q.degrees;
+    EXPECT_EQ(t.b, -q.sin) << q.degrees;
+    EXPECT_EQ(t.c, q.sin) << q.degrees;
+    EXPECT_EQ(t.d, q.cos) << q.degrees;
+  }
+}
+
 TEST_F(NodeChildren, CascadeOpacityAndColour) {
   RefPtr<Node> parent = Node::create();
   Node* child = Node::create();
