@@ -5,6 +5,8 @@
 // a drift of the machine moves all three alike; the ratios are taken run by run, and their
 // medians reported. Time is main-thread CPU per frame (llvmpipe rasterizes on its own threads,
 // which the frame waits for in glFinish); wall time per frame is the "real" column.
+// Ours and raw upload the same vertices each frame (20 bytes each, one glBufferData) and draw
+// them from indices made once; the "vertex_bytes" column shows what each side uploaded.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -123,6 +125,7 @@ struct Ours {
     glFinish();
   }
   double drawCalls() const { return r ? r->getLastFrameDrawCalls() : 0; }
+  double vertexBytes() const { return r ? (double)(r->getVerticesDrawn() * sizeof(Vertex)) : 0; }
   ~Ours() {
     if (!r) return;
     host.makeCurrent();
@@ -193,6 +196,7 @@ struct Sdl {
     glFinish();
   }
   double drawCalls() const { return 0; }
+  double vertexBytes() const { return 0; }  // SDL's own business
   ~Sdl() {
     if (tex) SDL_DestroyTexture(tex);
     if (ren) SDL_DestroyRenderer(ren);
@@ -308,6 +312,7 @@ struct Raw {
     glFinish();
   }
   double drawCalls() const { return 1; }
+  double vertexBytes() const { return (double)(verts.size() * sizeof(V)); }
   ~Raw() {
     if (!prog) return;
     host.makeCurrent();
@@ -335,6 +340,7 @@ void runSide(benchmark::State& state, std::unique_ptr<Side>& side) {
   side->frame();  // the switch of context settles outside the measured frames
   for (auto _ : state) side->frame();
   state.counters["draw_calls"] = side->drawCalls();
+  state.counters["vertex_bytes"] = side->vertexBytes();
 }
 
 // Keeps each run's main-thread CPU and wall time per frame, by side and run.
