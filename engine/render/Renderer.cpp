@@ -27,6 +27,19 @@ void appendQuadIndices(std::vector<uint16_t>& out, size_t base, size_t quads) {
     out.insert(out.end(), six, six + 6);
   }
 }
+
+constexpr int kStencilLevels = 8;
+
+// Whether a target whose alpha is 1 everywhere keeps it so under this blend: the source's alpha
+// is added to all of the destination's (ONE, ONE_MINUS_SRC_ALPHA), or the destination is kept.
+bool keepsOpaque(const BlendFunc& b) {
+  return b.dst == GL_ONE || (b.src == GL_ONE && b.dst == GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Whether a source of 0 in every channel leaves the destination as it is.
+bool zeroSourceKeeps(const BlendFunc& b) {
+  return b.dst == GL_ONE || b.dst == GL_ONE_MINUS_SRC_ALPHA || b.dst == GL_ONE_MINUS_SRC_COLOR;
+}
 }  // namespace
 
 Renderer* Renderer::instance() { return gRenderer; }
@@ -62,7 +75,9 @@ void Renderer::glLost() {
   targets.clear();
   savedTargets.clear();
   clipDepth = 0;
-  clipInverted.clear();
+  clips.clear();
+  stencilPhase = false;
+  targetOpaque = false;
 }
 
 void Renderer::glRestore() { makeObjects(); }
@@ -90,6 +105,7 @@ void Renderer::setFrameTarget(uint32_t framebuffer, int w, int h) {
   frameFbo = framebuffer;
   frameW = w;
   frameH = h;
+  if (targets.empty()) targetOpaque = false;
 }
 
 void Renderer::setProjectionFor(const Rect& r) {
@@ -107,7 +123,9 @@ void Renderer::setProjectionFor(const Rect& r) {
 void Renderer::beginFrame(const Rect& w) {
   targets.clear();
   clipDepth = 0;
-  clipInverted.clear();
+  clips.clear();
+  stencilPhase = false;
+  targetOpaque = false;
   drawCalls = 0;
   verticesDrawn = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
@@ -129,7 +147,9 @@ void Renderer::clear(const Color4F& c) {
   // The stencil needs no clear here: each clip clears its own bit when it begins, and a frame
   // without clips then never touches the stencil buffer.
   glClear(GL_COLOR_BUFFER_BIT);
-  if (clipDepth > 0) applyStencilContent();
+  const bool masked = stencilPhase && !clips.empty() && clips.back().kind == ClipKind::Stencil;
+  if (!masked) targetOpaque = c.a >= 1;
+  if (stencilBits() && !masked) applyStencilContent();
 }
 
 void Renderer::endFrame() {
@@ -273,6 +293,9 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
     ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
     return;
   }
+  for (const ClipLevel& l : clips)
+    if (l.kind == ClipKind::Closed) return;
+  const bool marking = markingStencil();
   // Pictures on one sheet share its GL texture, so they batch together.
   const uint32_t glTexture = texture ? texture->getName() : 0;
   float wu = 0, wv = 0;
@@ -283,12 +306,36 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   const bool onSheet = hasWhite && program == texturedProgram && !programOverride;
 
   float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-  for (size_t i = 1; i < nv; ++i) {
+  uint32_t anyColour = 0;
+  for (size_t i = 0; i < nv; ++i) {
     minX = std::min(minX, v[i].x);
     maxX = std::max(maxX, v[i].x);
     minY = std::min(minY, v[i].y);
     maxY = std::max(maxY, v[i].y);
+    anyColour |= uint32_t(v[i].color.r | v[i].color.g | v[i].color.b | v[i].color.a);
   }
+  // Nothing of it lies on the target.
+  if (world.size.width > 0 && world.size.height > 0 &&
+      (maxX < world.getMinX() || minX > world.getMaxX() || maxY < world.getMinY() ||
+       minY > world.getMaxY()))
+    return;
+  // The standard programs give a colour of 0 where every vertex is transparent black.
+  const bool standard = program == solidProgram || program == texturedProgram ||
+                        program == textProgram;
+  if (marking) {
+    // The first stencil drawn marks the level; what a level beyond the stencil's bits (or
+    // inside a closed one) would mark is never shown.
+    ClipLevel& level = clips.back();
+    if (level.kind == ClipKind::Pending) makeStencil();
+    if (level.kind != ClipKind::Stencil) return;
+  } else {
+    if (standard && anyColour == 0 && zeroSourceKeeps(blend)) return;
+    if (!keepsOpaque(blend)) targetOpaque = false;
+  }
+  // Additive on an opaque target: the premultiplied blend with a source alpha of 0 adds the
+  // same colour, and leaves the alpha at 1 as the additive one would.
+  const bool fold = !marking && targetOpaque && standard && blend == BlendFunc::ADDITIVE;
+  const BlendFunc& use = fold ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
 
   // What does not overlap anything drawn since may go out with an earlier batch of the same
   // state: the picture is the same, with fewer draw calls. Scan back to the first overlap.
@@ -296,7 +343,7 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   enum { Same, SolidOnWhite, RunOnWhite } how = Same;
   for (size_t i = runCount; i-- > 0;) {
     Run& r = runs[i];
-    if (r.blend == blend && r.vertices.size() + nv <= kMaxVertices) {
+    if (r.blend == use && r.vertices.size() + nv <= kMaxVertices) {
       if (r.texture == glTexture && r.program == program) {
         target = &r;
         how = Same;
@@ -315,7 +362,7 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
     target = &newRun();
     target->texture = glTexture;
     target->program = program;
-    target->blend = blend;
+    target->blend = use;
     target->hasWhite = hasWhite;
     target->whiteU = wu;
     target->whiteV = wv;
@@ -347,6 +394,9 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
       run.vertices[i].v = run.whiteV;
     }
   }
+  if (fold) {
+    for (size_t i = base; i < run.vertices.size(); ++i) run.vertices[i].color.a = 0;
+  }
   if (quads && run.quadsOnly) return;
   if (!quads && run.quadsOnly) {
     // Triangles join: the quads so far get their indices written out.
@@ -367,8 +417,10 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
                          const BlendFunc& blend) {
   static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
   // Most quads continue the latest batch, which the scan in submit() would pick at once: they
-  // join it here, without the rest of its work.
-  if (runCount > 0 && solidProgram) {
+  // join it here, without the rest of its work. Clips, additive folding and blends that can
+  // lower the target's alpha take the whole path.
+  if (runCount > 0 && solidProgram && clips.empty() && !(blend == BlendFunc::ADDITIVE) &&
+      keepsOpaque(blend)) {
     Program* p = programOverride ? programOverride
                  : program       ? program
                  : !texture      ? solidProgram
@@ -413,8 +465,20 @@ void Renderer::drawFullScreen(const Color4B& c) {
   drawSolidRect(world, AffineTransform::IDENTITY, c);
 }
 
+uint32_t Renderer::stencilBits() const {
+  uint32_t bits = 0;
+  for (size_t i = 0; i < clips.size() && i < (size_t)kStencilLevels; ++i)
+    if (clips[i].kind == ClipKind::Stencil) bits |= 1u << i;
+  return bits;
+}
+
 void Renderer::applyStencilContent() {
-  GLuint bits = (1u << clipDepth) - 1;
+  const GLuint bits = stencilBits();
+  if (!bits) {
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    return;
+  }
   glEnable(GL_STENCIL_TEST);
   glStencilMask(0);
   glStencilFunc(GL_EQUAL, bits, bits);
@@ -422,48 +486,65 @@ void Renderer::applyStencilContent() {
 }
 
 void Renderer::beginClipStencil(bool inverted, float alphaThreshold) {
-  flush();
-  if (clipDepth >= 8) {
-    ELOG_WARN("render", "clipping nested deeper than 8: ignored");
-    ++clipDepth;
-    clipInverted.push_back(inverted);
-    return;
-  }
   ++clipDepth;
-  clipInverted.push_back(inverted);
-  GLuint bit = 1u << (clipDepth - 1);
-  glEnable(GL_STENCIL_TEST);
-  glStencilMask(bit);
-  glClearStencil(inverted ? 0xff : 0);
-  glClear(GL_STENCIL_BUFFER_BIT);
-  glStencilFunc(GL_NEVER, inverted ? 0 : bit, bit);
-  glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  if (alphaThreshold < 1) {
+  ClipLevel level;
+  level.inverted = inverted;
+  if (clipDepth > kStencilLevels) {
+    ELOG_WARN("render", "clipping nested deeper than 8: ignored");
+    level.kind = ClipKind::Open;
+  }
+  clips.push_back(level);
+  stencilPhase = true;
+  if (level.kind == ClipKind::Pending && alphaThreshold < 1) {
     programOverride = Program::builtin(Program::kPositionTextureColorAlphaTest);
     if (programOverride) programOverride->setUniform("u_alphaValue", alphaThreshold);
   }
 }
 
-void Renderer::beginClipContent() {
+void Renderer::makeStencil() {
+  // What is pending draws under the clips outside this one.
   flush();
+  ClipLevel& level = clips.back();
+  level.kind = ClipKind::Stencil;
+  const GLuint bit = 1u << (clips.size() - 1);
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(bit);
+  glClearStencil(level.inverted ? 0xff : 0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glStencilFunc(GL_NEVER, level.inverted ? 0 : bit, bit);
+  glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
+void Renderer::beginClipContent() {
   programOverride = nullptr;
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (clipDepth > 8) return;
-  applyStencilContent();
+  if (clips.empty() || !stencilPhase) return;
+  stencilPhase = false;
+  ClipLevel& level = clips.back();
+  switch (level.kind) {
+    case ClipKind::Pending:
+      // Nothing marked: inverted shows everything, otherwise nothing.
+      level.kind = level.inverted ? ClipKind::Open : ClipKind::Closed;
+      break;
+    case ClipKind::Stencil:
+      flush();
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      applyStencilContent();
+      break;
+    case ClipKind::Open:
+    case ClipKind::Closed:
+      break;
+  }
 }
 
 void Renderer::endClip() {
-  flush();
-  if (clipDepth == 0) return;
+  if (clips.empty()) return;
+  if (stencilPhase) beginClipContent();
+  const bool marked = clips.back().kind == ClipKind::Stencil;
+  if (marked) flush();
+  clips.pop_back();
   --clipDepth;
-  clipInverted.pop_back();
-  if (clipDepth == 0) {
-    glDisable(GL_STENCIL_TEST);
-    glStencilMask(0xff);
-  } else if (clipDepth <= 8) {
-    applyStencilContent();
-  }
+  if (marked) applyStencilContent();
 }
 
 void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
@@ -471,11 +552,14 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
   flush();
   TargetState saved{targets.empty() ? frameFbo : targets.back().framebuffer,
                     targets.empty() ? frameW : targets.back().w,
-                    targets.empty() ? frameH : targets.back().h, world};
-  targets.push_back(
-      {target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w});
-  savedTargets.push_back({saved, clipDepth});
+                    targets.empty() ? frameH : targets.back().h, world, targetOpaque};
+  targets.push_back({target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w,
+                     false});
+  savedTargets.push_back({saved, clips, stencilPhase});
   clipDepth = 0;
+  clips.clear();
+  stencilPhase = false;
+  targetOpaque = false;
   glDisable(GL_STENCIL_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
   glViewport(0, 0, target->getPixelsWide(), target->getPixelsHigh());
@@ -486,13 +570,16 @@ void Renderer::popRenderTarget() {
   if (targets.empty()) return;
   flush();
   targets.pop_back();
-  auto s = savedTargets.back();
+  SavedTarget s = std::move(savedTargets.back());
   savedTargets.pop_back();
-  glBindFramebuffer(GL_FRAMEBUFFER, s.first.framebuffer);
-  glViewport(0, 0, s.first.w, s.first.h);
-  setProjectionFor(s.first.world);
-  clipDepth = s.second;
-  if (clipDepth > 0) applyStencilContent();
+  glBindFramebuffer(GL_FRAMEBUFFER, s.state.framebuffer);
+  glViewport(0, 0, s.state.w, s.state.h);
+  setProjectionFor(s.state.world);
+  clips = std::move(s.clips);
+  clipDepth = (int)clips.size();
+  stencilPhase = s.stencilPhase;
+  targetOpaque = s.state.opaque;
+  if (stencilBits()) applyStencilContent();
 }
 
 std::vector<uint8_t> Renderer::readPixels(int x, int y, int w, int h) {

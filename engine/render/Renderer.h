@@ -4,6 +4,17 @@
 // nothing drawn between them overlaps the later one (so the picture is the same). Clipping uses the
 // stencil buffer; render targets are framebuffers pushed and popped around drawing.
 //
+// Rules that keep the picture while saving draw calls:
+// - While the current target's alpha is known to be 1 everywhere (cleared opaque, and drawn
+//   since only with blends that keep it so), an additive draw (ONE, ONE) of a standard program
+//   goes out under the premultiplied blend with its vertex alpha at 0: the same colour, and the
+//   alpha stays 1 either way, so it batches with normal drawing.
+// - A submission of a standard program whose vertices are all transparent black, under a blend
+//   that then leaves the target as it is, or one wholly outside the target, draws nothing and
+//   is dropped.
+// - A clip whose stencil draws nothing touches no stencil: inverted, its content draws as if
+//   unclipped; otherwise its content is dropped.
+//
 // World coordinates are points; the projection maps the visible rectangle (or a render
 // target's rectangle) onto the viewport in pixels.
 #include <cstdint>
@@ -74,6 +85,9 @@ class Renderer : public GlResource {
   void endClip();
   int getClipDepth() const { return clipDepth; }
 
+  // Whether the current target's alpha is known to be 1 everywhere (see above).
+  bool isTargetOpaque() const { return targetOpaque; }
+
   // Render targets: drawing goes into the target until popped. world is the rectangle in
   // points mapped onto the target.
   void pushRenderTarget(RenderTarget* target, const Rect& world);
@@ -132,16 +146,36 @@ class Renderer : public GlResource {
               Texture* texture, Program* program, const BlendFunc& blend);
   void setProjectionFor(const Rect& world);
   void applyStencilContent();
+  // Clips: a level's stencil is made when its first stencil submission comes.
+  enum class ClipKind {
+    Pending,  // marking, nothing drawn into the stencil yet
+    Stencil,  // marked in the stencil buffer (its bit is 1 << its index)
+    Open,     // nothing to test: content draws unclipped
+    Closed,   // nothing marked and not inverted: content draws nothing
+  };
+  struct ClipLevel {
+    bool inverted = false;
+    ClipKind kind = ClipKind::Pending;
+  };
+  bool markingStencil() const { return !clips.empty() && stencilPhase; }
+  void makeStencil();
+  uint32_t stencilBits() const;
   struct TargetState {
     uint32_t framebuffer;
     int w, h;
     Rect world;
+    bool opaque;
+  };
+  struct SavedTarget {
+    TargetState state;
+    std::vector<ClipLevel> clips;
+    bool stencilPhase;
   };
 
   uint32_t frameFbo = 0;
   int frameW = 0, frameH = 0;
   std::vector<TargetState> targets;  // pushed render targets; back() is current
-  std::vector<std::pair<TargetState, int>> savedTargets;  // what each push replaced, clip depth
+  std::vector<SavedTarget> savedTargets;  // what each push replaced, with its clips
   Rect world;
   float projection[16] = {};
 
@@ -177,7 +211,9 @@ class Renderer : public GlResource {
   Program* programOverride = nullptr;
   Program* currentProgram = nullptr;
   int clipDepth = 0;
-  std::vector<bool> clipInverted;
+  std::vector<ClipLevel> clips;  // clipDepth levels, innermost last
+  bool stencilPhase = false;     // between beginClipStencil and beginClipContent
+  bool targetOpaque = false;
 
   unsigned drawCalls = 0, lastDrawCalls = 0;
   Stats stats, lastStats;

@@ -1,6 +1,8 @@
 // Batching, programs and textures on real GL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,9 @@
 #include "engine/base/Log.h"
 #include "engine/render/Program.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -80,6 +84,7 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     bool stacked;  // all on one point, so that order matters
     unsigned calls;
     unsigned textures;  // distinct ones drawn from
+    float clearAlpha = 1;  // below 1 the frame is not opaque, so additive draws keep their blend
   };
   const Case cases[] = {
       {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, false, 1, 1},
@@ -89,9 +94,15 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
        false, 2, 2},
       {"alternating stacked", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
        true, 40, 2},
-      {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2, 1},
+      {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2, 1,
+       0.5f},
       {"blend breaks a stacked run", 30, [](int) { return false; },
-       [](int i) { return i == 10; }, true, 3, 1},
+       [](int i) { return i == 10; }, true, 3, 1, 0.5f},
+      // On an opaque frame the additive one goes out with the rest.
+      {"additive on an opaque frame, apart", 30, [](int) { return false; },
+       [](int i) { return i == 10; }, false, 1, 1},
+      {"additive on an opaque frame, stacked", 30, [](int) { return false; },
+       [](int i) { return i == 10; }, true, 1, 1},
       // More vertices than 16-bit indices reach: split, nothing lost.
       {"past the index range", 20000, [](int) { return false; }, [](int) { return false; },
        false, 2, 1},
@@ -112,7 +123,7 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
       layer->addChild(s);
     }
     root->addChild(layer);
-    gl->draw(root);
+    gl->draw(root, Color4F(0, 0, 0, c.clearAlpha));
     EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
     EXPECT_EQ(gl->getRenderer()->getLastFrameStats().drawCalls, c.calls);
     EXPECT_EQ(gl->getRenderer()->getLastFrameStats().texturesBound, c.textures);
@@ -135,6 +146,148 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
   gl->draw(root);
   EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 0u);
   root->removeChild(fresh);
+}
+
+// A normal, an additive and a normal sprite of one picture stacked on a point: the additive one
+// joins the normal ones only where the target's alpha is 1 everywhere, and every target ends
+// with the pixel the three blends give one after another.
+TEST_F(RendererTest, AdditiveDrawsJoinOnlyWhereTheAlphaStaysOne) {
+  const Color4B straight(200, 60, 20, 100);
+  Texture* t = gl->solidTexture("glow.png", 8, 8, straight);
+  const float a = straight.a / 255.0f;
+  const float src[4] = {std::round(straight.r * a) / 255, std::round(straight.g * a) / 255,
+                        std::round(straight.b * a) / 255, a};
+  auto expected = [&](const Color4F& clear) {
+    float d[4] = {clear.r * clear.a, clear.g * clear.a, clear.b * clear.a, clear.a};
+    auto normal = [&] {
+      for (float& c : d) c = src[&c - d] + c * (1 - src[3]);
+    };
+    normal();
+    for (int i = 0; i < 4; ++i) d[i] = std::min(1.0f, d[i] + src[i]);
+    normal();
+    return Color4B((uint8_t)std::lround(d[0] * 255), (uint8_t)std::lround(d[1] * 255),
+                   (uint8_t)std::lround(d[2] * 255), (uint8_t)std::lround(d[3] * 255));
+  };
+  auto stack = [&](Node* into, Vec2 at) {
+    for (bool additive : {false, true, false}) {
+      Sprite* s = Sprite::createWithTexture(t);
+      s->setPosition(at);
+      if (additive) s->setBlendFunc(BlendFunc::ADDITIVE);
+      into->addChild(s);
+    }
+  };
+  struct Case {
+    const char* name;
+    float clearAlpha;
+    bool lowerFirst;    // a sprite drawn first (elsewhere) replaces the target's alpha with its own
+    bool intoTexture;   // drawn into a render texture, read back from it
+    unsigned calls;
+  };
+  const Case cases[] = {
+      {"opaque frame", 1, false, false, 1},
+      {"translucent frame", 0.5f, false, false, 3},
+      {"opaque frame, alpha lowered first", 1, true, false, 4},
+      {"render texture cleared transparent", 0, false, true, 3},
+      {"render texture cleared opaque", 1, false, true, 1},
+  };
+  gl->draw(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Color4F clear(0, 0, 0.2f, c.clearAlpha);
+    Node* layer = Node::create();
+    if (c.lowerFirst) {
+      Sprite* s = Sprite::createWithTexture(t);
+      s->setBlendFunc(BlendFunc::DISABLE);
+      s->setPosition(20, 20);
+      layer->addChild(s);
+    }
+    Color4B got;
+    unsigned calls = 0;
+    if (c.intoTexture) {
+      RenderTexture* rt = RenderTexture::create(32, 32);
+      ASSERT_NE(rt, nullptr);
+      stack(layer, Vec2(16, 16));
+      rt->beginWithClear(clear);
+      rt->drawNode(layer);
+      rt->end();
+      got = rt->readPixel(32, 32);
+      gl->draw(root);
+      calls = gl->getRenderer()->getLastFrameStats().drawCalls;
+    } else {
+      stack(layer, Vec2(100, 100));
+      root->addChild(layer);
+      gl->draw(root, clear);
+      got = gl->at(100, 100);
+      calls = gl->getRenderer()->getLastFrameDrawCalls();
+      root->removeChild(layer);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_TRUE(near(got, expected(clear), 2)) << str(got) << " against " << str(expected(clear));
+  }
+}
+
+// Submissions that cannot change a pixel go nowhere, and a clip that marks nothing flushes
+// nothing, so two sprites of one picture around them go out together; what can change a pixel
+// stays.
+TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
+  Texture* a = gl->solidTexture("ra.png", 8, 8, Color4B(255, 0, 0, 255));
+  Texture* b = gl->solidTexture("rb.png", 8, 8, Color4B(0, 0, 255, 255));
+  enum Middle { Transparent, TransparentReplacing, OffTarget, EmptyInvertedClip, EmptyClip,
+                MarkedClip };
+  struct Case {
+    const char* name;
+    Middle middle;  // what is drawn, apart, between two stacked sprites of a
+    unsigned calls;
+    bool middleShows;  // b's blue where it lies
+  };
+  const Case cases[] = {
+      {"fully transparent", Transparent, 1, false},
+      // The replacing blend writes its transparent black: it draws.
+      {"fully transparent, replacing", TransparentReplacing, 2, false},
+      {"outside the target", OffTarget, 1, false},
+      {"inside an inverted clip with an empty stencil", EmptyInvertedClip, 2, true},
+      {"inside a clip with an empty stencil", EmptyClip, 1, false},
+      // The stencil is drawn too, and the sprites around the clip cannot meet.
+      {"inside a clip with a stencil", MarkedClip, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    Sprite* under = Sprite::createWithTexture(a);
+    under->setPosition(100, 100);
+    layer->addChild(under);
+    Sprite* mid = Sprite::createWithTexture(b);
+    mid->setScale(4);  // 16 points, wider than a's 4
+    mid->setPosition(c.middle == OffTarget ? 400 : 200, 100);
+    if (c.middle == Transparent || c.middle == TransparentReplacing) mid->setOpacity(0);
+    if (c.middle == TransparentReplacing) mid->setBlendFunc(BlendFunc::DISABLE);
+    if (c.middle == EmptyInvertedClip || c.middle == EmptyClip || c.middle == MarkedClip) {
+      Node* stencil = Node::create();
+      if (c.middle == MarkedClip) {
+        Sprite* mark = Sprite::createWithTexture(a);
+        mark->setScale(10);
+        mark->setPosition(200, 100);
+        stencil->addChild(mark);
+      }
+      ClippingNode* clip = ClippingNode::create(stencil);
+      clip->setInverted(c.middle == EmptyInvertedClip);
+      clip->addChild(mid);
+      layer->addChild(clip);
+    } else {
+      layer->addChild(mid);
+    }
+    Sprite* over = Sprite::createWithTexture(a);
+    over->setPosition(100, 100);
+    layer->addChild(over);
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_EQ(gl->getRenderer()->getClipDepth(), 0);
+    EXPECT_TRUE(near(gl->at(100, 100), Color4B(255, 0, 0, 255))) << str(gl->at(100, 100));
+    EXPECT_EQ(near(gl->at(200, 100), Color4B(0, 0, 255, 255)), c.middleShows)
+        << str(gl->at(200, 100));
+    root->removeChild(layer);
+  }
 }
 
 TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
