@@ -5,6 +5,7 @@
   assets.py sound SRC.sound OUT.mp3      synthesize with sox, encode with lame
   assets.py font TABLE.tsv NAME OUT      copy the system font that TABLE maps NAME to
   assets.py strings OUT.plist TSV...     merge string tables into the localization plist
+  assets.py softdot SRC.softdot OUT.png  the particles' round soft dot ("size N": N pixels across)
   assets.py svgsize SRC.svg              print "W H" in points (for checks)
   assets.py fontnames TABLE.tsv          print the published names of a font table
   assets.py prune LIST DIR STAMP         remove files under DIR that LIST (one path a line) lacks
@@ -14,10 +15,13 @@ Errors name the source file (and line) and exit non-zero.
 """
 import os
 import re
+import math
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
@@ -91,6 +95,59 @@ def build_svg(src, out):
     finally:
         if os.path.exists(tmp):
             os.remove(tmp)
+
+
+def write_png(out, w, h, rgba):
+    """An 8-bit RGBA PNG of rows top-down."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+    raw = b"".join(b"\0" + bytes(rgba[y * w * 4:(y + 1) * w * 4]) for y in range(h))
+    tmp = temp_beside(out, ".png")
+    try:
+        with open(tmp, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+            f.write(chunk(b"IEND", b""))
+        replace_atomically(tmp, out)
+    finally:
+        if os.path.exists(tmp):
+            os.remove(tmp)
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def build_softdot(src, out):
+    """The particle system's built-in dot, pixel for pixel: white, its alpha falling smoothly
+    from the centre to the edge, computed in single precision as the engine does."""
+    size = None
+    with open(src) as f:
+        for number, line in enumerate(f, 1):
+            words = line.split("#")[0].split()
+            if not words:
+                continue
+            if len(words) == 2 and words[0] == "size" and words[1].isdigit():
+                size = int(words[1])
+            else:
+                raise AssetError("%s:%d: expected \"size N\"" % (src, number))
+    if size is None or not 2 <= size <= 256:
+        raise AssetError("%s: \"size N\" with N from 2 to 256 is needed" % src)
+    n = float(size)
+    px = bytearray(size * size * 4)
+    for y in range(size):
+        for x in range(size):
+            dx = f32(f32(f32(f32(x + 0.5) / n) * 2) - 1)
+            dy = f32(f32(f32(f32(y + 0.5) / n) * 2) - 1)
+            d = f32(math.sqrt(f32(f32(dx * dx) + f32(dy * dy))))
+            a = min(1.0, max(0.0, f32(1 - d)))
+            a = f32(f32(a * a) * f32(3 - f32(2 * a)))
+            v = int(math.floor(f32(a * 255) + 0.5))
+            i = (y * size + x) * 4
+            px[i:i + 4] = bytes((255, 255, 255, v)) if v else bytes(4)
+    write_png(out, size, size, px)
 
 
 # ---- sounds ----
@@ -320,6 +377,8 @@ def main(argv):
     try:
         if cmd == "svg" and len(args) == 2:
             build_svg(*args)
+        elif cmd == "softdot" and len(args) == 2:
+            build_softdot(*args)
         elif cmd == "svgsize" and len(args) == 1:
             w, h = svg_size(args[0])
             print("%g %g" % (w, h))

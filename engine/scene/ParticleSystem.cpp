@@ -19,6 +19,11 @@ namespace engine {
 namespace {
 const char* const kTag = "particles";
 const char* const kDotKey = "engine:soft-dot";
+// The same dot as a published picture (the asset build's "softdot" step): where the search
+// paths find it, it lies on the game's sheet, so particles batch with the game's pictures.
+#ifdef ENGINE_PARTICLES_HAVE_FILES
+const char* const kDotPicture = "particle_dot.png";
+#endif
 uint32_t defaultSeed = 1;
 
 // Reads one key; a key of the wrong kind is logged and leaves out unchanged.
@@ -350,6 +355,10 @@ Texture* ParticleSystem::getTexture() {
       texture = TextureCache::instance().addImage(config.texture);
       if (!texture) ELOG_ERROR(kTag, "particle texture missing: %s; soft dot used", config.texture.c_str());
     }
+#ifdef ENGINE_PARTICLES_HAVE_FILES
+    if (!texture && FileSystem::instance().exists(kDotPicture))
+      texture = TextureCache::instance().addImage(kDotPicture);
+#endif
     if (!texture) texture = softDot();
   }
   return texture.get();

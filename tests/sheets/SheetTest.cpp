@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
@@ -164,4 +165,94 @@ TEST_F(SheetTest, SceneChangesReleaseWhatNothingHolds) {
   EXPECT_FALSE(cache.isSheetLoaded(sheet));
   EXPECT_EQ(cache.getSheetCount(), 0u);
   EXPECT_NE(cache.getTextureForKey("kept"), nullptr);
+}
+
+// Particles with no picture of their own draw the soft dot; where the folder publishes it, it
+// lies on the sheet, so additive particles between two sprites of the sheet join their draw.
+TEST_F(SheetTest, AdditiveParticlesOverASheetSpriteShareItsDrawCall) {
+  const std::string dots = gl->tempDir() + "/dots/";
+  ASSERT_EQ(system(("mkdir -p '" + dots + "'").c_str()), 0);
+  std::vector<uint8_t> sheet(24 * 12 * 4, 255);  // a.png white at (2, 2), the dot at (14, 2)
+  ASSERT_TRUE(Image::save(dots + "sheet-d-0.png", sheet.data(), 24, 12));
+  std::vector<uint8_t> own(8 * 8 * 4, 255);
+  ASSERT_TRUE(Image::save(dots + "a.png", own.data(), 8, 8));
+  ASSERT_TRUE(Image::save(dots + "particle_dot.png", own.data(), 8, 8));
+  std::ofstream(dots + "sheets.atlas") << "sheet\tsheet-d-0.png\td\t0\t24\t12\t10\t10\n"
+                                       << "picture\ta.png\tsheet-d-0.png\t2\t2\t8\t8\n"
+                                       << "picture\tparticle_dot.png\tsheet-d-0.png\t14\t2\t8\t8\n";
+  struct Case {
+    const char* name;
+    std::string folder;
+    unsigned calls, textures;
+  };
+  const Case cases[] = {
+      {"dot on the sheet", dots, 1, 1},
+      {"no dot published: the built-in one, a texture of its own", folder, 3, 2},
+  };
+  ParticleConfig config;
+  config.additive = true;
+  config.emissionRate = 60;
+  config.speed = 10;
+  config.startColor = Color4F(0.2f, 0.4f, 1, 0.5f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileSystem::instance().setSearchPaths({c.folder});
+    Node* root = Node::create();
+    root->addChild(sprite("a.png", 100, 100));
+    ParticleSystem* glow = ParticleSystem::createWithConfig(config);
+    ASSERT_NE(glow, nullptr);
+    glow->setPosition(100, 100);
+    root->addChild(glow);
+    root->addChild(sprite("a.png", 100, 100));
+    for (int i = 0; i < 30; ++i) glow->update(1.0f / 60);
+    ASSERT_GT(glow->getParticleCount(), 0);
+    gl->draw(root);
+    const Renderer::Stats& stats = gl->getRenderer()->getLastFrameStats();
+    EXPECT_EQ(stats.drawCalls, c.calls);
+    EXPECT_EQ(stats.texturesBound, c.textures);
+    TextureCache::instance().removeAll();
+  }
+}
+
+// The asset build's dot, drawn from the shared sheet, is the built-in one pixel for pixel.
+TEST_F(SheetTest, ThePublishedDotIsTheBuiltInOne) {
+  FileSystem::instance().setSearchPaths({plain});
+  ParticleSystem* builtIn = ParticleSystem::createWithConfig(ParticleConfig());
+  ASSERT_NE(builtIn, nullptr);
+  Texture* own = builtIn->getTexture();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->getSheet(), nullptr);
+  FileSystem::instance().setSearchPaths({std::string(ARCADE_PUBLISH_DIR) + "/resources-iphonehd/"});
+  ParticleSystem* published = ParticleSystem::createWithConfig(ParticleConfig());
+  ASSERT_NE(published, nullptr);
+  Texture* onSheet = published->getTexture();
+  ASSERT_NE(onSheet, nullptr);
+  EXPECT_NE(onSheet->getSheet(), nullptr);
+  ASSERT_EQ(onSheet->getPixelsWide(), own->getPixelsWide());
+  ASSERT_EQ(onSheet->getPixelsHigh(), own->getPixelsHigh());
+  // Each drawn replacing the frame, a texel a pixel, side by side, each pixel from one texel
+  // (filtering on a large sheet rounds differently).
+  own->setAntiAlias(false);
+  onSheet->getSheet()->setAntiAlias(false);
+  Node* root = Node::create();
+  for (Texture* t : {own, onSheet}) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setPosition(t == own ? 50 : 150, 50);
+    root->addChild(s);
+  }
+  gl->draw(root);
+  const int n = own->getPixelsWide();
+  int worst = 0;
+  long lit = 0;
+  for (int y = 100 - n / 2; y < 100 + n / 2; ++y)
+    for (int x = 100 - n / 2; x < 100 + n / 2; ++x) {
+      const Color4B a = gl->pixel(x, y), b = gl->pixel(x + 200, y);
+      lit += a.a > 0;
+      for (int d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}) worst = std::max(worst, std::abs(d));
+    }
+  EXPECT_GT(lit, n * n / 2);
+  EXPECT_EQ(worst, 0);
+  own->setAntiAlias(true);
+  onSheet->getSheet()->setAntiAlias(true);
 }
