@@ -176,6 +176,15 @@ void Renderer::flushIfUsing(Program* p) {
   }
 }
 
+void Renderer::flushIfDrawing(uint32_t glTexture) {
+  for (size_t i = 0; i < runCount; ++i) {
+    if (runs[i].texture == glTexture) {
+      flush();
+      return;
+    }
+  }
+}
+
 void Renderer::flush() {
   for (size_t i = 0; i < runCount; ++i) drawRun(runs[i]);
   runCount = 0;

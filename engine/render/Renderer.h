@@ -131,6 +131,8 @@ class Renderer : public GlResource {
 
   // Program side: a batch drawn with p is about to change uniforms.
   void flushIfUsing(Program* p);
+  // Texture side: the GL texture is about to change its pixels.
+  void flushIfDrawing(uint32_t glTexture);
 
   ~Renderer() override;
 

@@ -125,7 +125,8 @@ void Texture::applyParameters() {
 
 void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
   if (Renderer* r = Renderer::instance()) {
-    r->flush();
+    // Pending draws from this texture go out with its old pixels; the others may still batch.
+    r->flushIfDrawing(getName());
     r->noteUpload((size_t)w * h * bytesPerPixel(format), key, w, h);
   }
   int gx = x, gy = y;
