@@ -1,10 +1,11 @@
 // Packs the pictures of one publish folder into sheets (docs/assets.md, "Sheets").
 //
-//   atlas_pack DIR INDEX [--group NAME [--common] PICTURE...]...
+//   atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...
 //
 // PICTURE names are relative to DIR ("other/panel.png"). Each group gets sheets of its own, at
 // most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
-// pixels stays alone. Every packed picture is edge-extruded by 2 pixels and kept 2 more pixels
+// pixels stays alone, unless --on-sheet comes before its name (one drawn between a game's other
+// pictures, so that a texture of its own would split their draws). Every packed picture is edge-extruded by 2 pixels and kept 2 more pixels
 // from its neighbours, so linear filtering never reads another picture. Sheet pixels are stored
 // premultiplied, so the engine uploads them as they decode. INDEX lists sheets (with the middle
 // of a white patch on each, -1 -1 when there was no room), the rectangle of each packed picture
@@ -48,6 +49,7 @@ struct Group {
   std::string name;
   bool common = false;
   std::vector<std::string> files;
+  std::vector<std::string> onSheet;  // large ones packed all the same
 };
 
 struct Sheet {
@@ -139,7 +141,8 @@ bool writeAtomically(const std::string& out, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: atlas_pack DIR INDEX [--group NAME [--common] PICTURE...]...\n");
+    std::fprintf(stderr,
+                 "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...\n");
     return 2;
   }
   std::string dir = argv[1], index = argv[2];
@@ -147,9 +150,12 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--group" && i + 1 < argc) {
-      groups.push_back({argv[++i], false, {}});
+      groups.push_back({argv[++i], false, {}, {}});
     } else if (a == "--common" && !groups.empty()) {
       groups.back().common = true;
+    } else if (a == "--on-sheet" && !groups.empty() && i + 1 < argc) {
+      groups.back().files.push_back(argv[++i]);
+      groups.back().onSheet.push_back(groups.back().files.back());
     } else if (!groups.empty()) {
       groups.back().files.push_back(a);
     } else {
@@ -174,7 +180,9 @@ int main(int argc, char** argv) {
     int numbered = 0;
     std::vector<Picture*> todo;
     for (Picture& p : pictures) {
-      if (p.w > kAloneSide || p.h > kAloneSide)
+      const bool onSheet =
+          std::find(g.onSheet.begin(), g.onSheet.end(), p.name) != g.onSheet.end();
+      if ((p.w > kAloneSide || p.h > kAloneSide) && !onSheet)
         alone.push_back(p.name);
       else
         todo.push_back(&p);
