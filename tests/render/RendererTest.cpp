@@ -290,6 +290,48 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
   }
 }
 
+// A texture's pixels changed in the middle of a frame: draws already pending from it show the
+// old pixels, later ones the new, and draws from other textures still batch across the change.
+TEST_F(RendererTest, PixelUpdatesFlushOnlyTheirOwnTexture) {
+  struct Updater : Node {
+    Texture* target = nullptr;
+    Color4B to;
+    void draw(Renderer*, const AffineTransform&) override {
+      std::vector<Color4B> px(8 * 8, to);
+      target->updateRegion(0, 0, 8, 8, px.data());
+    }
+  };
+  struct Case {
+    const char* name;
+    bool updateTheDrawnOne;
+    unsigned calls;
+  };
+  for (const Case& c : {Case{"another texture", false, 1}, Case{"the drawn texture", true, 2}}) {
+    SCOPED_TRACE(c.name);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+    Texture* drawn = gl->solidTexture(std::string("u1") + c.name + ".png", 8, 8, red);
+    Texture* other = gl->solidTexture(std::string("u2") + c.name + ".png", 8, 8, red);
+    Node* layer = Node::create();
+    Sprite* first = Sprite::createWithTexture(drawn);
+    first->setPosition(50, 50);
+    layer->addChild(first);
+    auto* update = new Updater();
+    update->autorelease();
+    update->target = c.updateTheDrawnOne ? drawn : other;
+    update->to = green;
+    layer->addChild(update);
+    Sprite* second = Sprite::createWithTexture(drawn);
+    second->setPosition(150, 50);
+    layer->addChild(second);
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_TRUE(near(gl->at(50, 50), red)) << str(gl->at(50, 50));
+    EXPECT_TRUE(near(gl->at(150, 50), c.updateTheDrawnOne ? green : red)) << str(gl->at(150, 50));
+    root->removeChild(layer);
+  }
+}
+
 TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
   struct Case {
     const char* name;
