@@ -323,7 +323,8 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
     maxY = std::max(maxY, v[i].y);
     anyColour |= uint32_t(v[i].color.r | v[i].color.g | v[i].color.b | v[i].color.a);
   }
-  // Nothing of it lies on the target.
+  // Nothing of it lies on the target, or it covers no area.
+  if (maxX <= minX || maxY <= minY) return;
   if (world.size.width > 0 && world.size.height > 0 &&
       (maxX < world.getMinX() || minX > world.getMaxX() || maxY < world.getMinY() ||
        minY > world.getMaxY()))

@@ -10,8 +10,8 @@
 //   goes out under the premultiplied blend with its vertex alpha at 0: the same colour, and the
 //   alpha stays 1 either way, so it batches with normal drawing.
 // - A submission of a standard program whose vertices are all transparent black, under a blend
-//   that then leaves the target as it is, or one wholly outside the target, draws nothing and
-//   is dropped.
+//   that then leaves the target as it is, one wholly outside the target, or one whose bounds
+//   have no width or no height, draws nothing and is dropped.
 // - A clip whose stencil draws nothing touches no stencil: inverted, its content draws as if
 //   unclipped; otherwise its content is dropped.
 //

@@ -232,8 +232,8 @@ TEST_F(RendererTest, AdditiveDrawsJoinOnlyWhereTheAlphaStaysOne) {
 TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
   Texture* a = gl->solidTexture("ra.png", 8, 8, Color4B(255, 0, 0, 255));
   Texture* b = gl->solidTexture("rb.png", 8, 8, Color4B(0, 0, 255, 255));
-  enum Middle { Transparent, TransparentReplacing, OffTarget, EmptyInvertedClip, EmptyClip,
-                MarkedClip };
+  enum Middle { Transparent, TransparentReplacing, OffTarget, ScaledToNothing,
+                EmptyInvertedClip, EmptyClip, MarkedClip };
   struct Case {
     const char* name;
     Middle middle;  // what is drawn, apart, between two stacked sprites of a
@@ -245,6 +245,7 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
       // The replacing blend writes its transparent black: it draws.
       {"fully transparent, replacing", TransparentReplacing, 2, false},
       {"outside the target", OffTarget, 1, false},
+      {"scaled to nothing on one axis", ScaledToNothing, 1, false},
       {"inside an inverted clip with an empty stencil", EmptyInvertedClip, 2, true},
       {"inside a clip with an empty stencil", EmptyClip, 1, false},
       // The stencil is drawn too, and the sprites around the clip cannot meet.
@@ -257,7 +258,8 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
     under->setPosition(100, 100);
     layer->addChild(under);
     Sprite* mid = Sprite::createWithTexture(b);
-    mid->setScale(4);  // 16 points, wider than a's 4
+    mid->setScale(4);  // 16 points
+    if (c.middle == ScaledToNothing) mid->setScaleY(0);
     mid->setPosition(c.middle == OffTarget ? 400 : 200, 100);
     if (c.middle == Transparent || c.middle == TransparentReplacing) mid->setOpacity(0);
     if (c.middle == TransparentReplacing) mid->setBlendFunc(BlendFunc::DISABLE);
