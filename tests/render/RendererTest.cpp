@@ -334,6 +334,35 @@ TEST_F(RendererTest, PixelUpdatesFlushOnlyTheirOwnTexture) {
   }
 }
 
+// Clips nested past the stencil's eight bits are ignored: their content draws as if unclipped,
+// and their stencil is never shown.
+TEST_F(RendererTest, ClipsPastTheStencilBitsShowContentNotStencil) {
+  Texture* mark = gl->solidTexture("mark.png", 8, 8, Color4B(255, 0, 0, 255));
+  Texture* fill = gl->solidTexture("fill.png", 8, 8, Color4B(0, 255, 0, 255));
+  LogCapture log;
+  Node* parent = root;
+  for (int depth = 1; depth <= 9; ++depth) {
+    // Each stencil covers the middle; the ninth's also covers (200, 100), where nothing else is.
+    Node* stencil = Node::create();
+    Sprite* s = Sprite::createWithTexture(mark);
+    s->setScale(10);
+    s->setPosition(depth == 9 ? 200 : 100, 100);
+    stencil->addChild(s);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    parent->addChild(clip);
+    parent = clip;
+  }
+  Sprite* content = Sprite::createWithTexture(fill);
+  content->setScale(4);
+  content->setPosition(100, 100);
+  parent->addChild(content);
+  gl->draw(root);
+  EXPECT_TRUE(log.has("deeper than 8"));
+  EXPECT_TRUE(near(gl->at(100, 100), Color4B(0, 255, 0, 255))) << str(gl->at(100, 100));
+  EXPECT_TRUE(near(gl->at(200, 100), Color4B(0, 0, 0, 255))) << str(gl->at(200, 100));
+  EXPECT_EQ(gl->getRenderer()->getClipDepth(), 0);
+}
+
 TEST_F(RendererTest, ShaderErrorsAreReportedNotFatal) {
   struct Case {
     const char* name;
