@@ -4,7 +4,8 @@
 // the games take turns run by run. Memory: the peak resident set of a 3,000-frame headless
 // session of every game (a tap every 20 frames, so play starts, ends and starts again), next to
 // the floor: a process of this binary that only opens the same headless EGL surface, draws one
-// cleared frame and exits ("--floor").
+// cleared frame and exits ("--floor"), and a second reference that also draws one textured quad
+// through the renderer ("--floor-quad").
 // The children run with SDL_AUDIODRIVER=dummy (as the tests do), so the mixer opens and mixes
 // as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
 // length, default 3000), --only NAME (one game), --skip-memory, --skip-startup, --host PATH
@@ -28,6 +29,7 @@
 #include "GameList.h"
 #include "engine/host/egl/EglHost.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 extern char** environ;
 
@@ -73,14 +75,27 @@ double median(std::vector<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The floor child: the headless surface, one cleared frame, gone.
-int floorChild() {
+// The floor child: the headless surface, one cleared frame, gone. With quad set, the second
+// reference: the same frame also draws one textured quad through the renderer, so the driver
+// compiles and holds what any frame with a picture needs.
+int floorChild(bool quad) {
   engine::EglHost host;
   if (!host.open(640, 1136, "floor")) return 1;
   engine::Renderer* r = engine::Renderer::create();
   r->setFrameTarget(host.framebuffer(), 640, 1136);
   r->beginFrame(engine::Rect(0, 0, 320, 568));
   r->clear(engine::Color4F(0, 0, 0, 1));
+  if (quad) {
+    std::vector<uint8_t> px(64 * 64 * 4, 200);
+    engine::RefPtr<engine::Texture> t(engine::Texture::createWithData(px.data(), 64, 64));
+    engine::Quad q;
+    const engine::Color4B white(255, 255, 255, 255);
+    q.bl = {100, 100, white, 0, 0};
+    q.br = {164, 100, white, 1, 0};
+    q.tl = {100, 164, white, 0, 1};
+    q.tr = {164, 164, white, 1, 1};
+    r->drawQuads(&q, 1, t.get());
+  }
   r->endFrame();
   host.present();
   engine::Renderer::destroy();
@@ -96,7 +111,8 @@ int main(int argc, char** argv) {
   std::string only, hostPath = ARCADE_HOST;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--floor") return floorChild();
+    if (a == "--floor") return floorChild(false);
+    if (a == "--floor-quad") return floorChild(true);
     if (a == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
     else if (a == "--frames" && i + 1 < argc) frames = std::max(1, atoi(argv[++i]));
     else if (a == "--only" && i + 1 < argc) only = argv[++i];
@@ -153,17 +169,24 @@ int main(int argc, char** argv) {
       if (o.ok) floors.push_back(o.rssMb);
     }
     const double floor = median(floors);
+    std::vector<double> quads;
+    for (int i = 0; i < 3; ++i) {
+      const Outcome o = runChild({argv[0], "--floor-quad"});
+      if (o.ok) quads.push_back(o.rssMb);
+    }
+    const double quadFloor = median(quads);
     printf("peak RSS of a %d-frame session (a tap every 20 frames), against the bare-EGL floor "
-           "%.1f MB\n",
-           frames, floor);
-    printf("%-12s %8s %8s\n", "game", "MB", "+floor");
+           "%.1f MB (one textured quad drawn as well: %.1f MB, +quad)\n",
+           frames, floor, quadFloor);
+    printf("%-12s %8s %8s %8s\n", "game", "MB", "+floor", "+quad");
     for (const std::string& g : games) {
       std::vector<std::string> args = hostArgs(g, frames);
       args.push_back("--input");
       args.push_back(script);
       const Outcome o = runChild(args);
       failed = failed || !o.ok;
-      if (o.ok) printf("%-12s %8.1f %+8.1f\n", g.c_str(), o.rssMb, o.rssMb - floor);
+      if (o.ok)
+        printf("%-12s %8.1f %+8.1f %+8.1f\n", g.c_str(), o.rssMb, o.rssMb - floor, o.rssMb - quadFloor);
       fflush(stdout);
     }
   }

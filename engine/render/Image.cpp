@@ -11,6 +11,9 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <cstring>
+#include <memory>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
@@ -20,17 +23,55 @@ bool Image::readFile(const std::string& name, std::string& bytes) {
   return FileSystem::instance().readBytes(name, bytes);
 }
 
-bool Image::decode(const std::string& bytes, const std::string& name, std::vector<uint8_t>& rgba,
-                   int& w, int& h) {
+namespace {
+bool isPng(const std::string& bytes) {
+  static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), sig, 8) == 0;
+}
+}  // namespace
+
+bool Image::pngSize(const std::string& bytes, int& w, int& h) {
   int comp = 0;
-  unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                            (int)bytes.size(), &w, &h, &comp, 4);
+  return isPng(bytes) &&
+         stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                               (int)bytes.size(), &w, &h, &comp) != 0 &&
+         w > 0 && h > 0;
+}
+
+bool Image::decodeTo(const std::string& bytes, const std::function<uint8_t*(int, int)>& alloc,
+                     bool bottomUp, int& w, int& h, std::string& error) {
+  w = h = 0;
+  int comp = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      (int)bytes.size(), &w, &h, &comp, 4);
   if (!px) {
-    ELOG_ERROR("render", "cannot decode image %s: %s", name.c_str(), stbi_failure_reason());
+    error = stbi_failure_reason();
     return false;
   }
-  rgba.assign(px, px + (size_t)w * h * 4);
-  stbi_image_free(px);
+  std::unique_ptr<stbi_uc, void (*)(void*)> held(px, stbi_image_free);
+  uint8_t* out = alloc(w, h);
+  if (!out) {
+    error = "no room for the pixels";
+    return false;
+  }
+  // Copied row by row into place, which turns the picture over when asked at no extra cost.
+  const size_t row = (size_t)w * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out + (size_t)(bottomUp ? h - 1 - y : y) * row, px + (size_t)y * row, row);
+  return true;
+}
+
+bool Image::decode(const std::string& bytes, const std::string& name, std::vector<uint8_t>& rgba,
+                   int& w, int& h) {
+  std::string error;
+  auto alloc = [&rgba](int pw, int ph) {
+    rgba.resize((size_t)pw * ph * 4);
+    return rgba.data();
+  };
+  if (!decodeTo(bytes, alloc, false, w, h, error)) {
+    ELOG_ERROR("render", "cannot decode image %s: %s", name.c_str(), error.c_str());
+    return false;
+  }
   return true;
 }
 

@@ -13,6 +13,11 @@ namespace engine {
 namespace {
 size_t bytesPerPixel(Texture::Format f) { return f == Texture::Format::A8 ? 1 : 4; }
 
+std::function<void(Texture&)>& pendingHandler() {
+  static std::function<void(Texture&)> fn;
+  return fn;
+}
+
 void premultiply(const void* pixels, size_t bytes, std::vector<uint8_t>& out) {
   const uint8_t* src = static_cast<const uint8_t*>(pixels);
   out.assign(src, src + bytes);
@@ -155,6 +160,16 @@ void Texture::upload(const void* pixels, bool premultiplied) {
     pixels = pm.data();
   }
   updateRegion(0, 0, pixelsWide, pixelsHigh, pixels);
+}
+
+void Texture::setPendingHandler(std::function<void(Texture&)> fn) {
+  pendingHandler() = std::move(fn);
+}
+
+void Texture::settle() const {
+  auto* self = const_cast<Texture*>(this);
+  self->pending = false;
+  if (pendingHandler()) pendingHandler()(*self);
 }
 
 void Texture::setRestorer(std::function<void(Texture&)> fn) {

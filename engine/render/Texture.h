@@ -38,8 +38,18 @@ class Texture : public Ref, public GlResource {
   // Replaces a rectangle of pixels (same format, rows bottom-up in texture space).
   void updateRegion(int x, int y, int w, int h, const void* pixels);
 
-  // The GL texture drawn from (the sheet's for a picture on a sheet).
-  uint32_t getName() const { return sheet ? sheet->name : name; }
+  // The GL texture drawn from (the sheet's for a picture on a sheet). A texture whose pixels are
+  // still being decoded gets them first.
+  uint32_t getName() const {
+    const Texture* owner = sheet ? sheet.get() : this;
+    if (owner->pending) owner->settle();
+    return owner->name;
+  }
+  // Pixels on their way (the texture cache decodes them on another thread): the first use of
+  // the GL texture waits for them through the handler, which clears the mark.
+  void setPending(bool on) { pending = on; }
+  bool isPending() const { return pending; }
+  static void setPendingHandler(std::function<void(Texture&)> fn);
   int getPixelsWide() const { return pixelsWide; }
   int getPixelsHigh() const { return pixelsHigh; }
   Format getFormat() const { return format; }
@@ -80,6 +90,8 @@ class Texture : public Ref, public GlResource {
   Texture() : GlResource(Order::Texture) {}
   void allocate(const void* pixels);
   void applyParameters();
+  void settle() const;
+  bool pending = false;
   uint32_t name = 0;
   int pixelsWide = 0, pixelsHigh = 0;
   Format format = Format::RGBA8;

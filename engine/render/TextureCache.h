@@ -6,11 +6,14 @@
 // it, so every way of naming a picture works as for a picture of its own. Sheets come
 // premultiplied; pictures of their own are premultiplied in place as they decode.
 //
+// The sheets a scene may draw from are loaded together, decoded side by side on worker threads
+// and uploaded on the GL thread: when a scene is asked to run, or at its first picture on one.
 // When a scene is asked to run, the sheets it may draw from are loaded (those of the first
 // search folder, and the common ones of every folder); once the old scene is gone, textures and
 // sheets that nothing holds are released.
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +39,14 @@ class TextureCache {
   void removeTextureForKey(const std::string& key);
   void removeAll();
 
+  // Pictures of their own (PNG) are decoded on other threads: addImage returns the texture at
+  // once, sized from the file's header, and its pixels are uploaded here on its first draw or
+  // when the next scene is asked to run, whichever comes first. Waits for every picture still
+  // on its way and uploads it; returns how many.
+  int settlePending();
+  // Pictures still on their way.
+  size_t getPendingCount() const;
+
   // Loads the sheets a scene on the current search paths may draw from and keeps them until the
   // next preload's scene has replaced it. Returns how many sheets were loaded now.
   int preloadSheets();
@@ -49,12 +60,18 @@ class TextureCache {
   size_t getSheetCount() const { return sheets.size(); }
   bool isSheetLoaded(const std::string& fullPath) const { return sheets.count(fullPath) > 0; }
 
+  // How many decoded bytes may wait for their upload at once while sheets decode side by side
+  // (one sheet always may, whatever its size).
+  void setDecodeBudget(size_t bytes) { decodeBudget = bytes; }
+  size_t getDecodeBudget() const { return decodeBudget; }
+
   // Pixels per point for textures loaded from now on. The host sets it with the Stage's.
   void setContentScale(float s) { contentScale = s; }
   float getContentScale() const { return contentScale; }
 
  private:
   TextureCache();
+  ~TextureCache();
   struct Placement {
     size_t sheet = 0;
     int x = 0, y = 0, w = 0, h = 0;
@@ -69,10 +86,24 @@ class TextureCache {
     std::vector<SheetInfo> sheets;
     std::map<std::string, Placement> pictures;
   };
+  struct SheetRef {
+    std::string folder;
+    SheetInfo info;
+  };
   const Index& indexFor(const std::string& folder);
   Texture* loadSheet(const std::string& folder, const SheetInfo& info);
+  // Makes the sheets not loaded yet, their pixels decoded on other threads (see settlePending);
+  // returns how many. A missing one or one of the wrong size is logged and the others load.
+  int loadSheets(const std::vector<SheetRef>& wanted);
+  // What preloadSheets loads: the sheets of the first folder that has any, and the common ones.
+  std::vector<SheetRef> sceneSheets();
   Texture* decode(const std::string& path, const std::string& name, bool premultiplied);
   std::vector<std::string> searchFolders() const;
+  struct Background;
+  void settle(Texture& texture);
+  // Stops the decoders: what has not started is dropped, what has is waited for.
+  void cancelPending();
+  std::unique_ptr<Background> background;
 
   std::map<std::string, RefPtr<Texture>> textures;
   std::set<std::string> registered;  // keys given to addTexture
@@ -81,6 +112,7 @@ class TextureCache {
   std::vector<RefPtr<Texture>> pinned, pinnedBefore;
   float contentScale = 1.0f;
   std::vector<std::function<void()>> preloadSteps;
+  size_t decodeBudget = 64u << 20;
 };
 
 }  // namespace engine

@@ -101,7 +101,10 @@ std::string GLTestStage::writePng(const std::string& name, int iw, int ih,
 
 Texture* GLTestStage::makeTexture(const std::string& name, int iw, int ih,
                                   const std::function<Color4B(int, int)>& pixelAt) {
-  return TextureCache::instance().addImage(writePng(name, iw, ih, pixelAt));
+  // Uploaded now, as a scene's pictures are before its first frame.
+  Texture* t = TextureCache::instance().addImage(writePng(name, iw, ih, pixelAt));
+  TextureCache::instance().settlePending();
+  return t;
 }
 
 Texture* GLTestStage::solidTexture(const std::string& name, int iw, int ih, Color4B c) {

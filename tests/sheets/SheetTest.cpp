@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TempFolder.h"
 #include "render/GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -22,6 +23,7 @@ using namespace engine;
 using testing_gl::GLTestStage;
 using testing_gl::near;
 using testing_gl::str;
+using testsupport::LogCapture;
 
 namespace {
 
@@ -255,4 +257,225 @@ TEST_F(SheetTest, ThePublishedDotIsTheBuiltInOne) {
   EXPECT_EQ(worst, 0);
   own->setAntiAlias(true);
   onSheet->getSheet()->setAntiAlias(true);
+}
+
+namespace {
+
+Color4B topOf(int i) { return Color4B((uint8_t)(40 + 50 * i), 200, 30, 255); }
+Color4B bottomOf(int i) { return Color4B(200, (uint8_t)(40 + 50 * i), 90, 255); }
+
+// Four good sheets (20x24, each with one 8x8 picture near its top: its upper half one colour,
+// its lower half another) and three bad ones: missing, not a picture, of the wrong size.
+class SheetBatchTest : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    many = gl->tempDir() + "/many/";
+    ASSERT_EQ(system(("mkdir -p '" + many + "'").c_str()), 0);
+    std::ofstream index(many + "sheets.atlas");
+    for (int i = 0; i < 4; ++i) {
+      std::vector<uint8_t> px(20 * 24 * 4);
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 20; ++x) {
+          Color4B c(255, 0, 255, 255);
+          if (x >= 4 && x < 12 && y >= 2 && y < 10) c = y < 6 ? topOf(i) : bottomOf(i);
+          uint8_t* p = &px[(y * 20 + x) * 4];
+          p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+      const std::string sheet = "sheet-m-" + std::to_string(i) + ".png";
+      ASSERT_TRUE(Image::save(many + sheet, px.data(), 20, 24));
+      // Names resolve through the file search, so each picture's own file lies beside.
+      std::vector<uint8_t> own(8 * 8 * 4, 255);
+      ASSERT_TRUE(Image::save(many + "p" + std::to_string(i) + ".png", own.data(), 8, 8));
+      index << "sheet\t" << sheet << "\tm\t0\t20\t24\t-1\t-1\n"
+            << "picture\tp" << i << ".png\t" << sheet << "\t4\t2\t8\t8\n";
+      if (i == 1) {
+        // The bad ones sit between good ones.
+        index << "sheet\tsheet-m-missing.png\tm\t0\t20\t24\t-1\t-1\n"
+              << "picture\tq-missing.png\tsheet-m-missing.png\t4\t2\t8\t8\n"
+              << "sheet\tsheet-m-bad.png\tm\t0\t20\t24\t-1\t-1\n"
+              << "picture\tq-bad.png\tsheet-m-bad.png\t4\t2\t8\t8\n"
+              << "sheet\tsheet-m-size.png\tm\t0\t24\t24\t-1\t-1\n"
+              << "picture\tq-size.png\tsheet-m-size.png\t4\t2\t8\t8\n";
+        ASSERT_TRUE(Image::save(many + "sheet-m-size.png", px.data(), 20, 24));
+        std::ofstream(many + "sheet-m-bad.png") << "\x89PNG\r\n\x1a\nnot really";
+        std::vector<uint8_t> own(8 * 8 * 4, 255);
+        ASSERT_TRUE(Image::save(many + "q-bad.png", own.data(), 8, 8));
+      }
+    }
+    index.close();
+    FileSystem::instance().setSearchPaths({many});
+  }
+  void TearDown() override {
+    TextureCache::instance().setDecodeBudget(savedBudget);
+    SheetTest::TearDown();
+  }
+  bool loaded(int i) const {
+    return TextureCache::instance().isSheetLoaded(many + "sheet-m-" + std::to_string(i) + ".png");
+  }
+  // Each picture shows its own halves the right way up.
+  void expectPicturesDraw() {
+    Node* root = Node::create();
+    for (int i = 0; i < 4; ++i) root->addChild(sprite("p" + std::to_string(i) + ".png", 40 + 50 * i, 100));
+    gl->draw(root);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(near(gl->at(40 + 50 * i, 104), topOf(i))) << i << " " << str(gl->at(40 + 50 * i, 104));
+      EXPECT_TRUE(near(gl->at(40 + 50 * i, 96), bottomOf(i))) << i << " " << str(gl->at(40 + 50 * i, 96));
+    }
+  }
+  std::string many;
+  size_t savedBudget = TextureCache::instance().getDecodeBudget();
+};
+
+}  // namespace
+
+TEST_F(SheetBatchTest, APreloadLoadsEveryGoodSheetWhateverTheBudgetAndLogsTheBadOnes) {
+  TextureCache& cache = TextureCache::instance();
+  // One sheet waiting at a time, two, and the default.
+  for (size_t budget : {size_t(1), size_t(2 * 20 * 24 * 4), savedBudget}) {
+    SCOPED_TRACE(budget);
+    cache.removeAll();
+    cache.setDecodeBudget(budget);
+    LogCapture log;
+    EXPECT_EQ(cache.preloadSheets(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(loaded(i)) << i;
+    EXPECT_EQ(cache.getSheetCount(), 4u);
+    EXPECT_TRUE(log.has({"not found", "sheet-m-missing.png"})) << log.all();
+    EXPECT_TRUE(log.has({"cannot decode", "sheet-m-bad.png"})) << log.all();
+    EXPECT_TRUE(log.has({"sheet-m-size.png", "index says 24x24"})) << log.all();
+    // Their pixels come through whatever the budget, then nothing is left on its way.
+    EXPECT_EQ(cache.settlePending(), 4);
+    EXPECT_EQ(cache.getPendingCount(), 0u);
+    expectPicturesDraw();
+    // Nothing more to load the second time.
+    EXPECT_EQ(cache.preloadSheets(), 0);
+  }
+}
+
+TEST_F(SheetBatchTest, TheFirstPictureOfAScenesSheetBringsThemAll) {
+  TextureCache& cache = TextureCache::instance();
+  cache.removeAll();
+  LogCapture log;
+  Texture* third = cache.addImage("p2.png");
+  ASSERT_NE(third, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(loaded(i)) << i;
+  EXPECT_EQ(cache.preloadSheets(), 0);
+  expectPicturesDraw();
+  // A picture whose sheet cannot load comes from its own file.
+  Texture* own = cache.addImage("q-bad.png");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->getSheet(), nullptr);
+  EXPECT_EQ(own->getPixelsWide(), 8);
+  EXPECT_TRUE(log.has({"cannot decode", "sheet-m-bad.png"})) << log.all();
+}
+
+namespace {
+
+// Pictures of their own, big enough to take a while to decode: the upper half one colour, the
+// lower half another.
+class OwnPictureTest : public SheetTest {
+ protected:
+  static constexpr int kSize = 256;
+  void SetUp() override {
+    SheetTest::SetUp();
+    own = gl->tempDir() + "/own/";
+    ASSERT_EQ(system(("mkdir -p '" + own + "'").c_str()), 0);
+    for (int i = 0; i < 6; ++i) {
+      std::vector<uint8_t> px(kSize * kSize * 4);
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          Color4B c = y < kSize / 2 ? topOf(i % 4) : bottomOf(i % 4);
+          // Noise in the low bits, so the file does not shrink to nothing.
+          uint8_t* p = &px[(y * kSize + x) * 4];
+          p[0] = (uint8_t)(c.r ^ ((x * 7 + y * 13) & 1));
+          p[1] = c.g, p[2] = c.b, p[3] = 255;
+        }
+      ASSERT_TRUE(Image::save(own + name(i), px.data(), kSize, kSize));
+    }
+    // A good header on damaged pixel data.
+    std::ifstream in(own + name(0), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(own + "damaged.png", std::ios::binary) << bytes;
+    FileSystem::instance().setSearchPaths({own});
+    TextureCache::instance().removeAll();
+  }
+  static std::string name(int i) { return "own-" + std::to_string(i) + ".png"; }
+  // A picture 16 points high drawn at x, 100 shows its halves the right way up.
+  void expectDrawn(int i, float x) {
+    EXPECT_TRUE(near(gl->at(x, 104), topOf(i % 4))) << i << " " << str(gl->at(x, 104));
+    EXPECT_TRUE(near(gl->at(x, 96), bottomOf(i % 4))) << i << " " << str(gl->at(x, 96));
+  }
+  Sprite* placed(Texture* t, float x) {
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setScale(16.0f * 2 / kSize);
+    s->setPosition(x, 100);
+    return s;
+  }
+  std::string own;
+};
+
+}  // namespace
+
+TEST_F(OwnPictureTest, APictureIsServedAtItsFirstDrawWhileItDecodes) {
+  TextureCache& cache = TextureCache::instance();
+  Texture* t = cache.addImage(name(1));
+  ASSERT_NE(t, nullptr);
+  // Sized from the header at once; asked for again, the same texture.
+  EXPECT_EQ(t->getPixelsWide(), kSize);
+  EXPECT_EQ(t->getPixelsHigh(), kSize);
+  EXPECT_TRUE(t->isPending());
+  EXPECT_EQ(cache.addImage(name(1)), t);
+  Node* root = Node::create();
+  root->addChild(placed(t, 60));
+  gl->draw(root);
+  EXPECT_FALSE(t->isPending());
+  EXPECT_EQ(cache.getPendingCount(), 0u);
+  expectDrawn(1, 60);
+}
+
+TEST_F(OwnPictureTest, AllArriveBeforeTheSceneThatAskedForThemDraws) {
+  TextureCache& cache = TextureCache::instance();
+  LogCapture log;
+  Scene* scene = Scene::create();
+  std::vector<Texture*> textures;
+  for (int i = 0; i < 6; ++i) {
+    textures.push_back(cache.addImage(name(i)));
+    ASSERT_NE(textures.back(), nullptr);
+    scene->addChild(placed(textures.back(), 24 + 45 * i));
+  }
+  Texture* damaged = cache.addImage("damaged.png");
+  ASSERT_NE(damaged, nullptr);  // its header is good
+  gl->run(scene);
+  // Asking the scene to run brought every picture in, the damaged one logged.
+  EXPECT_EQ(cache.getPendingCount(), 0u);
+  for (Texture* t : textures) EXPECT_FALSE(t->isPending());
+  EXPECT_TRUE(log.has({"cannot decode image damaged.png"})) << log.all();
+  const unsigned before = gl->getRenderer()->getStats().textureUploads;
+  gl->step();
+  // The frame itself uploaded nothing.
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, before);
+  for (int i = 0; i < 6; ++i) expectDrawn(i, 24 + 45 * i);
+}
+
+TEST_F(OwnPictureTest, DroppingEverythingMidDecodeIsClean) {
+  TextureCache& cache = TextureCache::instance();
+  for (int round = 0; round < 3; ++round) {
+    RefPtr<Texture> held;
+    for (int i = 0; i < 6; ++i) {
+      Texture* t = cache.addImage(name(i));
+      ASSERT_NE(t, nullptr);
+      if (i == 5) held = t;
+    }
+    cache.removeAll();
+    EXPECT_EQ(cache.getPendingCount(), 0u);
+    // A texture someone still holds stays usable, only empty.
+    EXPECT_FALSE(held->isPending());
+    EXPECT_EQ(held->getPixelsWide(), kSize);
+  }
+  // And the cache works on afterwards.
+  Node* root = Node::create();
+  root->addChild(placed(cache.addImage(name(2)), 60));
+  gl->draw(root);
+  expectDrawn(2, 60);
 }
