@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "GameList.h"
 #include "Hover/HoverOpenScene.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
@@ -37,7 +38,8 @@ bool AppDelegate::launch() {
 
   stage.setStatsShown(false);
   stage.setFrameInterval(1.0 / 60);
-  stage.runWithScene(HoverOpenScene::createScene());
+  if (firstGame.empty() || firstGame == GameList::kStartGame || !GameList::open(firstGame))
+    stage.runWithScene(HoverOpenScene::createScene());
 
   Settings& settings = Settings::instance();
   Audio::instance().setEffectsVolume(settings.getBool("soundOn", true) ? 0.4f : 0.0f);

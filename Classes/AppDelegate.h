@@ -1,7 +1,9 @@
 #pragma once
 // The application object: configures the stage, the asset search and the frame rate at launch,
-// starts the Hover title and applies the stored sound switches; handles the background and
-// foreground events.
+// starts the Hover title (or the first scene of the game asked for) and applies the stored sound
+// switches; handles the background and foreground events.
+#include <string>
+
 #include "engine/host/App.h"
 
 class AppDelegate : public engine::App {
@@ -15,7 +17,14 @@ class AppDelegate : public engine::App {
   // The application object of the process: the one constructed last, null before any.
   static AppDelegate* instance();
 
+  // A game (by GameList name) whose first scene the launch runs instead of the Hover title, so
+  // the title is never made; a game that cannot open leaves the title. Set before launch.
+  void setFirstGame(const std::string& name) { firstGame = name; }
+
   bool launch() override;
   void enterBackground() override;
   void enterForeground() override;
+
+ private:
+  std::string firstGame;
 };

@@ -1,7 +1,6 @@
 #include "AppChoice.h"
 
 #include "AppDelegate.h"
-#include "GameList.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
@@ -49,8 +48,14 @@ void startAudio() {
 }  // namespace
 
 std::unique_ptr<engine::App> makeApp(const engine::HostOptions& options) {
-  if (options.demo) return std::make_unique<engine::DemoApp>();
-  return std::make_unique<AppDelegate>();
+  if (options.demo) {
+    if (!options.game.empty())
+      ELOG_WARN(kTag, "--game %s: ignored with --demo", options.game.c_str());
+    return std::make_unique<engine::DemoApp>();
+  }
+  auto app = std::make_unique<AppDelegate>();
+  app->setFirstGame(options.game);
+  return app;
 }
 
 void installHooks(engine::HostRunner& runner) {
@@ -61,14 +66,6 @@ void installHooks(engine::HostRunner& runner) {
     // A file that cannot be used is logged; the other one still works.
     bridgeSink().open(o.bridgeLog, o.bridgeReplies);
     bridgeSink().install();
-  };
-  runner.hooks().afterLaunch = [](const engine::HostOptions& o) {
-    if (o.game.empty()) return;
-    if (o.demo) {
-      ELOG_WARN(kTag, "--game %s: ignored with --demo", o.game.c_str());
-      return;
-    }
-    GameList::open(o.game);
   };
   // Scripted replies arrive as the app side would send them.
   runner.hooks().reply = [](const std::string& json) { engine::Bridge::instance().receive(json); };

@@ -6,7 +6,6 @@
 
 #include "AndroidLog.h"
 #include "AppDelegate.h"
-#include "GameList.h"
 #include "JniBridge.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
@@ -45,8 +44,6 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
 
   // Lives until the process ends; AppDelegate::instance() finds it.
   auto* app = new AppDelegate();
-  std::string first = JniBridge::toUtf8(env, game);
-  AppGlue::instance().setApp(app, [first] {
-    if (!first.empty()) GameList::open(first);
-  });
+  app->setFirstGame(JniBridge::toUtf8(env, game));
+  AppGlue::instance().setApp(app);
 }

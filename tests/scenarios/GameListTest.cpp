@@ -2,6 +2,7 @@
 // scene replaces the title before the next frame; a game that cannot open leaves both alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,5 +128,42 @@ TEST_F(GameOpen, AGameThatCannotOpenLeavesTheTitle) {
       EXPECT_TRUE(stage.loggedLine(r.logged));
     }
     expectUnchanged();
+  }
+}
+
+TEST(GameLaunch, AFirstGameRunsInPlaceOfTheTitle) {
+  struct Row {
+    const char* game;
+    bool title;             // the Hover title runs
+    const char* firstPath;  // the first search path after the launch; null: no game's folder
+  };
+  const std::vector<Row> rows = {
+      {"corsair", false, "publish/corsair/"},
+      {"nebula", false, "publish/nebula/"},
+      {"hover", true, nullptr},
+      {"nosuch", true, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.game);
+    HoverStage stage;
+    ASSERT_TRUE(stage.ok());
+    AppDelegate app;
+    app.setFirstGame(r.game);
+    ASSERT_TRUE(app.launch());
+    stage.step(2);
+    ASSERT_NE(Stage::instance().getRunningScene(), nullptr);
+    EXPECT_EQ(stage.top<HoverOpenScene>() != nullptr, r.title);
+    const std::vector<std::string> paths = FileSystem::instance().getSearchPaths();
+    ASSERT_FALSE(paths.empty());
+    if (r.firstPath) {
+      EXPECT_EQ(paths[0], r.firstPath);
+    } else {
+      for (const std::string& p : paths)
+        EXPECT_FALSE(p.rfind("publish/", 0) == 0 && p != "publish/") << p;
+    }
+    // The title announces itself only when it runs; a game opened at launch never made it.
+    const std::vector<std::string> sent = stage.sent();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(kShowBanner)), r.title ? 1 : 0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string(kHideBanner)), 0);
   }
 }
