@@ -1,5 +1,7 @@
 #include "Shared/QMSoftMaskNode.h"
 
+#include <utility>
+
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
@@ -8,7 +10,48 @@ namespace {
 const uint32_t kGlZero = 0;
 const uint32_t kGlOne = 1;
 const uint32_t kGlDstAlpha = 0x0304;
+
+template <class T>
+void put(std::vector<uint8_t>& out, const T& v) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&v);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+// One sprite's part of the key: everything its draw into the canvas depends on. A sprite
+// with children is keyed as always changed, since they are not followed.
+bool putSprite(std::vector<uint8_t>& out, const engine::Sprite* s) {
+  if (!s) {
+    put<uint8_t>(out, 0);
+    return true;
+  }
+  if (s->getChildrenCount() > 0) return false;
+  put<uint8_t>(out, 1);
+  put<uint8_t>(out, s->isVisible() ? 1 : 0);
+  if (!s->isVisible()) return true;
+  engine::Texture* t = s->getTexture();
+  put(out, t);
+  put<uint32_t>(out, t ? t->getName() : 0);
+  put(out, s->getProgram());
+  put(out, s->getBlendFunc().src);
+  put(out, s->getBlendFunc().dst);
+  put(out, s->getContentSize().width);
+  put(out, s->getContentSize().height);
+  engine::Quad q = s->makeQuad(s->getNodeToWorldTransform());
+  for (const engine::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+    put(out, v->x);
+    put(out, v->y);
+    put(out, v->color.r);
+    put(out, v->color.g);
+    put(out, v->color.b);
+    put(out, v->color.a);
+    put(out, v->u);
+    put(out, v->v);
+  }
+  return true;
+}
 }  // namespace
+
+QMSoftMaskNode::QMSoftMaskNode() : engine::GlResource(engine::GlResource::Order::Renderer) {}
 
 QMSoftMaskNode* QMSoftMaskNode::create() {
   auto* node = new QMSoftMaskNode();
@@ -76,16 +119,37 @@ void QMSoftMaskNode::setBrush(engine::Sprite* s) { brush = s; }
 engine::Sprite* QMSoftMaskNode::getForeground() const { return foreground.get(); }
 void QMSoftMaskNode::setForeground(engine::Sprite* s) { foreground = s; }
 
-void QMSoftMaskNode::redraw() {
+void QMSoftMaskNode::redraw() { drawCanvas(currentKey()); }
+
+void QMSoftMaskNode::drawCanvas(std::vector<uint8_t> key) {
   if (!layer) return;
   layer->beginWithClear(engine::Color4F(0, 0, 0, 0));
   if (brush) layer->drawNode(brush.get());
   if (foreground) layer->drawNode(foreground.get());
   layer->end();
+  ++redraws;
+  drawnKey = std::move(key);
+}
+
+std::vector<uint8_t> QMSoftMaskNode::currentKey() const {
+  std::vector<uint8_t> key;
+  key.reserve(256);
+  put(key, layer);
+  put<uint32_t>(key, layer && layer->getTexture() ? layer->getTexture()->getName() : 0);
+  if (!putSprite(key, brush.get()) || !putSprite(key, foreground.get())) return {};
+  return key;
+}
+
+bool QMSoftMaskNode::redrawIfChanged() {
+  if (!layer) return false;
+  std::vector<uint8_t> key = currentKey();
+  if (!key.empty() && key == drawnKey) return false;
+  drawCanvas(std::move(key));
+  return true;
 }
 
 void QMSoftMaskNode::visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld,
                            bool parentDirty) {
-  if (isVisible()) redraw();
+  if (isVisible()) redrawIfChanged();
   Node::visit(renderer, parentToWorld, parentDirty);
 }

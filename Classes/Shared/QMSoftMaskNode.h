@@ -1,11 +1,19 @@
 #pragma once
 // A full-screen canvas in which a faint tinted logo shows only where a brush sprite has drawn.
-// Each time the node is drawn it clears its canvas, draws the brush (which writes its own
-// colour and alpha) and then the logo (multiplied by the alpha already there). The caller grows
-// the brush's scale to reveal the logo from the centre outwards.
+// The canvas is cleared, the brush drawn (writing its own colour and alpha) and then the logo
+// (multiplied by the alpha already there). The caller grows the brush's scale to reveal the
+// logo from the centre outwards.
+//
+// The canvas is redrawn only when what it would show changes: the brush's or the logo's quad
+// (transform, size, texture rectangle, flip, colour, opacity), texture, program, blend or
+// visibility, or after a GL context loss (the canvas comes back empty). Otherwise the last
+// canvas is shown as it is.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/GlResource.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -14,7 +22,7 @@ class Sprite;
 class Touch;
 }  // namespace engine
 
-class QMSoftMaskNode : public engine::Node {
+class QMSoftMaskNode : public engine::Node, public engine::GlResource {
  public:
   // Autoreleased, or null (a missing picture or no renderer).
   static QMSoftMaskNode* create();
@@ -40,6 +48,15 @@ class QMSoftMaskNode : public engine::Node {
 
   // Redraws the canvas (brush, then logo) now.
   void redraw();
+  // Redraws the canvas if what it shows has changed since it was last drawn; true if it did.
+  bool redrawIfChanged();
+  // How many times the canvas has been drawn.
+  uint64_t getRedrawCount() const { return redraws; }
+  // Forgets the drawn canvas: the next visit redraws it.
+  void invalidate() { drawnKey.clear(); }
+
+  void glLost() override { invalidate(); }
+  void glRestore() override { invalidate(); }
   void visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld,
              bool parentDirty) override;
 
@@ -47,4 +64,14 @@ class QMSoftMaskNode : public engine::Node {
   engine::RefPtr<engine::Sprite> brush;       // held, not a child
   engine::RefPtr<engine::Sprite> foreground;  // held, not a child
   engine::RenderTexture* layer = nullptr;     // the only child
+
+ protected:
+  QMSoftMaskNode();
+
+ private:
+  void drawCanvas(std::vector<uint8_t> key);
+  // What the canvas would show now, as bytes; empty never matches.
+  std::vector<uint8_t> currentKey() const;
+  std::vector<uint8_t> drawnKey;
+  uint64_t redraws = 0;
 };

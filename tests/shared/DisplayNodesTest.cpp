@@ -1,6 +1,7 @@
 // The drawing services on real GL: progress frame, soft mask, ring, silhouette, pixel overlap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "Shared/QMSoftMaskNode.h"
 #include "Shared/SingleCircle.h"
 #include "engine/device/Device.h"
+#include "engine/render/GlResource.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -95,6 +98,92 @@ TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
   Color4B corner = layer->readPixel(2, 2);
   EXPECT_EQ(corner.r, 0) << str(corner);
   EXPECT_TRUE(near(gl.at(5, 5), kBlack)) << str(gl.at(5, 5));
+}
+
+// The canvas is drawn again only when one of its inputs changes, and what it shows then is what
+// a redraw every frame would show.
+TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  engine::RenderTexture* layer = mask->getLayer();
+  engine::Sprite* brush = mask->getBrush();
+  engine::Sprite* logo = mask->getForeground();
+  ASSERT_TRUE(layer && brush && logo);
+  brush->setScale(1);
+  auto whole = [&] { return layer->readPixels(0, 0, 640, 1136); };
+  engine::RefPtr<engine::Texture> other(engine::TextureCache::instance().addImage("mask.png"));
+  ASSERT_TRUE(other);
+
+  gl.draw(mask);
+  const uint64_t first = mask->getRedrawCount();
+  EXPECT_EQ(first, 1u);
+  gl.draw(mask);
+  EXPECT_EQ(mask->getRedrawCount(), first) << "nothing changed";
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool redraws;
+  };
+  const Case cases[] = {
+      {"brush scale", [&] { brush->setScale(0.8f); }, true},
+      {"brush scale set to the same", [&] { brush->setScale(0.8f); }, false},
+      {"brush position", [&] { brush->setPosition(brush->getPosition() + Vec2(7, -3)); }, true},
+      {"brush rotation", [&] { brush->setRotation(20); }, true},
+      {"brush opacity", [&] { brush->setOpacity(90); }, true},
+      {"brush colour", [&] { brush->setColor(engine::Color3B(255, 40, 40)); }, true},
+      {"brush blend", [&] { brush->setBlendFunc(engine::BlendFunc::ALPHA_PREMULTIPLIED); }, true},
+      {"brush hidden", [&] { brush->setVisible(false); }, true},
+      {"brush shown", [&] { brush->setVisible(true); }, true},
+      {"logo scale", [&] { logo->setScale(0.5f); }, true},
+      {"logo position", [&] { logo->setPosition(logo->getPosition() + Vec2(-11, 5)); }, true},
+      {"logo opacity", [&] { logo->setOpacity(200); }, true},
+      {"logo colour", [&] { logo->setColor(engine::Color3B(20, 200, 250)); }, true},
+      {"logo colour set to the same", [&] { logo->setColor(engine::Color3B(20, 200, 250)); },
+       false},
+      {"logo flipped", [&] { logo->setFlippedX(true); }, true},
+      {"logo texture", [&] { logo->setTexture(other.get()); }, true},
+      {"logo texture rectangle", [&] { logo->setTextureRect(engine::Rect(0, 0, 300, 200)); },
+       true},
+      {"logo hidden", [&] { logo->setVisible(false); }, true},
+      {"mask hidden: not drawn at all", [&] { mask->setVisible(false); }, false},
+      {"mask shown again, nothing else changed", [&] { mask->setVisible(true); }, false},
+      {"no brush", [&] { mask->setBrush(nullptr); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = mask->getRedrawCount();
+    c.change();
+    gl.draw(mask);
+    EXPECT_EQ(mask->getRedrawCount(), before + (c.redraws ? 1 : 0));
+    gl.draw(mask);
+    EXPECT_EQ(mask->getRedrawCount(), before + (c.redraws ? 1 : 0)) << "a second frame";
+    if (!mask->isVisible()) continue;
+    std::vector<uint8_t> kept = whole();
+    mask->redraw();
+    EXPECT_TRUE(kept == whole()) << "the kept canvas differs from a fresh redraw";
+  }
+}
+
+TEST_F(SoftMask, DrawsAgainAfterAContextLoss) {
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  engine::RenderTexture* layer = mask->getLayer();
+  mask->getBrush()->setScale(1);
+  gl.draw(mask);
+  Color4B before = layer->readPixel(320, 568);
+  ASSERT_GT(before.a, 0) << str(before);
+  const uint64_t count = mask->getRedrawCount();
+
+  engine::GlResource::contextReplaced();
+  EXPECT_EQ(layer->readPixel(320, 568).a, 0) << "the new canvas starts empty";
+  gl.draw(mask);
+  EXPECT_EQ(mask->getRedrawCount(), count + 1);
+  Color4B after = layer->readPixel(320, 568);
+  EXPECT_EQ(after.r, before.r) << str(after);
+  EXPECT_EQ(after.a, before.a) << str(after);
+  gl.draw(mask);
+  EXPECT_EQ(mask->getRedrawCount(), count + 1);
 }
 
 class Ring : public shared_test::GLTest {};
