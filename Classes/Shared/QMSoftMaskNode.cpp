@@ -49,6 +49,15 @@ bool putSprite(std::vector<uint8_t>& out, const engine::Sprite* s) {
   }
   return true;
 }
+// Whether a sprite drawn alone into the canvas leaves it as it is.
+bool drawsNothing(const engine::Sprite* s) {
+  if (!s || !s->isVisible() || !s->getTexture()) return true;
+  if (s->getChildrenCount() > 0) return false;
+  const engine::Size size = s->getContentSize();
+  if (size.width <= 0 || size.height <= 0 || s->getScaleX() == 0 || s->getScaleY() == 0)
+    return true;
+  return false;
+}
 }  // namespace
 
 QMSoftMaskNode::QMSoftMaskNode() : engine::GlResource(engine::GlResource::Order::Renderer) {}
@@ -129,6 +138,8 @@ void QMSoftMaskNode::drawCanvas(std::vector<uint8_t> key) {
   layer->end();
   ++redraws;
   drawnKey = std::move(key);
+  canvasEmpty = drawsNothing(brush.get()) &&
+                (drawsNothing(foreground.get()) || foreground->getBlendFunc().src == kGlDstAlpha);
 }
 
 std::vector<uint8_t> QMSoftMaskNode::currentKey() const {
@@ -150,6 +161,12 @@ bool QMSoftMaskNode::redrawIfChanged() {
 
 void QMSoftMaskNode::visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld,
                            bool parentDirty) {
-  if (isVisible()) redrawIfChanged();
+  if (!isVisible()) return;
+  redrawIfChanged();
+  // A canvas left empty adds nothing to the frame.
+  if (canvasEmpty) {
+    if (parentDirty) worldDirty = true;
+    return;
+  }
   Node::visit(renderer, parentToWorld, parentDirty);
 }

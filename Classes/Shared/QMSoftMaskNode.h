@@ -7,7 +7,8 @@
 // The canvas is redrawn only when what it would show changes: the brush's or the logo's quad
 // (transform, size, texture rectangle, flip, colour, opacity), texture, program, blend or
 // visibility, or after a GL context loss (the canvas comes back empty). Otherwise the last
-// canvas is shown as it is.
+// canvas is shown as it is. A canvas the brush has not drawn on (the logo only multiplies the
+// alpha already there) stays out of the frame.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   void redraw();
   // Redraws the canvas if what it shows has changed since it was last drawn; true if it did.
   bool redrawIfChanged();
+  // Whether the canvas as last drawn is wholly transparent (then it is not drawn into the frame).
+  bool isCanvasEmpty() const { return canvasEmpty; }
   // How many times the canvas has been drawn.
   uint64_t getRedrawCount() const { return redraws; }
   // Forgets the drawn canvas: the next visit redraws it.
@@ -74,4 +77,5 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   std::vector<uint8_t> currentKey() const;
   std::vector<uint8_t> drawnKey;
   uint64_t redraws = 0;
+  bool canvasEmpty = false;
 };

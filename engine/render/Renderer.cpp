@@ -80,7 +80,10 @@ void Renderer::glLost() {
   targetOpaque = false;
 }
 
-void Renderer::glRestore() { makeObjects(); }
+void Renderer::glRestore() {
+  makeObjects();
+  warm = false;
+}
 
 void Renderer::makeObjects() {
   glGenBuffers(1, &vbo);
@@ -121,6 +124,7 @@ void Renderer::setProjectionFor(const Rect& r) {
 }
 
 void Renderer::beginFrame(const Rect& w) {
+  if (!warm) warmUp();
   targets.clear();
   clipDepth = 0;
   clips.clear();
@@ -623,6 +627,101 @@ Color4B Renderer::readPixel(int x, int y) {
   }
   if (current != frameFbo) glBindFramebuffer(GL_FRAMEBUFFER, current);
   return {p[0], p[1], p[2], p[3]};
+}
+
+// Shader warm-up: kept apart from the batching above; it uses GL directly and leaves the
+// state that beginFrame sets.
+bool Renderer::warmUp() {
+  // Only onto the frame itself: not inside a render target or a clip.
+  if (!targets.empty() || !clips.empty()) return false;
+  flush();
+  warm = true;
+  if (frameW <= 0 || frameH <= 0) return false;
+  // What the games draw onto the frame: pictures under every blend they use, solid colours,
+  // text. Draws into render targets and stencil marks take other variants; they are left to
+  // their first frame.
+  const BlendFunc pictureBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                                     BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                     BlendFunc{GL_SRC_ALPHA, GL_ONE}};
+  const BlendFunc solidBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE};
+  const BlendFunc textBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED};
+  struct Pass {
+    const char* program;
+    int texture;  // 0 none (white), 1 RGBA, 2 A8
+    const BlendFunc* blends;
+    size_t blendCount;
+  };
+  const Pass passes[] = {{Program::kPositionTextureColor, 1, pictureBlends, 4},
+                         {Program::kPositionColor, 0, solidBlends, 2},
+                         {Program::kText, 2, textBlends, 1}};
+  // Textures as the texture cache makes them (linear, clamped). The driver keys a variant on
+  // whether a texture's sides are powers of two, so one of each.
+  GLuint tex[2][2] = {};
+  glGenTextures(4, &tex[0][0]);
+  const uint8_t texels[9 * 4] = {};
+  for (int f = 0; f < 2; ++f) {
+    for (int n = 0; n < 2; ++n) {
+      const int side = n == 0 ? 1 : 3;
+      const GLenum format = f == 0 ? GL_RGBA : GL_ALPHA;
+      glBindTexture(GL_TEXTURE_2D, tex[f][n]);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, texels);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+  }
+  // A white quad left of the viewport: clipped away whole.
+  Vertex quad[4];
+  for (Vertex& v : quad) v.color = Color4B(255, 255, 255, 255);
+  const float x0 = -4, x1 = -3, y0 = 0, y1 = 1;
+  quad[0].x = x0, quad[0].y = y0;
+  quad[1].x = x1, quad[1].y = y0;
+  quad[2].x = x0, quad[2].y = y1;
+  quad[3].x = x1, quad[3].y = y1;
+  float identity[16] = {};
+  identity[0] = identity[5] = identity[15] = 1;
+  identity[10] = -1;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+  glViewport(0, 0, frameW, frameH);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glEnable(GL_BLEND);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+  bindQuadIndices(1);
+  glEnableVertexAttribArray(Program::kPosition);
+  glEnableVertexAttribArray(Program::kColor);
+  glEnableVertexAttribArray(Program::kTexCoord);
+  glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, x));
+  glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, color));
+  glVertexAttribPointer(Program::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, u));
+  glActiveTexture(GL_TEXTURE0);
+  int drawn = 0;
+  for (const Pass& pass : passes) {
+    Program* prog = Program::builtin(pass.program);
+    if (!prog || !prog->getName()) continue;
+    prog->use(identity);
+    for (int n = 0; n < (pass.texture ? 2 : 1); ++n) {
+      glBindTexture(GL_TEXTURE_2D, pass.texture ? tex[pass.texture - 1][n] : whiteTexture);
+      for (size_t i = 0; i < pass.blendCount; ++i) {
+        glBlendFunc(pass.blends[i].src, pass.blends[i].dst);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        ++drawn;
+      }
+    }
+  }
+  glDeleteTextures(4, &tex[0][0]);
+  currentProgram = nullptr;
+  return drawn > 0;
 }
 
 }  // namespace engine

@@ -61,6 +61,12 @@ class Renderer : public GlResource {
   int getFramePixelsHigh() const { return frameH; }
   void beginFrame(const Rect& world);
   void clear(const Color4F& color);
+  // Draws each built-in program once, under each blend the games use, onto the frame target
+  // with a quad that lies wholly outside it: no pixel changes, but the driver makes the shader
+  // variants for this target now rather than at their first draw in play. The first frame
+  // after start (and after a new context) does this by itself; true when it drew.
+  bool warmUp();
+  bool isWarm() const { return warm; }
   // Flushes everything pending.
   void endFrame();
   void flush();
@@ -176,6 +182,7 @@ class Renderer : public GlResource {
 
   uint32_t frameFbo = 0;
   int frameW = 0, frameH = 0;
+  bool warm = false;
   std::vector<TargetState> targets;  // pushed render targets; back() is current
   std::vector<SavedTarget> savedTargets;  // what each push replaced, with its clips
   Rect world;

@@ -8,6 +8,7 @@
 
 #include "GLTestStage.h"
 #include "engine/base/Log.h"
+#include "engine/render/GlResource.h"
 #include "engine/render/Program.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
@@ -573,4 +574,62 @@ TEST_F(RendererTest, QuadsAndTrianglesShareABatch) {
     EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), vertices);
     root->removeChild(n);
   }
+}
+
+namespace {
+// Warms the shaders in the middle of the frame it is drawn in.
+class WarmingNode : public Node {
+ public:
+  bool drew = false;
+  void draw(Renderer* r, const AffineTransform&) override { drew = r->warmUp(); }
+};
+}  // namespace
+
+// The warm-up draws nothing that shows: the frame it runs in, and the frames after, are the
+// same as without it, and it runs again for a new context.
+TEST_F(RendererTest, ShaderWarmUpChangesNoPixel) {
+  Texture* a = gl->solidTexture("wa.png", 4, 4, Color4B(200, 40, 10, 255));
+  Texture* b = gl->solidTexture("wb.png", 3, 3, Color4B(10, 90, 220, 160));
+  Renderer* r = Renderer::instance();
+  auto build = [&](bool warming) {
+    root->removeAllChildren();
+    Sprite* s1 = Sprite::createWithTexture(a);
+    s1->setScale(20);
+    s1->setPosition(100, 100);
+    root->addChild(s1);
+    WarmingNode* w = nullptr;
+    if (warming) {
+      w = new WarmingNode();
+      w->autorelease();
+      root->addChild(w);
+    }
+    Sprite* s2 = Sprite::createWithTexture(b);
+    s2->setScale(30);
+    s2->setPosition(120, 110);
+    s2->setBlendFunc(BlendFunc::ADDITIVE);
+    root->addChild(s2);
+    return w;
+  };
+  build(false);
+  gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+  EXPECT_TRUE(r->isWarm()) << "the first frame warms";
+  const std::vector<uint8_t> plain = r->readFrame();
+  const unsigned plainCalls = r->getLastFrameDrawCalls();
+
+  WarmingNode* w = build(true);
+  gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+  EXPECT_TRUE(w->drew);
+  EXPECT_TRUE(r->readFrame() == plain) << "a warm-up in the middle of a frame";
+  EXPECT_EQ(r->getLastFrameDrawCalls(), plainCalls) << "its draws are not counted";
+
+  EXPECT_TRUE(r->warmUp());
+  build(false);
+  gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+  EXPECT_TRUE(r->readFrame() == plain) << "the frame after a warm-up";
+
+  GlResource::contextReplaced();
+  EXPECT_FALSE(r->isWarm());
+  gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+  EXPECT_TRUE(r->isWarm());
+  EXPECT_TRUE(r->readFrame() == plain) << "the first frame in a new context";
 }

@@ -79,8 +79,11 @@ TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
   ASSERT_EQ(layer->getPixelsWide(), 640);
   ASSERT_EQ(layer->getPixelsHigh(), 1136);
 
-  // Brush at scale 0: nothing at all.
+  // Brush at scale 0: nothing at all, and the empty canvas is not drawn into the frame.
   gl.draw(mask);
+  EXPECT_TRUE(mask->isCanvasEmpty());
+  gl.draw(mask);
+  EXPECT_EQ(engine::Renderer::instance()->getLastFrameDrawCalls(), 0u) << "an empty canvas";
   for (Vec2 px : {Vec2(320, 568), Vec2(300, 600), Vec2(10, 10), Vec2(630, 1120)}) {
     Color4B c = layer->readPixel(static_cast<int>(px.x), static_cast<int>(px.y));
     EXPECT_EQ(c.a, 0) << str(c);
@@ -91,6 +94,9 @@ TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
   // Grown brush: the faint pink logo shows in the middle, not in the corner.
   mask->getBrush()->setScale(1);
   gl.draw(mask);
+  EXPECT_FALSE(mask->isCanvasEmpty());
+  gl.draw(mask);
+  EXPECT_EQ(engine::Renderer::instance()->getLastFrameDrawCalls(), 1u) << "the kept canvas";
   Color4B centre = layer->readPixel(320, 568);
   EXPECT_GT(centre.r, 0) << str(centre);
   EXPECT_GT(centre.r, centre.b) << str(centre);
