@@ -3,9 +3,9 @@
 // Start-up: `arcade --headless --game G --frames 1`, from the spawn to the exit, for every game;
 // the games take turns run by run. Memory: the peak resident set of a 3,000-frame headless
 // session of every game (a tap every 20 frames, so play starts, ends and starts again), next to
-// the floor: a process of this binary that only opens the same headless EGL surface, draws one
-// cleared frame and exits ("--floor"), and a second reference that also draws one textured quad
-// through the renderer ("--floor-quad").
+// the floor: a process of this binary that only opens the same headless EGL surface, clears one
+// frame with GL alone and exits ("--floor"), and a second reference that draws one textured quad
+// through the renderer, its shader warm-up included ("--floor-quad").
 // The children run with SDL_AUDIODRIVER=dummy (as the tests do), so the mixer opens and mixes
 // as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
 // length, default 3000), --only NAME (one game), --skip-memory, --skip-startup, --host PATH
@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <GLES2/gl2.h>
 
 #include "GameList.h"
 #include "engine/host/egl/EglHost.h"
@@ -81,21 +83,29 @@ double median(std::vector<double> v) {
 int floorChild(bool quad) {
   engine::EglHost host;
   if (!host.open(640, 1136, "floor")) return 1;
+  if (!quad) {
+    // Bare EGL: one frame cleared with GL alone, nothing of ours drawn or compiled.
+    glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer());
+    glViewport(0, 0, 640, 1136);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    host.present();
+    host.close();
+    return 0;
+  }
   engine::Renderer* r = engine::Renderer::create();
   r->setFrameTarget(host.framebuffer(), 640, 1136);
   r->beginFrame(engine::Rect(0, 0, 320, 568));
   r->clear(engine::Color4F(0, 0, 0, 1));
-  if (quad) {
-    std::vector<uint8_t> px(64 * 64 * 4, 200);
-    engine::RefPtr<engine::Texture> t(engine::Texture::createWithData(px.data(), 64, 64));
-    engine::Quad q;
-    const engine::Color4B white(255, 255, 255, 255);
-    q.bl = {100, 100, white, 0, 0};
-    q.br = {164, 100, white, 1, 0};
-    q.tl = {100, 164, white, 0, 1};
-    q.tr = {164, 164, white, 1, 1};
-    r->drawQuads(&q, 1, t.get());
-  }
+  std::vector<uint8_t> px(64 * 64 * 4, 200);
+  engine::RefPtr<engine::Texture> t(engine::Texture::createWithData(px.data(), 64, 64));
+  engine::Quad q;
+  const engine::Color4B white(255, 255, 255, 255);
+  q.bl = {100, 100, white, 0, 0};
+  q.br = {164, 100, white, 1, 0};
+  q.tl = {100, 164, white, 0, 1};
+  q.tr = {164, 164, white, 1, 1};
+  r->drawQuads(&q, 1, t.get());
   r->endFrame();
   host.present();
   engine::Renderer::destroy();
