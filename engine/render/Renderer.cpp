@@ -40,6 +40,18 @@ bool keepsOpaque(const BlendFunc& b) {
 bool zeroSourceKeeps(const BlendFunc& b) {
   return b.dst == GL_ONE || b.dst == GL_ONE_MINUS_SRC_ALPHA || b.dst == GL_ONE_MINUS_SRC_COLOR;
 }
+// Vertex attributes from the bound vertex buffer, laid out as Vertex.
+void bindVertexLayout() {
+  glEnableVertexAttribArray(Program::kPosition);
+  glEnableVertexAttribArray(Program::kColor);
+  glEnableVertexAttribArray(Program::kTexCoord);
+  glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, x));
+  glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, color));
+  glVertexAttribPointer(Program::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        (const void*)offsetof(Vertex, u));
+}
 }  // namespace
 
 Renderer* Renderer::instance() { return gRenderer; }
@@ -229,15 +241,7 @@ void Renderer::drawRun(Run& run) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t),
                  run.indices.data(), GL_STREAM_DRAW);
   }
-  glEnableVertexAttribArray(Program::kPosition);
-  glEnableVertexAttribArray(Program::kColor);
-  glEnableVertexAttribArray(Program::kTexCoord);
-  glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, x));
-  glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, color));
-  glVertexAttribPointer(Program::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, u));
+  bindVertexLayout();
   prog->use(projection);
   glActiveTexture(GL_TEXTURE0);
   uint32_t bound = run.texture ? run.texture : whiteTexture;
@@ -695,15 +699,7 @@ bool Renderer::warmUp() {
   glBindBuffer(GL_ARRAY_BUFFER, vbo);
   glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
   bindQuadIndices(1);
-  glEnableVertexAttribArray(Program::kPosition);
-  glEnableVertexAttribArray(Program::kColor);
-  glEnableVertexAttribArray(Program::kTexCoord);
-  glVertexAttribPointer(Program::kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, x));
-  glVertexAttribPointer(Program::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, color));
-  glVertexAttribPointer(Program::kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        (const void*)offsetof(Vertex, u));
+  bindVertexLayout();
   glActiveTexture(GL_TEXTURE0);
   int drawn = 0;
   for (const Pass& pass : passes) {

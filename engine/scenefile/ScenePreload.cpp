@@ -52,14 +52,20 @@ void ScenePreload::addText(const std::string& font, float fontSize, const std::s
     atlas->warm(decodeUtf8(text));
 }
 
-bool ScenePreload::addSceneFile(const std::string& file) {
-  std::vector<std::string> stack;
+namespace {
+// The file's parse (from the reader's cache when its bytes are unchanged), or null, logged.
+std::shared_ptr<const SceneDocument> parseLogged(const std::string& file) {
   std::string error;
   std::shared_ptr<const SceneDocument> doc = SceneReader::parseFile(file, error);
-  if (!doc) {
-    ELOG_WARN(kTag, "preload: %s", error.c_str());
-    return false;
-  }
+  if (!doc) ELOG_WARN(kTag, "preload: %s", error.c_str());
+  return doc;
+}
+}  // namespace
+
+bool ScenePreload::addSceneFile(const std::string& file) {
+  std::vector<std::string> stack;
+  std::shared_ptr<const SceneDocument> doc = parseLogged(file);
+  if (!doc) return false;
   stack.push_back(file);
   return addDocument(*doc, stack);
 }
@@ -126,12 +132,8 @@ bool ScenePreload::addNode(const NodeDesc& d, std::vector<std::string>& stack) {
       if (std::find(stack.begin(), stack.end(), file) != stack.end() ||
           stack.size() >= kMaxIncludeDepth)
         return false;  // the reader reports such a file when it is read
-      std::string error;
-      std::shared_ptr<const SceneDocument> doc = SceneReader::parseFile(file, error);
-      if (!doc) {
-        ELOG_WARN(kTag, "preload: %s", error.c_str());
-        return false;
-      }
+      std::shared_ptr<const SceneDocument> doc = parseLogged(file);
+      if (!doc) return false;
       stack.push_back(file);
       ok = addDocument(*doc, stack) && ok;
       stack.pop_back();
