@@ -73,10 +73,11 @@ bool CircleGame::init() {
   const double now = Device::now();
   const double secs = std::floor(now);
   const int64_t usec = static_cast<int64_t>((now - secs) * 1e6);
-  const int32_t ms = static_cast<int32_t>(static_cast<uint32_t>(
-      static_cast<uint64_t>(static_cast<int64_t>(secs)) * 1000u + static_cast<uint64_t>(usec / 1000)));
+  const int32_t ms = static_cast<int32_t>(
+      static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(secs)) * 1000u +
+                            static_cast<uint64_t>(usec / 1000)));
   srand48(ms);
-  gameLevelInfos = {{30, 0}, {50, 5}, {100, 5}, {150, 10}, {200, 15},
+  gameLevelInfos = {{30, 0},   {50, 5},   {100, 5},  {150, 10}, {200, 15},
                     {300, 15}, {400, 20}, {500, 25}, {600, 30}};
   initData();
   return true;
@@ -217,7 +218,8 @@ Node* CircleGame::addChunk(const std::string& file) {
     root->setContentSize(Stage::instance().getVisibleSize());
   } else if (root->getContentSize().height <= 0) {
     ELOG_ERROR(kTag, "chunk %s has no height; it is given a screen's height", file.c_str());
-    root->setContentSize(Size(root->getContentSize().width, Stage::instance().getVisibleSize().height));
+    root->setContentSize(
+        Size(root->getContentSize().width, Stage::instance().getVisibleSize().height));
   }
   world->addChild(root, 0);
   chunks.push_back(root);
@@ -233,7 +235,8 @@ Node* CircleGame::addChunk(const std::string& file) {
         if (auto* circle = dynamic_cast<GameCircle*>(child)) circles.push_back(circle);
     }
     for (GameCircle* circle : circles) {
-      if (circle->getTag() != kNoTag) circle->setRotatingSpeed(static_cast<float>(circle->getTag()));
+      if (circle->getTag() != kNoTag)
+        circle->setRotatingSpeed(static_cast<float>(circle->getTag()));
       if (inverseOn) circle->inverseCircle(true);
     }
   }
@@ -314,9 +317,12 @@ void CircleGame::flightStep(float dt) {
   for (GameCircle* circle : allExistHoops()) {
     const int code = circle->checkCollisionType(probe);
     if (code == GameCircle::kNoContact) continue;
-    if (code == GameCircle::kLand) putDotOnCircle(dot, circle);
-    else if (code == GameCircle::kKill) deathMarked = true;
-    else if (code == GameCircle::kAbsorb) absorbDotOnCircleAndShoot(dot, circle);
+    if (code == GameCircle::kLand)
+      putDotOnCircle(dot, circle);
+    else if (code == GameCircle::kKill)
+      deathMarked = true;
+    else if (code == GameCircle::kAbsorb)
+      absorbDotOnCircleAndShoot(dot, circle);
     break;
   }
 }
@@ -370,8 +376,10 @@ void CircleGame::pickupStep() {
       pickup->setVisible(false);
       Audio::instance().playEffect("hit.mp3", false, 0.6f, 0, 0.5f);
       dot->playEatEffect();
-      if (isRed(pickup->getColor())) showScoreNearPos(2, at);
-      else absorbAllDots();
+      if (isRed(pickup->getColor()))
+        showScoreNearPos(2, at);
+      else
+        absorbAllDots();
     }
   }
 }
@@ -421,9 +429,9 @@ bool CircleGame::onTouchBegan(Touch* touch) {
     guide->setOpacity(0);
     guide->setScale(std::max(top / 480.0f, 480.0f / top));
     addChild(guide, 50);
-    guide->runAction(Sequence::create({FadeIn::create(0.2f), Delay::create(1.0f),
-                                       FadeOut::create(0.3f),
-                                       Call::create([this] { startPlaying(); })}));
+    guide->runAction(
+        Sequence::create({FadeIn::create(0.2f), Delay::create(1.0f), FadeOut::create(0.3f),
+                          Call::create([this] { startPlaying(); })}));
     touchAccepted = false;
     Node* title = titleNode;
     titleNode = nullptr;
@@ -446,8 +454,10 @@ void CircleGame::shoot(bool realTap) {
   const Vec2 centre = toWorldNode(circle);
   Vec2 toward = dot->getPosition();
   if (absorber) {
-    if (Sprite* shooter = absorber->findShootingSprite()) toward = toWorldNode(shooter);
-    else ELOG_ERROR(kTag, "CircleType5 has no shooting sprite (tag %d)", GameCircle::kShooterTag);
+    if (Sprite* shooter = absorber->findShootingSprite())
+      toward = toWorldNode(shooter);
+    else
+      ELOG_ERROR(kTag, "CircleType5 has no shooting sprite (tag %d)", GameCircle::kShooterTag);
   }
   const Vec2 d = toward - centre;
   const float a = std::atan2(d.y, d.x);
@@ -492,9 +502,9 @@ void CircleGame::absorbDotOnCircleAndShoot(GameDot* d, GameCircle* circle) {
   if (!d || !circle || circle == d->getLastOnCircle()) return;
   const float speed = circle->getRotatingSpeed();
   circle->setRotatingSpeed(2999);
-  circle->runAction(Sequence::create({EaseBackIn::create(ScaleBy::create(0.15f, 0.8f)),
-                                      Delay::create(0.25f),
-                                      EaseBackOut::create(ScaleBy::create(0.3f, 1.25f))}));
+  circle->runAction(
+      Sequence::create({EaseBackIn::create(ScaleBy::create(0.15f, 0.8f)), Delay::create(0.25f),
+                        EaseBackOut::create(ScaleBy::create(0.3f, 1.25f))}));
   d->setIgnorePositioning(true);
   d->setOnCircle(circle);
   circle->activateCircle(true);
@@ -502,8 +512,10 @@ void CircleGame::absorbDotOnCircleAndShoot(GameDot* d, GameCircle* circle) {
   WeakRef<GameCircle> held(circle);
   d->runAction(Sequence::create({MoveTo::create(0.1f, toWorldNode(circle)), Delay::create(0.4f),
                                  Call::create([this, held, speed] {
-                                   if (GameCircle* c = held.get()) finishAbsorbAndShoot(c, speed);
-                                   else dot->setIgnorePositioning(false);
+                                   if (GameCircle* c = held.get())
+                                     finishAbsorbAndShoot(c, speed);
+                                   else
+                                     dot->setIgnorePositioning(false);
                                  })}));
 }
 
@@ -515,8 +527,8 @@ void CircleGame::finishAbsorbAndShoot(GameCircle* circle, float speed) {
 
 void CircleGame::showScoreNearPos(int points, const Vec2& p) {
   score += points;
-  Label* label = Label::create(formatString("+%d", points), "ws.ttf", 15, Size::ZERO,
-                               TextHAlign::Center);
+  Label* label =
+      Label::create(formatString("+%d", points), "ws.ttf", 15, Size::ZERO, TextHAlign::Center);
   label->setTextColor(inverseOn ? Color4B(0, 0, 0, 255) : Color4B(255, 255, 255, 255));
   label->setAnchor(Vec2(0, 0.5f));
   label->setPosition(p);
@@ -569,8 +581,9 @@ void CircleGame::absorbAllDots() {
       if (pickup->getTag() != kPickupTag) continue;
       if (!screen.containsPoint(chunk->convertToWorldSpace(pickup->getPosition()))) continue;
       pickup->setTag(kCollectedTag);
-      pickup->runAction(Sequence::create({Delay::create(static_cast<float>(k) * 0.03f),
-                                          Call::create([this, pickup] { collectAbsorbedDot(pickup); })}));
+      pickup->runAction(
+          Sequence::create({Delay::create(static_cast<float>(k) * 0.03f),
+                            Call::create([this, pickup] { collectAbsorbedDot(pickup); })}));
       ++k;
     }
   }
@@ -609,10 +622,18 @@ void CircleGame::letUsRestoreInverse() {
 GameCircle* CircleGame::generateNewGameCircle() {
   GameCircle* circle = nullptr;
   switch (QMHelper::randomIndex(4)) {
-    case 0: circle = CircleType1::create(); break;
-    case 1: circle = CircleType2::create(); break;
-    case 2: circle = CircleType3::create(); break;
-    default: circle = CircleType4::create(); break;
+    case 0:
+      circle = CircleType1::create();
+      break;
+    case 1:
+      circle = CircleType2::create();
+      break;
+    case 2:
+      circle = CircleType3::create();
+      break;
+    default:
+      circle = CircleType4::create();
+      break;
   }
   if (circle) circle->setScale(static_cast<float>(QMHelper::random01() * 50 / 50 + 0.5));
   return circle;

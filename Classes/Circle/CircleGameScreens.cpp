@@ -1,5 +1,4 @@
 #include "Circle/CircleGame.h"
-
 #include "Circle/CircleShare.h"
 #include "GameList.h"
 #include "Hover/ResultPanel.h"

@@ -15,19 +15,19 @@ struct CircleKindRow {
 };
 
 inline constexpr CircleKindRow kCircleKinds[] = {
-    {"CircleType1", 80, 73, GameCircle::kLand},     // a landing ring, the widest
-    {"CircleType2", 150, 67, GameCircle::kKill},    // a deadly ring, fast
-    {"CircleType3", 150, 70, GameCircle::kKill},    // a deadly ring, fast and wide
-    {"CircleType4", 150, 35, GameCircle::kLand},    // a landing disc in a deadly outer ring
-    {"CircleType5", 80, 60, GameCircle::kAbsorb},   // takes the dot in and shoots it on
-    {"CircleType6", 80, 37, GameCircle::kKill},     // a small deadly ring
-    {"CircleType7", 80, 55, GameCircle::kLand},     // a landing ring of middle size
-    {"CircleType8", 80, 55, GameCircle::kLand},     // the same, its own look
-    {"CircleType9", 80, 43, GameCircle::kLand},     // a small landing ring
-    {"CircleType10", 80, 73, GameCircle::kLand},    // a wide landing ring, its own look
-    {"CircleType11", 80, 55, GameCircle::kLand},    // middle size, a third look
-    {"CircleType12", 80, 43, GameCircle::kLand},    // small, its own look
-    {"CircleType13", 80, 73, GameCircle::kLand},    // wide, a third look
+    {"CircleType1", 80, 73, GameCircle::kLand},    // a landing ring, the widest
+    {"CircleType2", 150, 67, GameCircle::kKill},   // a deadly ring, fast
+    {"CircleType3", 150, 70, GameCircle::kKill},   // a deadly ring, fast and wide
+    {"CircleType4", 150, 35, GameCircle::kLand},   // a landing disc in a deadly outer ring
+    {"CircleType5", 80, 60, GameCircle::kAbsorb},  // takes the dot in and shoots it on
+    {"CircleType6", 80, 37, GameCircle::kKill},    // a small deadly ring
+    {"CircleType7", 80, 55, GameCircle::kLand},    // a landing ring of middle size
+    {"CircleType8", 80, 55, GameCircle::kLand},    // the same, its own look
+    {"CircleType9", 80, 43, GameCircle::kLand},    // a small landing ring
+    {"CircleType10", 80, 73, GameCircle::kLand},   // a wide landing ring, its own look
+    {"CircleType11", 80, 55, GameCircle::kLand},   // middle size, a third look
+    {"CircleType12", 80, 43, GameCircle::kLand},   // small, its own look
+    {"CircleType13", 80, 73, GameCircle::kLand},   // wide, a third look
 };
 inline constexpr int kCircleKindCount = sizeof(kCircleKinds) / sizeof(kCircleKinds[0]);
 

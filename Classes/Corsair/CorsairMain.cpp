@@ -274,8 +274,10 @@ bool CorsairMain::onTouchBegan(Touch* touch) {
   speed = maxSpeed / 4 * 3;
   steerBy(touch);
   if (!isScheduled("touchingUpdate"))
-    schedule("touchingUpdate", [this](float dt) { touchingUpdate(dt); }, 0);
-  if (sailingSoundId == 0) sailingSoundId = Audio::instance().playEffect("sailing.mp3", true, 1.0f, 0, 1.0f);
+    schedule(
+        "touchingUpdate", [this](float dt) { touchingUpdate(dt); }, 0);
+  if (sailingSoundId == 0)
+    sailingSoundId = Audio::instance().playEffect("sailing.mp3", true, 1.0f, 0, 1.0f);
   return true;
 }
 
@@ -314,9 +316,9 @@ Point CorsairMain::shipWorldPosition() const {
 
 void CorsairMain::firstTap() {
   titleDismissed = true;
-  for (Node* node : std::vector<Node*>{shipYardButton, facebookButton, moreGamesButton,
-                                       settingsButton, logoBackground, coinTotalLabel,
-                                       coinTotalIcon}) {
+  for (Node* node :
+       std::vector<Node*>{shipYardButton, facebookButton, moreGamesButton, settingsButton,
+                          logoBackground, coinTotalLabel, coinTotalIcon}) {
     node->runAction(Sequence::create({FadeOut::create(0.2f), RemoveSelf::create()}));
   }
   logo->runAction(
@@ -374,8 +376,8 @@ void CorsairMain::runGuide() {
   Sprite* guide = art.sprite("cr_guide.png");
   guide->setPosition(VisibleArea::center());
   addChild(guide, 40);
-  guide->runAction(Sequence::create({Delay::create(1.5f), FadeOut::create(0.3f),
-                                     Call::create([this] { startPlay(false); })}));
+  guide->runAction(Sequence::create(
+      {Delay::create(1.5f), FadeOut::create(0.3f), Call::create([this] { startPlay(false); })}));
 }
 
 void CorsairMain::startPlay(bool withMusic) {
@@ -426,7 +428,8 @@ void CorsairMain::beginCurrentGameRounds(float) {
        EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f)}));
   waveClock = 0;
   if (!isScheduled("updateCurrentGameSubRounds"))
-    schedule("updateCurrentGameSubRounds", [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
+    schedule(
+        "updateCurrentGameSubRounds", [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
 }
 
 void CorsairMain::updateCurrentGameSubRounds(float dt) {
@@ -485,7 +488,8 @@ Node* CorsairMain::startWave(const std::string& name) {
     life += 1.7f;
   }
   if (life <= 0) life = 3;
-  w->runAction(Sequence::create({Delay::create(life), Call::create([w] { w->setTag(kDeadWaveTag); })}));
+  w->runAction(
+      Sequence::create({Delay::create(life), Call::create([w] { w->setTag(kDeadWaveTag); })}));
   nextWaveDelay = life * 0.5f;
   w->setRotation(static_cast<float>(45 * QMHelper::randomIndex(8)));
   waves.push_back(w);
@@ -550,9 +554,10 @@ void CorsairMain::update(float) {
     Sprite* falling = art.sprite("cr_ui_heart.png");
     falling->setPosition(heartIcon->getPosition());
     addChild(falling, 20);
-    falling->runAction(Sequence::create(
-        {Spawn::create({EaseOut::create(MoveBy::create(0.4f, Vec2(0, -150)), 2), FadeOut::create(0.4f)}),
-         Call::create([this] { heartLoss(); })}));
+    falling->runAction(
+        Sequence::create({Spawn::create({EaseOut::create(MoveBy::create(0.4f, Vec2(0, -150)), 2),
+                                         FadeOut::create(0.4f)}),
+                          Call::create([this] { heartLoss(); })}));
     invincible = true;
     generateShipBoomAtPos(shipWorldPosition());
   }
@@ -634,12 +639,14 @@ void CorsairMain::showScoreNearDot(int points) {
     coin->runAction(Sequence::create({Delay::create(d + 0.4f * t), FadeOut::create(0.1f * t)}));
     d += t / 4;
   }
-  Label* label = Label::create(formatString("+%d", points), "ws.ttf", 20, Size::ZERO, TextHAlign::Center);
+  Label* label =
+      Label::create(formatString("+%d", points), "ws.ttf", 20, Size::ZERO, TextHAlign::Center);
   label->setTextColor(Color4B(255, 255, 0, 255));
   label->setPosition(pivot->convertToWorldSpace(ship->getPosition() + Vec2(0, 40)));
   label->setAnchor(Vec2(0, 0.5f));
   label->setOpacity(0);
   addChild(label, 5);
-  label->runAction(Sequence::create({Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
-                                     Delay::create(0.2f), FadeOut::create(0.2f), RemoveSelf::create()}));
+  label->runAction(Sequence::create(
+      {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
+       Delay::create(0.2f), FadeOut::create(0.2f), RemoveSelf::create()}));
 }

@@ -1,5 +1,4 @@
 #include "Corsair/CorsairMain.h"
-
 #include "Corsair/QMShop.h"
 #include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"

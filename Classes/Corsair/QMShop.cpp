@@ -84,7 +84,8 @@ bool QMShop::init() {
   }
   const float width = list->getViewSize().width;
   list->setViewSize(Size(width, 310 * (top * (31.0f / 48) / 310)));
-  if (header) list->setPosition(13, header->getPositionY() - header->getBoundingBox().size.height + 5);
+  if (header)
+    list->setPosition(13, header->getPositionY() - header->getBoundingBox().size.height + 5);
 
   moneyLabel = dynamic_cast<Label*>(shop->getChildByTag(4));
   if (!moneyLabel) {
@@ -142,7 +143,8 @@ bool QMShop::init() {
   }
   updateSelectingIndexAndPurchasingStatus();
   list->setContainer(content);
-  list->setContentOffset(Vec2(0, list->getViewSize().height - content->getContentSize().height), false);
+  list->setContentOffset(Vec2(0, list->getViewSize().height - content->getContentSize().height),
+                         false);
   helper->updateOnlinParams();
   return true;
 }
@@ -198,7 +200,8 @@ std::string QMShop::shipMessage(int index, bool owned) {
   text += formatString("%s x%.1f\n", helper->localizedString("Speed").c_str(), info.speedFactor);
   text += formatString("HP x%d\n", info.hp);
   text += "\n";
-  text += helper->localizedString(owned ? "Do you want to equip this ship?" : "Do you want to buy this ship?");
+  text += helper->localizedString(owned ? "Do you want to equip this ship?"
+                                        : "Do you want to buy this ship?");
   return text;
 }
 
@@ -220,14 +223,16 @@ void QMShop::shopItemSelectButtonTapped(Ref* sender, ButtonEvent) {
     confirm = [this](Ref* s) { confirmEquipShip(s); };
   else
     confirm = [this](Ref* s) { confirmBuyShip(s); };
-  QMAlertView* box = QMAlertView::createWithMessage(shipMessage(index, owned), true, confirm, nullptr);
+  QMAlertView* box =
+      QMAlertView::createWithMessage(shipMessage(index, owned), true, confirm, nullptr);
   if (box) {
     box->showInNode(this);
     Node* preview = art.sceneFile(ships[index].previewCcbi, this);
     preview->setPosition(0, 100);
     preview->setScale(0);
     box->addChild(preview, 10);
-    preview->runAction(Sequence::create({Delay::create(0.1f), EaseBackOut::create(ScaleTo::create(0.2f, 1.0f))}));
+    preview->runAction(
+        Sequence::create({Delay::create(0.1f), EaseBackOut::create(ScaleTo::create(0.2f, 1.0f))}));
   }
   updateSelectingIndexAndPurchasingStatus();
 }
@@ -245,7 +250,8 @@ void QMShop::confirmBuyShip(Ref*) {
   const int price = wholePrice(ships[pendingShipIndex].price);
   if (money < price) {
     if (QMAlertView* box = QMAlertView::createWithMessage(
-            QMHelper::getInstance()->localizedString("Money is not enough"), false, nullptr, nullptr))
+            QMHelper::getInstance()->localizedString("Money is not enough"), false, nullptr,
+            nullptr))
       box->showInNode(this);
     return;
   }

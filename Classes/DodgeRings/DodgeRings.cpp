@@ -421,13 +421,9 @@ void DodgeRings::continueButtonTapped(Ref*) {
 
 void DodgeRings::replayButtonTapped(Ref*) { Stage::instance().replaceScene(createScene()); }
 
-void DodgeRings::musicButtonTapped(Ref* sender) {
-  SoundSwitch::toggleMusic(sender, 1.0f);
-}
+void DodgeRings::musicButtonTapped(Ref* sender) { SoundSwitch::toggleMusic(sender, 1.0f); }
 
-void DodgeRings::soundButtonTapped(Ref* sender) {
-  SoundSwitch::toggleSound(sender, 1.0f);
-}
+void DodgeRings::soundButtonTapped(Ref* sender) { SoundSwitch::toggleSound(sender, 1.0f); }
 
 // ---- end layer -----------------------------------------------------------------------------
 

@@ -316,9 +316,13 @@ std::string HoverGameScene::shareText() const { return HoverShare::text(score); 
 
 void HoverGameScene::shareButtonTapped(Ref*, ButtonEvent) { GameShare::send(shareText()); }
 
-void HoverGameScene::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+void HoverGameScene::rateButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopRate);
+}
 
-void HoverGameScene::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+void HoverGameScene::rankButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopRank);
+}
 
 void HoverGameScene::pauseButtonTapped(Ref*, ButtonEvent) {
   pause.open(this, PauseMenu::Style("hover"),

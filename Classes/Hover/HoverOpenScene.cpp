@@ -89,8 +89,8 @@ void HoverOpenScene::initData() {
   play = button("hover_button_play.png", Vec2(c.x, c.y - 10), &HoverOpenScene::startButtonTapped);
   rank = button("hover_button_leader.png", Vec2(c.x + 80, c.y - 70),
                 &HoverOpenScene::rankButtonTapped);
-  rate = button("hover_button_rate.png", Vec2(c.x - 80, c.y - 70),
-                &HoverOpenScene::rateButtonTapped);
+  rate =
+      button("hover_button_rate.png", Vec2(c.x - 80, c.y - 70), &HoverOpenScene::rateButtonTapped);
 
   HoverHammer* row = HoverHammer::create(150, 85);
   row->setPosition(0, c.y + 60);
@@ -128,6 +128,10 @@ void HoverOpenScene::startButtonTapped(Ref*, ButtonEvent) {
   Stage::instance().replaceSceneFade(HoverGameScene::createScene(), 0.3f);
 }
 
-void HoverOpenScene::rankButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRank); }
+void HoverOpenScene::rankButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopRank);
+}
 
-void HoverOpenScene::rateButtonTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kPopRate); }
+void HoverOpenScene::rateButtonTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kPopRate);
+}

@@ -96,8 +96,8 @@ bool ResultPanel::settleBest(const std::string& key, int badgeTag) {
       badge->setScale(2.0f);
       badge->setOpacity(0);
       badge->runAction(Sequence::create(
-          {Delay::create(1.6f), Spawn::create({FadeIn::create(0.4f),
-                                               EaseIn::create(ScaleTo::create(0.4f, 1.0f), 2)})}));
+          {Delay::create(1.6f),
+           Spawn::create({FadeIn::create(0.4f), EaseIn::create(ScaleTo::create(0.4f, 1.0f), 2)})}));
     }
   } else if (badge) {
     badge->setVisible(false);
@@ -108,8 +108,9 @@ bool ResultPanel::settleBest(const std::string& key, int badgeTag) {
 void ResultPanel::reportScore() { Bridge::instance().send(Messages::kReportScore, report); }
 
 void ResultPanel::sendAdsLater(float delay) {
-  owner->runAction(Sequence::create(
-      {Delay::create(delay), Call::create([] { Bridge::instance().send(Messages::kShowFullScreenAds); })}));
+  owner->runAction(Sequence::create({Delay::create(delay), Call::create([] {
+                                       Bridge::instance().send(Messages::kShowFullScreenAds);
+                                     })}));
 }
 
 void ResultPanel::sendAdsNow() { Bridge::instance().send(Messages::kShowFullScreenAds, report); }
@@ -142,9 +143,9 @@ void ResultPanel::popInChildren(float stagger, float duration) {
   const std::vector<Node*> children = panel->getChildren();
   for (size_t i = 0; i < children.size(); ++i) {
     children[i]->setScale(0);
-    children[i]->runAction(Sequence::create(
-        {Delay::create(static_cast<float>(i) * stagger),
-         EaseBackOut::create(ScaleTo::create(duration, 1.0f))}));
+    children[i]->runAction(
+        Sequence::create({Delay::create(static_cast<float>(i) * stagger),
+                          EaseBackOut::create(ScaleTo::create(duration, 1.0f))}));
   }
 }
 

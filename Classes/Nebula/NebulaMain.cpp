@@ -162,9 +162,9 @@ void NebulaMain::initData() {
     second->setPosition(c);
     second->setOpacity(0);
     addChild(second, 90);
-    second->runAction(Sequence::create({Delay::create(1.3f), FadeIn::create(0.5f),
-                                        Delay::create(0.7f), FadeOut::create(0.5f),
-                                        Call::create([this] { startGame(); })}));
+    second->runAction(
+        Sequence::create({Delay::create(1.3f), FadeIn::create(0.5f), Delay::create(0.7f),
+                          FadeOut::create(0.5f), Call::create([this] { startGame(); })}));
   }
 
   setupInGameUIs();
@@ -441,9 +441,15 @@ void NebulaMain::pickGems(SpaceShip* rocket) {
         Audio::instance().playEffect("coin.mp3");
         halo = "nr_coin_halo.ccbi";
         break;
-      case 2: activePauseShipsEffect(); break;
-      case 3: rocket->openShield(); break;
-      default: ELOG_WARN("nebula", "gem with unknown kind %d", gem->getTag()); break;
+      case 2:
+        activePauseShipsEffect();
+        break;
+      case 3:
+        rocket->openShield();
+        break;
+      default:
+        ELOG_WARN("nebula", "gem with unknown kind %d", gem->getTag());
+        break;
     }
     Node* flash = art.sceneFile("nr_rocket.ccbi", this);
     rocket->addChild(flash, 9);

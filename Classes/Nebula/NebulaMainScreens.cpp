@@ -1,6 +1,5 @@
-#include "Nebula/NebulaMain.h"
-
 #include "Hover/ResultPanel.h"
+#include "Nebula/NebulaMain.h"
 #include "Nebula/NebulaStart.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "Nebula/NebulaMain.h"
 #include "GameList.h"
+#include "Nebula/NebulaMain.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/GameArt.h"
 #include "Shared/QMHelper.h"

@@ -46,9 +46,15 @@ void SpaceShip::initData() {
     addChild(mySprite, 1);
     addChild(art.sceneFile("nr_ufo_halo.ccbi", this), 0);
     switch (QMHelper::randomIndex(3)) {
-      case 0: direction = kTurnAnticlockwise; break;
-      case 1: direction = kTurnClockwise; break;
-      default: direction = kStraight; break;
+      case 0:
+        direction = kTurnAnticlockwise;
+        break;
+      case 1:
+        direction = kTurnClockwise;
+        break;
+      default:
+        direction = kStraight;
+        break;
     }
   }
   scheduleUpdate();
@@ -72,7 +78,8 @@ void SpaceShip::update(float dt) {
   // One entry dropped for the one added, and one more while the trail has grown shorter, so
   // that the history shrinks back by an entry a frame instead of keeping its old length.
   const float bound = static_cast<float>(trails.size() + 1) * trailSpacing;
-  for (int dropped = 0; dropped < 2 && static_cast<float>(positionHistory.size()) > bound; ++dropped)
+  for (int dropped = 0; dropped < 2 && static_cast<float>(positionHistory.size()) > bound;
+       ++dropped)
     positionHistory.pop_back();
 }
 

@@ -1,5 +1,4 @@
 #include "Pinpoint/PinpointMain.h"
-
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
 #include "Shared/Messages.h"

@@ -34,8 +34,10 @@ struct BallRow {
   float width;
 };
 const BallRow kBalls[] = {
-    {50, "is_ball_01_1.png", 50},  {70, "is_ball_01_2.png", 70},
-    {105, "is_ball_01_3.png", 100}, {135, "is_ball_01_4.png", 135},
+    {50, "is_ball_01_1.png", 50},
+    {70, "is_ball_01_2.png", 70},
+    {105, "is_ball_01_3.png", 100},
+    {135, "is_ball_01_4.png", 135},
 };
 const BallRow kWidestBall = {0, "is_ball_01_5.png", 188};
 
@@ -576,7 +578,9 @@ void PrismGame::enterPhase(float phaseSpeed, const Color3B& tint, const Color3B&
   cleanUpperEnemies();
 }
 
-void PrismGame::toNormal() { enterPhase(kNormalSpeed, Color3B(38, 24, 49), Color3B(157, 203, 211)); }
+void PrismGame::toNormal() {
+  enterPhase(kNormalSpeed, Color3B(38, 24, 49), Color3B(157, 203, 211));
+}
 
 void PrismGame::toHell() { enterPhase(kHellSpeed, Color3B(82, 16, 16), Color3B(231, 152, 157)); }
 
@@ -599,7 +603,8 @@ void PrismGame::cleanUpperEnemies() {
 void PrismGame::turnBlue() {
   fever = true;
   feverBackground->runAction(FadeIn::create(0.4f));
-  gameLayer->runAction(Sequence::create({Delay::create(3.0f), Call::create([this] { blueOver(); })}));
+  gameLayer->runAction(
+      Sequence::create({Delay::create(3.0f), Call::create([this] { blueOver(); })}));
 }
 
 void PrismGame::blueOver() {
@@ -614,10 +619,10 @@ void PrismGame::changeBottomColor() {
   const int r = static_cast<int>(QMHelper::random(100, 255));
   const int g = static_cast<int>(QMHelper::random(100, 255));
   const int b = static_cast<int>(QMHelper::random(100, 255));
-  background->runAction(Sequence::create(
-      {TintTo::create(3.0f, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                      static_cast<uint8_t>(b)),
-       Call::create([this] { changeBottomColor(); })}));
+  background->runAction(
+      Sequence::create({TintTo::create(3.0f, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                                       static_cast<uint8_t>(b)),
+                        Call::create([this] { changeBottomColor(); })}));
 }
 
 void PrismGame::updateDotEffect() {

@@ -1,6 +1,5 @@
-#include "Prism/PrismGame.h"
-
 #include "Hover/ResultPanel.h"
+#include "Prism/PrismGame.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"

@@ -128,7 +128,9 @@ void QMAboutUs::backButtonTapped(Ref*, ButtonEvent) {
   Stage::instance().replaceSceneFade(PrismGame::createScene(), 0.3f);
 }
 
-void QMAboutUs::followUsTapped(Ref*, ButtonEvent) { Bridge::instance().send(Messages::kOpenFacebook); }
+void QMAboutUs::followUsTapped(Ref*, ButtonEvent) {
+  Bridge::instance().send(Messages::kOpenFacebook);
+}
 
 void QMAboutUs::linkButtonTapped(Ref* sender, ButtonEvent) {
   auto* node = dynamic_cast<Node*>(sender);

@@ -28,7 +28,8 @@ bool CollisionDetection::ensureProgram() {
   if (!p) {
     static bool logged = false;
     if (!logged) {
-      ELOG_WARN(kTag, "the solid-colour program (SolidVertexShader.vsh, SolidColorShader.fsh) "
+      ELOG_WARN(kTag,
+                "the solid-colour program (SolidVertexShader.vsh, SolidColorShader.fsh) "
                 "could not be built");
       logged = true;
     }
@@ -69,9 +70,8 @@ bool CollisionDetection::areTheSpritesColliding(engine::Sprite* a, engine::Sprit
     h = A.getMaxY() - B.getMinY();
   }
   // In the canvas' pixels, clamped to the canvas.
-  float scale = rt->getContentSize().width > 0
-                    ? rt->getPixelsWide() / rt->getContentSize().width
-                    : 1.0f;
+  float scale =
+      rt->getContentSize().width > 0 ? rt->getPixelsWide() / rt->getContentSize().width : 1.0f;
   double x0 = std::max(0.0, std::trunc(static_cast<double>(x) * scale));
   double y0 = std::max(0.0, std::trunc(static_cast<double>(y) * scale));
   double x1 = std::min<double>(rt->getPixelsWide(), std::trunc(static_cast<double>(x + w) * scale));

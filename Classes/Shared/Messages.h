@@ -20,8 +20,8 @@ inline constexpr const char* kPopWindow = "popWindow";
 
 // Parameter keys of those messages (all values are strings; numbers formatted with "%d").
 namespace MessageParams {
-inline constexpr const char* kBest = "best";                        // reportScore, showFullScreenAds
-inline constexpr const char* kWord = "word";                        // popShare: the share text
+inline constexpr const char* kBest = "best";  // reportScore, showFullScreenAds
+inline constexpr const char* kWord = "word";  // popShare: the share text
 inline constexpr const char* kSuccessCallBack = "successCallBack";  // popShare: reply to send
 inline constexpr const char* kDir = "dir";                          // popShare: screenshot path
 inline constexpr const char* kScore = "score";                      // popShare with a screenshot

@@ -90,8 +90,10 @@ void PauseMenu::step(Step s, Node* playLayer, const std::vector<Binding>& bindin
       for (const Binding& b : bindings) {
         auto* button = dynamic_cast<Button*>(find(b.first));
         if (!button) {
-          if (byIndex) ELOG_ERROR(tag, "%s has no button at %d", kFile, b.first);
-          else ELOG_ERROR(tag, "%s has no button %d", kFile, b.first);
+          if (byIndex)
+            ELOG_ERROR(tag, "%s has no button at %d", kFile, b.first);
+          else
+            ELOG_ERROR(tag, "%s has no button %d", kFile, b.first);
           continue;
         }
         button->addHandler(ButtonEvent::UpInside, b.second);
@@ -113,7 +115,7 @@ Node* PauseMenu::find(int key) const {
   if (!byIndex) return menu->getChildByTag(key);
   const auto& items = menu->getChildren();
   return key >= 0 && static_cast<size_t>(key) < items.size() ? items[static_cast<size_t>(key)]
-                                                              : nullptr;
+                                                             : nullptr;
 }
 
 bool PauseMenu::close(bool thawLayer) {

@@ -43,8 +43,9 @@ class PauseMenu {
     explicit Style(const char* tag) : tag(tag) {}
     const char* tag;
     Walk walk = Walk::ThreeLevels;
-    std::vector<Step> steps = {Step::Dim,      Step::PauseMusic, Step::Freeze,      Step::ShowDimmer,
-                               Step::LoadMenu, Step::Bind,       Step::ShowSwitches};
+    std::vector<Step> steps = {Step::Dim,         Step::PauseMusic, Step::Freeze,
+                               Step::ShowDimmer,  Step::LoadMenu,   Step::Bind,
+                               Step::ShowSwitches};
     int z = 90;
     // Read through a new default loader library instead of the shared one.
     bool freshLibrary = false;

@@ -80,8 +80,8 @@ bool QMAlertView::addDimLayer() {
   return true;
 }
 
-bool QMAlertView::initWithMessage(const std::string& text, bool twoButtons,
-                                  const Callback& confirm, const Callback& cancel) {
+bool QMAlertView::initWithMessage(const std::string& text, bool twoButtons, const Callback& confirm,
+                                  const Callback& cancel) {
   if (!init()) return false;
   state = 0;
   if (!addDimLayer()) return false;
@@ -169,7 +169,8 @@ void QMAlertView::leave() {
     if (child == bgLayer) {
       child->runAction(engine::FadeTo::create(0.1f, 0));
     } else {
-      child->runAction(engine::EaseBackIn::create(engine::MoveBy::create(0.2f, engine::Vec2(0, top))));
+      child->runAction(
+          engine::EaseBackIn::create(engine::MoveBy::create(0.2f, engine::Vec2(0, top))));
     }
   }
 }
@@ -180,7 +181,8 @@ void QMAlertView::cancelCallBack(engine::Ref* sender, engine::ButtonEvent event)
   if (state != 0) return;
   leave();
   state = 1;
-  scheduleOnce(kDoneKey, [this](float dt) { cancelButtonTapped(dt); }, kPressDelay);
+  scheduleOnce(
+      kDoneKey, [this](float dt) { cancelButtonTapped(dt); }, kPressDelay);
 }
 
 void QMAlertView::confirmCallBack(engine::Ref* sender, engine::ButtonEvent event) {
@@ -189,7 +191,8 @@ void QMAlertView::confirmCallBack(engine::Ref* sender, engine::ButtonEvent event
   if (state != 0 || !onConfirm) return;
   state = 2;
   leave();
-  scheduleOnce(kDoneKey, [this](float dt) { buttonTapped(dt); }, kPressDelay);
+  scheduleOnce(
+      kDoneKey, [this](float dt) { buttonTapped(dt); }, kPressDelay);
 }
 
 void QMAlertView::dismissWithAnimation(bool animated) {
@@ -197,7 +200,8 @@ void QMAlertView::dismissWithAnimation(bool animated) {
   state = 3;
   if (animated) {
     leave();
-    scheduleOnce(kDoneKey, [this](float dt) { buttonTapped(dt); }, kPressDelay);
+    scheduleOnce(
+        kDoneKey, [this](float dt) { buttonTapped(dt); }, kPressDelay);
   } else {
     buttonTapped(0);
   }

@@ -1,8 +1,8 @@
 #include "Shared/QMHelper.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
-#include <cctype>
 #include <cstdlib>
 
 #include "Shared/EncrytionUtil.h"
@@ -157,8 +157,10 @@ void QMHelper::loadStrings(const std::string& file) {
           if (conversionsOf(t->second.asString()) == conversionsOf(key)) {
             text = t->second.asString();
           } else {
-            ELOG_WARN(kTag, "%s: the %s text of \"%s\" has other conversions than its key; "
-                      "the key is used", file.c_str(), code.c_str(), key.c_str());
+            ELOG_WARN(kTag,
+                      "%s: the %s text of \"%s\" has other conversions than its key; "
+                      "the key is used",
+                      file.c_str(), code.c_str(), key.c_str());
           }
         }
       }
@@ -254,8 +256,9 @@ void QMHelper::setCountOfThings(const std::string& name, int value) {
 
 void QMHelper::changeCountOfThings(const std::string& name, int delta) {
   int value = getCountOfThings(name);
-  UserEncrytionUtil::setIntegerForKey(
-      store(), name, static_cast<int>(static_cast<int64_t>(value) + delta), EncrytionUtil::storeKey());
+  UserEncrytionUtil::setIntegerForKey(store(), name,
+                                      static_cast<int>(static_cast<int64_t>(value) + delta),
+                                      EncrytionUtil::storeKey());
 }
 
 bool QMHelper::hasLevelUnlocked(int level, const std::string& game) {
@@ -263,7 +266,8 @@ bool QMHelper::hasLevelUnlocked(int level, const std::string& game) {
 }
 
 void QMHelper::setLevelUnlockedTo(int level, const std::string& game) {
-  UserEncrytionUtil::setIntegerForKey(store(), engine::formatString("latestLevelIndex:%s", game.c_str()),
+  UserEncrytionUtil::setIntegerForKey(store(),
+                                      engine::formatString("latestLevelIndex:%s", game.c_str()),
                                       level, EncrytionUtil::storeKey());
 }
 
@@ -276,7 +280,8 @@ int QMHelper::getRatingsForLevel(int level, const std::string& game) {
 }
 
 void QMHelper::setRatingsForLevel(int level, const std::string& game, int rating) {
-  UserEncrytionUtil::setIntegerForKey(store(), engine::formatString("ratins:%s-%d", game.c_str(), level),
+  UserEncrytionUtil::setIntegerForKey(store(),
+                                      engine::formatString("ratins:%s-%d", game.c_str(), level),
                                       rating, EncrytionUtil::storeKey());
 }
 
@@ -411,7 +416,8 @@ void QMHelper::tintAllChildWithTagToColor(engine::Node* node, int tag, float dur
   if (!node) return;
   if (node->getTag() != tag && tag != -100) return;
   node->runAction(engine::TintTo::create(duration, color.r, color.g, color.b));
-  for (engine::Node* child : node->getChildren()) tintAllChildWithTagToColor(child, tag, duration, color);
+  for (engine::Node* child : node->getChildren())
+    tintAllChildWithTagToColor(child, tag, duration, color);
 }
 
 void QMHelper::markAllChildToTag(engine::Node* node, int tag) {

@@ -56,6 +56,4 @@ ShakeAction* ShakeAction::clone() const {
   return createWithStrength(duration, strengthX, strengthY);
 }
 
-ShakeAction* ShakeAction::reverse() const {
-  return clone();
-}
+ShakeAction* ShakeAction::reverse() const { return clone(); }

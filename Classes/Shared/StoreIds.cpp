@@ -44,5 +44,6 @@ std::string StoreIds::storeLink(const std::string& game) {
 std::string StoreIds::storeLink(const std::string& game, bool android) {
   const StoreEntry* e = find(game);
   if (!e) return "";
-  return android ? std::string(kAndroidPrefix) + e->android : std::string(kAppStorePrefix) + e->appStore;
+  return android ? std::string(kAndroidPrefix) + e->android
+                 : std::string(kAppStorePrefix) + e->appStore;
 }

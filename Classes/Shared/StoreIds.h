@@ -4,9 +4,9 @@
 #include <string>
 
 struct StoreEntry {
-  const char* game;     // the game's name, as the host's --game takes it
-  const char* android;  // the Android package
-  const char* appStore; // the App Store id (digits)
+  const char* game;      // the game's name, as the host's --game takes it
+  const char* android;   // the Android package
+  const char* appStore;  // the App Store id (digits)
 };
 
 class StoreIds {

@@ -33,7 +33,8 @@ bool QMLogoScene::init() {
   Sprite* logo = art.sprite("logo.png");
   logo->setPosition(VisibleArea::center());
   addChild(logo);
-  scheduleOnce("logoEnd", [this](float dt) { logoEnd(dt); }, kShowSeconds);
+  scheduleOnce(
+      "logoEnd", [this](float dt) { logoEnd(dt); }, kShowSeconds);
   return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The "More Carrots" popup as both Tuber hosts run it (the home layer and the popup node the
 // play scene adds): a framed window with a rate-for-carrots offer, a share-for-carrots offer and
-// a close button. Once given, a reward's offer stays ticked on every later popup ("rated", "shared").
+// a close button. Once given, a reward's offer stays ticked on every later popup ("rated",
+// "shared").
 //
 // The owner keeps its own handler names; it hands them over in Handlers so the buttons and the
 // share reply land on the owner's members.

@@ -81,8 +81,8 @@ bool TuberGame::init() {
 }
 
 void TuberGame::initData() {
-  levelInfos = {{1, 0.6f, 3.0f},  {3, 0.55f, 2.7f}, {5, 0.5f, 2.5f},
-                {7, 0.45f, 2.2f}, {9, 0.4f, 2.0f},  {12, 0.35f, 1.5f},
+  levelInfos = {{1, 0.6f, 3.0f},  {3, 0.55f, 2.7f},  {5, 0.5f, 2.5f},
+                {7, 0.45f, 2.2f}, {9, 0.4f, 2.0f},   {12, 0.35f, 1.5f},
                 {15, 0.3f, 1.3f}, {20, 0.25f, 1.2f}, {25, 0.2f, 1.0f}};
   levelIndex = 0;
 
@@ -106,9 +106,9 @@ void TuberGame::initData() {
   QMHelper::scaleToSize(front, Size(right, top));
   addChild(front, 0);
 
-  tuberImages = {"wt_carrots.png",  "wt_potato.png",   "wt_tomato.png", "wt_broccoli.png",
-                 "wt_onions.png",   "wt_cucumber.png", "wt_cabbage.png", "wt_eggplant.png",
-                 "wt_peppers.png",  "wt_pumpkin.png"};
+  tuberImages = {"wt_carrots.png", "wt_potato.png",   "wt_tomato.png",  "wt_broccoli.png",
+                 "wt_onions.png",  "wt_cucumber.png", "wt_cabbage.png", "wt_eggplant.png",
+                 "wt_peppers.png", "wt_pumpkin.png"};
 
   QMHelper* helper = QMHelper::getInstance();
   tipLabel = Label::create(helper->localizedString("REMEMBER THIS VEGETABLE"), TuberMain::kFont, 20,
@@ -187,15 +187,13 @@ void TuberGame::onEnter() {
   Layer::onEnter();
   onlineParams = ValueMap();
   if (onAndroid() || !built) return;
-  runAction(Sequence::create({Delay::create(0.7f), Call::create([this] {
-                                Bridge& bridge = Bridge::instance();
-                                bridge.addHandler(Replies::kReceiveOnlinParams,
-                                                  ReplyGroups::kTuberGameQMHelperSelectors, this,
-                                                  [this](Node* s, const ValueMap* d) {
-                                                    receiveOnlinParams(s, d);
-                                                  });
-                                bridge.send(Messages::kGetOnlineParams);
-                              })}));
+  runAction(Sequence::create(
+      {Delay::create(0.7f), Call::create([this] {
+         Bridge& bridge = Bridge::instance();
+         bridge.addHandler(Replies::kReceiveOnlinParams, ReplyGroups::kTuberGameQMHelperSelectors,
+                           this, [this](Node* s, const ValueMap* d) { receiveOnlinParams(s, d); });
+         bridge.send(Messages::kGetOnlineParams);
+       })}));
 }
 
 void TuberGame::onExit() { Layer::onExit(); }
@@ -230,8 +228,8 @@ void TuberGame::changeTubers() {
     currentTuber->setOpacity(0);
     currentTuber->setScale(2.0f);
     addChild(currentTuber, 1);
-    currentTuber->runAction(Spawn::create(
-        {EaseBounceOut::create(ScaleTo::create(0.4f, 1.0f)), FadeIn::create(0.3f)}));
+    currentTuber->runAction(
+        Spawn::create({EaseBounceOut::create(ScaleTo::create(0.4f, 1.0f)), FadeIn::create(0.3f)}));
     return;
   }
 
@@ -245,8 +243,8 @@ void TuberGame::changeTubers() {
   previousTuber->runAction(EaseOut::create(
       Spawn::create({MoveTo::create(fd, Vec2(-w, y)), ScaleTo::create(part(fd, 0.7), 1.5f)}), 2));
 
-  const int index = QMHelper::random01() < 0.5 ? previousTuber->getTag()
-                                                : QMHelper::randomIndex(kTuberCount);
+  const int index =
+      QMHelper::random01() < 0.5 ? previousTuber->getTag() : QMHelper::randomIndex(kTuberCount);
   currentTuber = art.sprite(tuberImages[index]);
   const float w2 = currentTuber->getContentSize().width;
   currentTuber->setPosition(VisibleArea::rightX() + w2, y);
@@ -254,9 +252,9 @@ void TuberGame::changeTubers() {
   addChild(currentTuber, 1);
   effect("switch.mp3");
   currentTuber->runAction(Sequence::create(
-      {EaseIn::create(Spawn::create({MoveTo::create(fd, Vec2(c.x, y)),
-                                     ScaleTo::create(part(fd, 0.7), 1.0f)}),
-                      2),
+      {EaseIn::create(
+           Spawn::create({MoveTo::create(fd, Vec2(c.x, y)), ScaleTo::create(part(fd, 0.7), 1.0f)}),
+           2),
        Call::create([this] { finishChangeTubers(); })}));
   currentTuber->setTag(index);
 }
@@ -268,10 +266,9 @@ bool TuberGame::onTouchBegan(Touch*) {
   state = kShowing;
   Label* start = bigLabel("START", 26, 3, 5);
   effect("ready.mp3");
-  start->runAction(Sequence::create({EaseBackOut::create(ScaleTo::create(1.3f, 1.0f)),
-                                     Delay::create(0.5f),
-                                     Call::create([this] { beginAnswering(); }),
-                                     Delay::create(0.4f), FadeOut::create(0.2f)}));
+  start->runAction(Sequence::create(
+      {EaseBackOut::create(ScaleTo::create(1.3f, 1.0f)), Delay::create(0.5f),
+       Call::create([this] { beginAnswering(); }), Delay::create(0.4f), FadeOut::create(0.2f)}));
   return false;
 }
 
@@ -344,8 +341,8 @@ void TuberGame::update(float dt) {
       effect("timeup.mp3");
       Label* out = bigLabel(QMHelper::getInstance()->localizedString("TIME OUT"), 30, 3, 5);
       out->runAction(Sequence::create({EaseBackOut::create(ScaleTo::create(0.8f, 1.0f)),
-                                       Call::create([this] { gameOver(); }),
-                                       Delay::create(0.4f), FadeOut::create(0.2f)}));
+                                       Call::create([this] { gameOver(); }), Delay::create(0.4f),
+                                       FadeOut::create(0.2f)}));
     }
   }
   if (timer && timeLimit > 0) timer->setPercentage((1 - elapsed / timeLimit) * 100);
@@ -436,11 +433,10 @@ void TuberGame::resumeAfter3Counts() {
   addChild(count, 151);
   auto text = [count](const char* t) { return Call::create([count, t] { count->setString(t); }); };
   count->runAction(Sequence::create(
-      {Delay::create(0.1f), EaseBounceOut::create(ScaleTo::create(0.2f, 1.0f)),
-       Delay::create(0.8f), ScaleTo::create(0.1f, 1.5f), text("2"), ScaleTo::create(0.2f, 1.0f),
-       Delay::create(0.8f), ScaleTo::create(0.1f, 1.5f), text("1"), ScaleTo::create(0.2f, 1.0f),
-       Delay::create(0.8f), ScaleTo::create(0.1f, 1.5f), text("GO"), ScaleTo::create(0.2f, 1.0f),
-       Delay::create(0.2f),
+      {Delay::create(0.1f), EaseBounceOut::create(ScaleTo::create(0.2f, 1.0f)), Delay::create(0.8f),
+       ScaleTo::create(0.1f, 1.5f), text("2"), ScaleTo::create(0.2f, 1.0f), Delay::create(0.8f),
+       ScaleTo::create(0.1f, 1.5f), text("1"), ScaleTo::create(0.2f, 1.0f), Delay::create(0.8f),
+       ScaleTo::create(0.1f, 1.5f), text("GO"), ScaleTo::create(0.2f, 1.0f), Delay::create(0.2f),
        Spawn::create({EaseBackOut::create(ScaleTo::create(0.2f, 0.8f)), FadeOut::create(0.2f),
                       Targeted::create(window, FadeOut::create(0.2f))}),
        Call::create([this] { freezeTree(false); })}));

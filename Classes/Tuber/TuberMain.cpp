@@ -174,15 +174,13 @@ void TuberMain::onEnter() {
   Layer::onEnter();
   params = ValueMap();
   if (onAndroid() || !built) return;
-  runAction(Sequence::create({Delay::create(0.7f), Call::create([this] {
-                                Bridge& bridge = Bridge::instance();
-                                bridge.addHandler(Replies::kReceiveOnlinParams,
-                                                  ReplyGroups::kQMHelperSelectors, this,
-                                                  [this](Node* s, const ValueMap* d) {
-                                                    receiveOnlinParams(s, d);
-                                                  });
-                                bridge.send(Messages::kGetOnlineParams);
-                              })}));
+  runAction(Sequence::create(
+      {Delay::create(0.7f), Call::create([this] {
+         Bridge& bridge = Bridge::instance();
+         bridge.addHandler(Replies::kReceiveOnlinParams, ReplyGroups::kQMHelperSelectors, this,
+                           [this](Node* s, const ValueMap* d) { receiveOnlinParams(s, d); });
+         bridge.send(Messages::kGetOnlineParams);
+       })}));
 }
 
 void TuberMain::onExit() { Layer::onExit(); }
@@ -203,7 +201,8 @@ void TuberMain::hintButtons(const std::vector<Button*>& list) {
   hintedButtons.clear();
   for (Button* b : list) hintedButtons.emplace_back(b);
   hintIndex = 0;
-  schedule("hintOneButton", [this](float dt) { hintOneButton(dt); }, 3.0f, kRepeatForever, 3.0f);
+  schedule(
+      "hintOneButton", [this](float dt) { hintOneButton(dt); }, 3.0f, kRepeatForever, 3.0f);
 }
 
 void TuberMain::hintOneButton(float) {

@@ -35,7 +35,8 @@ Scene* busyScene(int nodes) {
     n->setAnchor(Vec2(0.5f, 0.5f));
     n->setPosition(static_cast<float>(i % 32) * 10, static_cast<float>(i / 32) * 10);
     scene->addChild(n, i % 3);
-    n->runAction(RepeatForever::create(Sequence::create({MoveBy::create(1, Vec2(20, 0)), MoveBy::create(1, Vec2(-20, 0))})));
+    n->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(1, Vec2(20, 0)), MoveBy::create(1, Vec2(-20, 0))})));
     n->runAction(RepeatForever::create(RotateBy::create(2, 360)));
   }
   return scene;
@@ -48,12 +49,13 @@ void BM_FrameStep1000Nodes(benchmark::State& state) {
   ts.run(busyScene(1000));
   bool visit = state.range(0) != 0;
   if (visit)
-    ts.stage().setDrawHook([](Scene* s, float) { s->visit(nullptr, AffineTransform::IDENTITY, false); });
+    ts.stage().setDrawHook(
+        [](Scene* s, float) { s->visit(nullptr, AffineTransform::IDENTITY, false); });
   ts.step(10);
   long before = allocations.load();
   for (auto _ : state) ts.stage().step(TestStage::kDt);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/frame"] = benchmark::Counter(
+      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
   state.SetLabel(visit ? "actions + visit" : "actions only");
 }
 BENCHMARK(BM_FrameStep1000Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

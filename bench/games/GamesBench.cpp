@@ -9,13 +9,13 @@
 // <= 0 when no frame draws more often than it has textures), texture uploads during the
 // measured play ("uploads", "upload_kb"); which frame took the most CPU ("max_frame") and what
 // it uploaded ("max_frame_uploads"); the drawing's share (the visit with its draw calls, to the
-// frame's last flush) and the glFinish's, at the median and in the costliest frame. The scene's first drawn frame, before play, on its
-// own: "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run
-// had ended when the measured frames began ("overAtStart") and at their end ("over").
+// frame's last flush) and the glFinish's, at the median and in the costliest frame. The scene's
+// first drawn frame, before play, on its own: "first_cpu_us", "first_uploads". Then the game's own
+// object counts, and whether the run had ended when the measured frames began ("overAtStart") and
+// at their end ("over").
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-
 #include <time.h>
 
 #include <algorithm>
@@ -34,9 +34,9 @@
 #include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureBlock.h"
 #include "Endure/EndureGame.h"
-#include "Hover/HoverGameScene.h"
 #include "Hoops/HDot.h"
 #include "Hoops/HoopsMain.h"
+#include "Hover/HoverGameScene.h"
 #include "Nebula/NebulaMain.h"
 #include "Nebula/SpaceShip.h"
 #include "Pinpoint/PinpointMain.h"
@@ -137,11 +137,10 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   const bool trace = getenv("ARCADE_UPLOAD_TRACE") != nullptr;
   const std::string caseName = c.name.empty() ? c.game : c.name;
   if (trace && draw && Renderer::instance())
-    Renderer::instance()->setUploadTrace(
-        [&](const std::string& key, int w, int h, size_t bytes) {
-          fprintf(stderr, "upload %s %s frame %ld: %s %dx%d %zu bytes\n", caseName.c_str(), phase,
-                  frame, key.empty() ? "(new texture)" : key.c_str(), w, h, bytes);
-        });
+    Renderer::instance()->setUploadTrace([&](const std::string& key, int w, int h, size_t bytes) {
+      fprintf(stderr, "upload %s %s frame %ld: %s %dx%d %zu bytes\n", caseName.c_str(), phase,
+              frame, key.empty() ? "(new texture)" : key.c_str(), w, h, bytes);
+    });
   if (c.prepare) c.prepare(stage);
   stage.run(c.make());
   phase = "first";
@@ -709,9 +708,8 @@ const bool registered = [] {
   for (const Case& c : cases()) {
     for (bool draw : {true, false}) {
       const std::string name = (c.name.empty() ? c.game : c.name) + (draw ? "/Play" : "/Update");
-      benchmark::RegisterBenchmark(name.c_str(), [c, draw](benchmark::State& st) {
-        runCase(st, c, draw);
-      })
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [c, draw](benchmark::State& st) { runCase(st, c, draw); })
           ->Unit(benchmark::kMicrosecond)
           ->Iterations(kFrames);
     }
@@ -732,13 +730,12 @@ class Summary : public benchmark::ConsoleReporter {
         return it == r.counters.end() ? 0.0 : double(it->second);
       };
       char line[256];
-      snprintf(line, sizeof line,
-               "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %6.0f %9.3f %5.0f %s",
-               name.substr(0, name.find('/')).c_str(), at("cpu_max_us") / 1000,
-               at("cpu_p99_us") / 1000, at("cpu_p50_us") / 1000, at("draws_max"),
-               at("textures_max"), at("draws_over_textures"), at("uploads"),
-               at("max_frame_uploads"), at("first_cpu_us") / 1000, at("first_uploads"),
-               at("over") > 0 ? "over" : "");
+      snprintf(
+          line, sizeof line, "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %6.0f %9.3f %5.0f %s",
+          name.substr(0, name.find('/')).c_str(), at("cpu_max_us") / 1000, at("cpu_p99_us") / 1000,
+          at("cpu_p50_us") / 1000, at("draws_max"), at("textures_max"), at("draws_over_textures"),
+          at("uploads"), at("max_frame_uploads"), at("first_cpu_us") / 1000, at("first_uploads"),
+          at("over") > 0 ? "over" : "");
       lines.push_back(line);
     }
     ConsoleReporter::ReportRuns(runs);
@@ -752,11 +749,12 @@ int main(int argc, char** argv) {
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   if (!summary.lines.empty()) {
-    printf("\nmain-thread CPU per frame over %d frames of play (ms), draw calls and textures per "
-           "frame, uploads during play;\nthe first drawn frame on its own\n",
-           kFrames);
-    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %6s %9s %5s\n", "game", "max", "p99", "p50",
-           "draws", "texs", "excess", "upl", "mx_upl", "first_ms", "f_upl");
+    printf(
+        "\nmain-thread CPU per frame over %d frames of play (ms), draw calls and textures per "
+        "frame, uploads during play;\nthe first drawn frame on its own\n",
+        kFrames);
+    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %6s %9s %5s\n", "game", "max", "p99", "p50", "draws",
+           "texs", "excess", "upl", "mx_upl", "first_ms", "f_upl");
     for (const std::string& l : summary.lines) printf("%s\n", l.c_str());
   }
   benchmark::Shutdown();

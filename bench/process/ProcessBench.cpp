@@ -10,6 +10,7 @@
 // as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
 // length, default 3000), --only NAME (one game), --skip-memory, --skip-startup, --host PATH
 // (another build's arcade, to compare).
+#include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,8 +26,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <GLES2/gl2.h>
 
 #include "GameList.h"
 #include "engine/host/egl/EglHost.h"
@@ -64,7 +63,8 @@ Outcome runChild(const std::vector<std::string>& args) {
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return out;
-  out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  out.ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   out.rssMb = usage.ru_maxrss / 1024.0;
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (!out.ok) fprintf(stderr, "%s ended with status 0x%x\n", argv[0], status);
@@ -123,12 +123,18 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--floor") return floorChild(false);
     if (a == "--floor-quad") return floorChild(true);
-    if (a == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
-    else if (a == "--frames" && i + 1 < argc) frames = std::max(1, atoi(argv[++i]));
-    else if (a == "--only" && i + 1 < argc) only = argv[++i];
-    else if (a == "--host" && i + 1 < argc) hostPath = argv[++i];
-    else if (a == "--skip-memory") memory = false;
-    else if (a == "--skip-startup") startup = false;
+    if (a == "--runs" && i + 1 < argc)
+      runs = std::max(1, atoi(argv[++i]));
+    else if (a == "--frames" && i + 1 < argc)
+      frames = std::max(1, atoi(argv[++i]));
+    else if (a == "--only" && i + 1 < argc)
+      only = argv[++i];
+    else if (a == "--host" && i + 1 < argc)
+      hostPath = argv[++i];
+    else if (a == "--skip-memory")
+      memory = false;
+    else if (a == "--skip-startup")
+      startup = false;
     else {
       fprintf(stderr, "unknown option %s\n", a.c_str());
       return 2;
@@ -142,8 +148,8 @@ int main(int argc, char** argv) {
     if (g.firstScene && (only.empty() || g.name == only)) games.push_back(g.name);
   printf("host: %s\n", hostPath.c_str());
   auto hostArgs = [&dir, &hostPath](const std::string& game, int n) {
-    return std::vector<std::string>{hostPath, "--headless", "--game",    game,
-                                    "--frames",  std::to_string(n), "--out", dir + "/" + game};
+    return std::vector<std::string>{hostPath,   "--headless",      "--game", game,
+                                    "--frames", std::to_string(n), "--out",  dir + "/" + game};
   };
   bool failed = false;
 
@@ -155,14 +161,15 @@ int main(int argc, char** argv) {
         failed = failed || !o.ok;
         if (o.ok) ms[g].push_back(o.ms);
       }
-    printf("whole `arcade --headless --game G --frames 1` process, %d runs each, games in turn (ms)\n",
-           runs);
+    printf(
+        "whole `arcade --headless --game G --frames 1` process, %d runs each, games in turn (ms)\n",
+        runs);
     printf("%-12s %8s %8s %8s\n", "game", "median", "min", "max");
     for (const std::string& g : games) {
       const auto& v = ms[g];
       if (v.empty()) continue;
-      printf("%-12s %8.1f %8.1f %8.1f\n", g.c_str(), median(v), *std::min_element(v.begin(), v.end()),
-             *std::max_element(v.begin(), v.end()));
+      printf("%-12s %8.1f %8.1f %8.1f\n", g.c_str(), median(v),
+             *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     }
     fflush(stdout);
   }
@@ -185,9 +192,10 @@ int main(int argc, char** argv) {
       if (o.ok) quads.push_back(o.rssMb);
     }
     const double quadFloor = median(quads);
-    printf("peak RSS of a %d-frame session (a tap every 20 frames), against the bare-EGL floor "
-           "%.1f MB (one textured quad drawn as well: %.1f MB, +quad)\n",
-           frames, floor, quadFloor);
+    printf(
+        "peak RSS of a %d-frame session (a tap every 20 frames), against the bare-EGL floor "
+        "%.1f MB (one textured quad drawn as well: %.1f MB, +quad)\n",
+        frames, floor, quadFloor);
     printf("%-12s %8s %8s %8s\n", "game", "MB", "+floor", "+quad");
     for (const std::string& g : games) {
       std::vector<std::string> args = hostArgs(g, frames);
@@ -196,11 +204,13 @@ int main(int argc, char** argv) {
       const Outcome o = runChild(args);
       failed = failed || !o.ok;
       if (o.ok)
-        printf("%-12s %8.1f %+8.1f %+8.1f\n", g.c_str(), o.rssMb, o.rssMb - floor, o.rssMb - quadFloor);
+        printf("%-12s %8.1f %+8.1f %+8.1f\n", g.c_str(), o.rssMb, o.rssMb - floor,
+               o.rssMb - quadFloor);
       fflush(stdout);
     }
   }
   const std::string cmd = "rm -rf '" + dir + "'";
-  if (dir != "/tmp" && system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+  if (dir != "/tmp" && system(cmd.c_str()) != 0)
+    fprintf(stderr, "could not remove %s\n", dir.c_str());
   return failed ? 1 : 0;
 }

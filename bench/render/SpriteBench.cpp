@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -168,8 +168,8 @@ struct Sdl {
     SDL_GetRendererInfo(ren, &info);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(ren, &ow, &oh);
-    glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) +
-                     ", " + std::to_string(ow) + "x" + std::to_string(oh) + " " +
+    glNames["sdl"] = std::string(info.name) + " / " + (const char*)glGetString(GL_RENDERER) + ", " +
+                     std::to_string(ow) + "x" + std::to_string(oh) + " " +
                      SDL_GetCurrentVideoDriver();
     auto px = texturePixels();
     tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
@@ -285,8 +285,11 @@ struct Raw {
       const float corner[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
       for (int k = 0; k < 4; ++k) {
         const float dx = corner[k][0], dy = corner[k][1];
-        v[k] = {cx + dx * c - dy * s, cy + dx * s + dy * c, {255, 255, 255, 255},
-                (dx + 1) / 2, (dy + 1) / 2};
+        v[k] = {cx + dx * c - dy * s,
+                cy + dx * s + dy * c,
+                {255, 255, 255, 255},
+                (dx + 1) / 2,
+                (dy + 1) / 2};
       }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer());
@@ -379,7 +382,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int run = 1; run <= kRuns; ++run) {
     const std::string n = "/run:" + std::to_string(run);
-    benchmark::RegisterBenchmark(("ours" + n).c_str(), [](benchmark::State& s) { runSide(s, ours); })
+    benchmark::RegisterBenchmark(("ours" + n).c_str(),
+                                 [](benchmark::State& s) { runSide(s, ours); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kFramesPerRun);
     benchmark::RegisterBenchmark(("sdl" + n).c_str(), [](benchmark::State& s) { runSide(s, sdl); })

@@ -100,7 +100,8 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   Entry* e = find(target);
   if (!e) return 0;
-  return static_cast<size_t>(std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
+  return static_cast<size_t>(
+      std::count_if(e->actions.begin(), e->actions.end(), [](Action* a) { return a; }));
 }
 
 void ActionManager::removeAllActions() {
@@ -152,7 +153,8 @@ void ActionManager::compact() {
     e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (e->actions.empty()) e->dead = true;
   }
-  auto keep = std::stable_partition(entries.begin(), entries.end(), [](Entry* e) { return !e->dead; });
+  auto keep =
+      std::stable_partition(entries.begin(), entries.end(), [](Entry* e) { return !e->dead; });
   gone.assign(keep, entries.end());
   entries.erase(keep, entries.end());
   for (Entry* e : gone) byTarget.erase(e->target);

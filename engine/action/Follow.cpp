@@ -1,7 +1,7 @@
 #include "engine/action/Follow.h"
 
-#include "engine/scene/Node.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/stage/Stage.h"
 
 namespace engine {
@@ -34,11 +34,13 @@ Vec2 Follow::positionFor(const Vec2& p) const {
   if (boundary.size.width <= view.width)
     pos.x = centre.x - boundary.getMidX();
   else
-    pos.x = clampf(pos.x, origin.x + view.width - boundary.getMaxX(), origin.x - boundary.getMinX());
+    pos.x =
+        clampf(pos.x, origin.x + view.width - boundary.getMaxX(), origin.x - boundary.getMinX());
   if (boundary.size.height <= view.height)
     pos.y = centre.y - boundary.getMidY();
   else
-    pos.y = clampf(pos.y, origin.y + view.height - boundary.getMaxY(), origin.y - boundary.getMinY());
+    pos.y =
+        clampf(pos.y, origin.y + view.height - boundary.getMaxY(), origin.y - boundary.getMinY());
   return pos;
 }
 

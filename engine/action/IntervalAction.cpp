@@ -19,7 +19,8 @@ void IntervalAction::startWithTarget(Node* t) {
 void IntervalAction::step(float dt) {
   elapsed += dt;
   double d = duration;
-  float t = (d <= 0 || elapsed + slack(d) >= d) ? 1.0f : static_cast<float>(std::max(0.0, elapsed / d));
+  float t =
+      (d <= 0 || elapsed + slack(d) >= d) ? 1.0f : static_cast<float>(std::max(0.0, elapsed / d));
   update(t);
 }
 

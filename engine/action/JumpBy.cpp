@@ -1,7 +1,8 @@
 #include "engine/action/JumpBy.h"
 
-#include "engine/scene/Node.h"
 #include <cmath>
+
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -1,7 +1,8 @@
 #include "engine/action/RotateTo.h"
 
-#include "engine/scene/Node.h"
 #include <cmath>
+
+#include "engine/scene/Node.h"
 
 namespace engine {
 

@@ -23,8 +23,8 @@ class Sequence : public IntervalAction {
  protected:
   bool initWithActions(const std::vector<FiniteTimeAction*>& list);
   std::vector<FiniteTimeAction*> actions;  // retained
-  std::vector<double> ends;  // each one's end time
-  size_t current = 0;        // the first not finished
+  std::vector<double> ends;                // each one's end time
+  size_t current = 0;                      // the first not finished
   bool currentStarted = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/action/Spawn.h"
 
 #include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/action/Targeted.h"
 
-#include "engine/scene/Node.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

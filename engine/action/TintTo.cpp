@@ -1,8 +1,9 @@
 #include "engine/action/TintTo.h"
 
+#include <cmath>
+
 #include "engine/base/Math.h"
 #include "engine/scene/Node.h"
-#include <cmath>
 
 namespace engine {
 

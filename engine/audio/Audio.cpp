@@ -23,8 +23,9 @@ std::atomic<int> chosen{0};
 Audio& Audio::instance() {
   int unset = 0;
   if (chosen.load(std::memory_order_relaxed) == 0 && chosen.compare_exchange_strong(unset, 2))
-    ELOG_WARN("audio", "no audio backend set: sounds are silent (the host sets one with "
-                       "Audio::setInstance)");
+    ELOG_WARN("audio",
+              "no audio backend set: sounds are silent (the host sets one with "
+              "Audio::setInstance)");
   return *current();
 }
 

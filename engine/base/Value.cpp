@@ -27,7 +27,12 @@ Value::Value(ValueVector v) : type(Type::Vector), vec(new ValueVector(std::move(
 Value::Value(ValueMap v) : type(Type::Map), map(new ValueMap(std::move(v))) {}
 Value::Value(const Value& o) { copyFrom(o); }
 Value::Value(Value&& o) noexcept
-    : type(o.type), b(o.b), i(o.i), d(o.d), s(std::move(o.s)), vec(std::move(o.vec)),
+    : type(o.type),
+      b(o.b),
+      i(o.i),
+      d(o.d),
+      s(std::move(o.s)),
+      vec(std::move(o.vec)),
       map(std::move(o.map)) {
   o.type = Type::Null;
 }
@@ -75,22 +80,31 @@ void Value::copyFrom(const Value& o) {
 
 bool Value::asBool() const {
   switch (type) {
-    case Type::Bool: return b;
-    case Type::Int: return i != 0;
-    case Type::Double: return d != 0;
+    case Type::Bool:
+      return b;
+    case Type::Int:
+      return i != 0;
+    case Type::Double:
+      return d != 0;
     case Type::String:
       return !(s.empty() || s == "0" || s == "false" || s == "no" || s == "NO" || s == "FALSE");
-    default: return false;
+    default:
+      return false;
   }
 }
 
 int64_t Value::asInt64() const {
   switch (type) {
-    case Type::Bool: return b ? 1 : 0;
-    case Type::Int: return i;
-    case Type::Double: return clampToInt<int64_t>(d);
-    case Type::String: return std::strtoll(s.c_str(), nullptr, 10);  // saturates
-    default: return 0;
+    case Type::Bool:
+      return b ? 1 : 0;
+    case Type::Int:
+      return i;
+    case Type::Double:
+      return clampToInt<int64_t>(d);
+    case Type::String:
+      return std::strtoll(s.c_str(), nullptr, 10);  // saturates
+    default:
+      return 0;
   }
 }
 
@@ -103,11 +117,16 @@ int Value::asInt() const {
 
 double Value::asDouble() const {
   switch (type) {
-    case Type::Bool: return b ? 1 : 0;
-    case Type::Int: return static_cast<double>(i);
-    case Type::Double: return d;
-    case Type::String: return std::strtod(s.c_str(), nullptr);
-    default: return 0;
+    case Type::Bool:
+      return b ? 1 : 0;
+    case Type::Int:
+      return static_cast<double>(i);
+    case Type::Double:
+      return d;
+    case Type::String:
+      return std::strtod(s.c_str(), nullptr);
+    default:
+      return 0;
   }
 }
 
@@ -116,8 +135,10 @@ float Value::asFloat() const { return static_cast<float>(asDouble()); }
 std::string Value::asString() const {
   char buf[64];
   switch (type) {
-    case Type::Bool: return b ? "true" : "false";
-    case Type::Int: return std::to_string(i);
+    case Type::Bool:
+      return b ? "true" : "false";
+    case Type::Int:
+      return std::to_string(i);
     case Type::Double:
       // The shortest text that reads back as the same double: 0.1 is "0.1".
       for (int precision = 15; precision <= 17; ++precision) {
@@ -125,8 +146,10 @@ std::string Value::asString() const {
         if (std::strtod(buf, nullptr) == d) break;
       }
       return buf;
-    case Type::String: return s;
-    default: return "";
+    case Type::String:
+      return s;
+    default:
+      return "";
   }
 }
 
@@ -158,13 +181,20 @@ ValueMap& Value::asValueMap() {
 bool Value::operator==(const Value& o) const {
   if (type != o.type) return false;
   switch (type) {
-    case Type::Null: return true;
-    case Type::Bool: return b == o.b;
-    case Type::Int: return i == o.i;
-    case Type::Double: return d == o.d;
-    case Type::String: return s == o.s;
-    case Type::Vector: return asValueVector() == o.asValueVector();
-    case Type::Map: return asValueMap() == o.asValueMap();
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return b == o.b;
+    case Type::Int:
+      return i == o.i;
+    case Type::Double:
+      return d == o.d;
+    case Type::String:
+      return s == o.s;
+    case Type::Vector:
+      return asValueVector() == o.asValueVector();
+    case Type::Map:
+      return asValueMap() == o.asValueMap();
   }
   return false;
 }
@@ -172,8 +202,12 @@ bool Value::operator==(const Value& o) const {
 std::string Value::describe() const {
   std::ostringstream out;
   switch (type) {
-    case Type::Null: out << "null"; break;
-    case Type::String: out << '"' << s << '"'; break;
+    case Type::Null:
+      out << "null";
+      break;
+    case Type::String:
+      out << '"' << s << '"';
+      break;
     case Type::Vector: {
       out << '[';
       bool first = true;
@@ -194,7 +228,8 @@ std::string Value::describe() const {
       out << '}';
       break;
     }
-    default: out << asString();
+    default:
+      out << asString();
   }
   return out.str();
 }

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-CustomListener* CustomListener::create(const std::string& name, std::function<void(CustomEvent&)> fn) {
+CustomListener* CustomListener::create(const std::string& name,
+                                       std::function<void(CustomEvent&)> fn) {
   auto* l = new CustomListener();
   l->eventName = name;
   l->onEvent = std::move(fn);

@@ -57,7 +57,8 @@ void EventDispatcher::removeListenersFor(Node* owner) {
       l->registered = false;
       --owner->listenerCount;
       l->owner = nullptr;
-      if (l->getKind() == EventListener::Kind::Touch) static_cast<TouchListener*>(l)->claimed.clear();
+      if (l->getKind() == EventListener::Kind::Touch)
+        static_cast<TouchListener*>(l)->claimed.clear();
       needsSweep = true;
     }
   sweep();
@@ -98,7 +99,8 @@ void rankOwners(const Node* n, int& next, std::unordered_map<const Node*, int>& 
                 const std::unordered_map<const Node*, int>& wanted) {
   const auto& kids = const_cast<Node*>(n)->getChildren();
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) rankOwners(kids[i], next, ranks, wanted);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+    rankOwners(kids[i], next, ranks, wanted);
   int r = next++;
   if (wanted.count(n)) ranks[n] = r;
   for (; i < kids.size(); ++i) rankOwners(kids[i], next, ranks, wanted);
@@ -106,7 +108,8 @@ void rankOwners(const Node* n, int& next, std::unordered_map<const Node*, int>& 
 
 }  // namespace
 
-void EventDispatcher::ordered(Node* root, EventListener::Kind kind, std::vector<EventListener*>& out) {
+void EventDispatcher::ordered(Node* root, EventListener::Kind kind,
+                              std::vector<EventListener*>& out) {
   out.clear();
   std::vector<EventListener*> before, graph, after;
   std::unordered_map<const Node*, int> wanted, ranks;
@@ -122,7 +125,8 @@ void EventDispatcher::ordered(Node* root, EventListener::Kind kind, std::vector<
     }
   }
   auto byPriority = [](EventListener* a, EventListener* b) {
-    return a->fixedPriority != b->fixedPriority ? a->fixedPriority < b->fixedPriority : a->order < b->order;
+    return a->fixedPriority != b->fixedPriority ? a->fixedPriority < b->fixedPriority
+                                                : a->order < b->order;
   };
   std::sort(before.begin(), before.end(), byPriority);
   std::sort(after.begin(), after.end(), byPriority);
@@ -130,7 +134,8 @@ void EventDispatcher::ordered(Node* root, EventListener::Kind kind, std::vector<
     int next = 0;
     rankOwners(root, next, ranks, wanted);
     // Owners outside the tree are not running; they are skipped when asked anyway.
-    graph.erase(std::remove_if(graph.begin(), graph.end(), [&](EventListener* l) { return !ranks.count(l->owner); }),
+    graph.erase(std::remove_if(graph.begin(), graph.end(),
+                               [&](EventListener* l) { return !ranks.count(l->owner); }),
                 graph.end());
     std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
       int ra = ranks[a->owner], rb = ranks[b->owner];
@@ -223,9 +228,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
       auto* m = static_cast<MultiTouchListener*>(el);
       if (!m->isActive()) continue;
       const MultiTouchListener::Handler* h = phase == TouchPhase::Began   ? &m->onBegan
-                                            : phase == TouchPhase::Moved ? &m->onMoved
-                                            : phase == TouchPhase::Ended ? &m->onEnded
-                                                                         : &m->onCancelled;
+                                             : phase == TouchPhase::Moved ? &m->onMoved
+                                             : phase == TouchPhase::Ended ? &m->onEnded
+                                                                          : &m->onCancelled;
       if (*h) (*h)(set);
     }
   }

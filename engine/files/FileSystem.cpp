@@ -176,8 +176,8 @@ struct BinaryPlist {
     offSize = t[6];
     refSize = t[7];
     if (!be(n - 24, 8, count) || !be(n - 16, 8, top) || !be(n - 8, 8, table)) return false;
-    return count != 0 && count <= n && top < count && table < n && offSize != 0 &&
-           refSize != 0 && (n - table) / offSize >= count;
+    return count != 0 && count <= n && top < count && table < n && offSize != 0 && refSize != 0 &&
+           (n - table) / offSize >= count;
   }
   // A big-endian number of len bytes at at.
   bool be(uint64_t at, size_t len, uint64_t& out) const {

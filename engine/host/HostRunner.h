@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/host/App.h"
+#include "engine/host/FrameLoop.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/InputScript.h"
-#include "engine/host/FrameLoop.h"
 
 namespace engine {
 

@@ -216,8 +216,7 @@ void Renderer::bindQuadIndices(size_t quads) {
   std::vector<uint16_t> idx;
   idx.reserve(n * 6);
   appendQuadIndices(idx, 0, n);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint16_t), idx.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * sizeof(uint16_t), idx.data(), GL_STATIC_DRAW);
   quadIboQuads = n;
 }
 
@@ -238,8 +237,8 @@ void Renderer::drawRun(Run& run) {
     bindQuadIndices(run.vertices.size() / 4);
   } else {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t),
-                 run.indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, run.indices.size() * sizeof(uint16_t), run.indices.data(),
+                 GL_STREAM_DRAW);
   }
   bindVertexLayout();
   prog->use(projection);
@@ -338,8 +337,8 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
        minY > world.getMaxY()))
     return;
   // The standard programs give a colour of 0 where every vertex is transparent black.
-  const bool standard = program == solidProgram || program == texturedProgram ||
-                        program == textProgram;
+  const bool standard =
+      program == solidProgram || program == texturedProgram || program == textProgram;
   if (marking) {
     // The first stencil drawn marks the level; what a level beyond the stencil's bits (or
     // inside a closed one) would mark is never shown.
@@ -439,9 +438,9 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
   // lower the target's alpha take the whole path.
   if (runCount > 0 && solidProgram && clips.empty() && !(blend == BlendFunc::ADDITIVE) &&
       keepsOpaque(blend)) {
-    Program* p = programOverride ? programOverride
-                 : program       ? program
-                 : !texture      ? solidProgram
+    Program* p = programOverride                               ? programOverride
+                 : program                                     ? program
+                 : !texture                                    ? solidProgram
                  : texture->getFormat() == Texture::Format::A8 ? textProgram
                                                                : texturedProgram;
     Run& last = runs[runCount - 1];
@@ -571,8 +570,8 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
   TargetState saved{targets.empty() ? frameFbo : targets.back().framebuffer,
                     targets.empty() ? frameW : targets.back().w,
                     targets.empty() ? frameH : targets.back().h, world, targetOpaque};
-  targets.push_back({target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w,
-                     false});
+  targets.push_back(
+      {target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w, false});
   savedTargets.push_back({saved, clips, stencilPhase});
   clipDepth = 0;
   clips.clear();

@@ -183,7 +183,7 @@ class Renderer : public GlResource {
   uint32_t frameFbo = 0;
   int frameW = 0, frameH = 0;
   bool warm = false;
-  std::vector<TargetState> targets;  // pushed render targets; back() is current
+  std::vector<TargetState> targets;       // pushed render targets; back() is current
   std::vector<SavedTarget> savedTargets;  // what each push replaced, with its clips
   Rect world;
   float projection[16] = {};

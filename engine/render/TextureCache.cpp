@@ -42,7 +42,8 @@ struct Pixels {
   Pixels() = default;
   Pixels(const Pixels&) = delete;
   Pixels& operator=(const Pixels&) = delete;
-  Pixels(Pixels&& o) noexcept : data(o.data), size(o.size), w(o.w), h(o.h), error(std::move(o.error)) {
+  Pixels(Pixels&& o) noexcept
+      : data(o.data), size(o.size), w(o.w), h(o.h), error(std::move(o.error)) {
     o.data = nullptr;
     o.size = 0;
   }
@@ -303,8 +304,11 @@ const TextureCache::Index& TextureCache::indexFor(const std::string& folder) {
     for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
     bool ok = false;
     if (cells[0] == "sheet" && cells.size() == 8) {
-      SheetInfo s{cells[1], cells[3] == "1", std::atoi(cells[4].c_str()),
-                  std::atoi(cells[5].c_str()), std::atoi(cells[6].c_str()),
+      SheetInfo s{cells[1],
+                  cells[3] == "1",
+                  std::atoi(cells[4].c_str()),
+                  std::atoi(cells[5].c_str()),
+                  std::atoi(cells[6].c_str()),
                   std::atoi(cells[7].c_str())};
       ok = s.w > 0 && s.h > 0;
       if (ok) {
@@ -354,13 +358,13 @@ int TextureCache::loadSheets(const std::vector<SheetRef>& wanted) {
       continue;
     }
     if (w != s.info.w || h != s.info.h) {
-      ELOG_ERROR("render", "sheet %s is %dx%d, its index says %dx%d", path.c_str(), w, h,
-                 s.info.w, s.info.h);
+      ELOG_ERROR("render", "sheet %s is %dx%d, its index says %dx%d", path.c_str(), w, h, s.info.w,
+                 s.info.h);
       continue;
     }
     // The sheet now, its pixels from another thread.
-    Texture* t = Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale,
-                                         true, false);
+    Texture* t =
+        Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale, true, false);
     if (!t) continue;
     t->setKey(path);
     t->setWhiteTexel(s.info.whiteX, s.info.whiteY);

@@ -117,7 +117,8 @@ void Label::relayout() {
   float scale = contentScale();
   builtScale = scale;
   int px = static_cast<int>(std::lround(fontSize * scale));
-  int outlinePx = outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
+  int outlinePx =
+      outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
   atlas = px > 0 ? FontCache::instance().atlas(fontFile, px, outlinePx) : nullptr;
   layout.glyphs.clear();
   layout.lineWidths.clear();
@@ -127,10 +128,10 @@ void Label::relayout() {
     TextLayoutOptions opt;
     opt.scale = scale;
     opt.dimensions = dimensions;
-    opt.maxLineWidth = dimensions.width > 0
-                           ? (maxLineWidth > 0 ? std::min(maxLineWidth, dimensions.width)
-                                               : dimensions.width)
-                           : maxLineWidth;
+    opt.maxLineWidth =
+        dimensions.width > 0
+            ? (maxLineWidth > 0 ? std::min(maxLineWidth, dimensions.width) : dimensions.width)
+            : maxLineWidth;
     opt.hAlign = hAlign;
     opt.vAlign = vAlign;
     opt.padding = outlinePx / scale;

@@ -31,7 +31,10 @@ class Layer : public Node {
   void cleanup() override;
 
   // One by one: return true to claim the touch.
-  virtual bool onTouchBegan(Touch* t) { (void)t; return false; }
+  virtual bool onTouchBegan(Touch* t) {
+    (void)t;
+    return false;
+  }
   virtual void onTouchMoved(Touch* t) { (void)t; }
   virtual void onTouchEnded(Touch* t) { (void)t; }
   virtual void onTouchCancelled(Touch* t) { (void)t; }

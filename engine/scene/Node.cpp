@@ -7,8 +7,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/schedule/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 
@@ -237,9 +237,10 @@ void Node::addChild(Node* child, int z, int t) {
 }
 
 void Node::insertChild(Node* child) {
-  auto at = std::upper_bound(children.begin(), children.end(), child, [](const Node* a, const Node* b) {
-    return drawsBefore(a->zOrder, a->arrival, b->zOrder, b->arrival);
-  });
+  auto at =
+      std::upper_bound(children.begin(), children.end(), child, [](const Node* a, const Node* b) {
+        return drawsBefore(a->zOrder, a->arrival, b->zOrder, b->arrival);
+      });
   children.insert(at, child);
 }
 
@@ -294,7 +295,9 @@ Node* Node::getChildByTag(int t) const {
   return nullptr;
 }
 
-Node* Node::getChildAt(size_t index) const { return index < children.size() ? children[index] : nullptr; }
+Node* Node::getChildAt(size_t index) const {
+  return index < children.size() ? children[index] : nullptr;
+}
 
 const std::vector<Node*>& Node::getChildren() {
   sortChildren();
@@ -382,9 +385,13 @@ AffineTransform Node::getNodeToWorldTransform() const {
   return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+  return getWorldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(const Vec2& local) const {
+  return getNodeToWorldTransform().apply(local);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& world) const {
   return convertToNodeSpace(world) - getAnchorInPoints();
@@ -419,7 +426,9 @@ void Node::stopActionByTag(int t) { ActionManager::instance().removeActionByTag(
 
 void Node::stopAllActionsByTag(int t) { ActionManager::instance().removeAllActionsByTag(t, this); }
 
-Action* Node::getActionByTag(int t) const { return ActionManager::instance().getActionByTag(t, this); }
+Action* Node::getActionByTag(int t) const {
+  return ActionManager::instance().getActionByTag(t, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
   return ActionManager::instance().getNumberOfRunningActionsInTarget(this);
@@ -431,8 +440,8 @@ void Node::scheduleUpdate() { Scheduler::instance().scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() { Scheduler::instance().unscheduleUpdate(this); }
 
-void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval,
+                    unsigned repeat, float delay) {
   Scheduler::instance().schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 
@@ -442,11 +451,11 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, f
 
 void Node::unschedule(const std::string& key) { Scheduler::instance().unschedule(this, key); }
 
-bool Node::isScheduled(const std::string& key) const { return Scheduler::instance().isScheduled(this, key); }
-
-void Node::unscheduleAll() {
-  Scheduler::instance().unscheduleAllFor(this);
+bool Node::isScheduled(const std::string& key) const {
+  return Scheduler::instance().isScheduled(this, key);
 }
+
+void Node::unscheduleAll() { Scheduler::instance().unscheduleAllFor(this); }
 
 // Pausing: the managers ask isPaused() every frame.
 

@@ -60,12 +60,11 @@ struct Reader {
     int got = 0;
     switch (ParticleSystem::checkedCount(v->asDouble(), most, got)) {
       case ParticleSystem::Count::NotFinite:
-        ELOG_ERROR(kTag, "%s: key \"%s%s\" is %g, not a finite number; default kept",
-                   name.c_str(), prefix.c_str(), key, v->asDouble());
+        ELOG_ERROR(kTag, "%s: key \"%s%s\" is %g, not a finite number; default kept", name.c_str(),
+                   prefix.c_str(), key, v->asDouble());
         return;
       case ParticleSystem::Count::Negative:
-        ELOG_ERROR(kTag, "%s: key \"%s%s\" is negative; 0 used", name.c_str(), prefix.c_str(),
-                   key);
+        ELOG_ERROR(kTag, "%s: key \"%s%s\" is negative; 0 used", name.c_str(), prefix.c_str(), key);
         break;
       case ParticleSystem::Count::TooMany:
         ELOG_ERROR(kTag, "%s: key \"%s%s\" is %g, more than %d; %d used", name.c_str(),
@@ -116,7 +115,8 @@ struct Reader {
     if (!v) return;
     if (v->getType() == Value::Type::Vector) {
       const ValueVector& a = v->asValueVector();
-      if (a.size() == 4 && std::all_of(a.begin(), a.end(), [](const Value& c) { return c.isNumber(); })) {
+      if (a.size() == 4 &&
+          std::all_of(a.begin(), a.end(), [](const Value& c) { return c.isNumber(); })) {
         out = Color4F(a[0].asFloat(), a[1].asFloat(), a[2].asFloat(), a[3].asFloat());
         return;
       }
@@ -240,15 +240,15 @@ ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& dict, const 
       bool found = false;
       for (const char* k : known) found |= kv.first == k;
       if (!found)
-        ELOG_WARN(kTag, "%s: unknown key \"%s%s\" ignored", name.c_str(), prefix,
-                  kv.first.c_str());
+        ELOG_WARN(kTag, "%s: unknown key \"%s%s\" ignored", name.c_str(), prefix, kv.first.c_str());
     }
   };
-  unknown(dict, "",
-          {"mode", "capacity", "duration", "rate", "lifetime", "lifetimeVar", "angle", "angleVar",
-           "startSize", "startSizeVar", "endSize", "endSizeVar", "startColor", "startColorVar",
-           "endColor", "endColorVar", "startSpin", "startSpinVar", "endSpin", "endSpinVar",
-           "source", "spread", "positionType", "texture", "additive", "gravity", "radial"});
+  unknown(dict, "", {"mode",        "capacity",   "duration",     "rate",          "lifetime",
+                     "lifetimeVar", "angle",      "angleVar",     "startSize",     "startSizeVar",
+                     "endSize",     "endSizeVar", "startColor",   "startColorVar", "endColor",
+                     "endColorVar", "startSpin",  "startSpinVar", "endSpin",       "endSpinVar",
+                     "source",      "spread",     "positionType", "texture",       "additive",
+                     "gravity",     "radial"});
   if (const ValueMap* g = sub("gravity")) {
     unknown(*g, "gravity.",
             {"force", "speed", "speedVar", "radialAccel", "radialAccelVar", "tangentialAccel",
@@ -285,7 +285,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& c) {
   return p;
 }
 
-ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dict, const std::string& name) {
+ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dict,
+                                                     const std::string& name) {
   return createWithConfig(configFromDictionary(dict, name));
 }
 
@@ -318,8 +319,7 @@ void ParticleSystem::setConfig(const ParticleConfig& c) {
   }
   particles.reserve(static_cast<size_t>(config.capacity));
   if (static_cast<int>(particles.size()) > config.capacity) particles.resize(config.capacity);
-  if (!blendSet)
-    blend = config.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
+  if (!blendSet) blend = config.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
   if (textureChanged) {
     texture = nullptr;
     textureResolved = false;
@@ -353,7 +353,8 @@ Texture* ParticleSystem::getTexture() {
     textureResolved = true;
     if (!config.texture.empty()) {
       texture = TextureCache::instance().addImage(config.texture);
-      if (!texture) ELOG_ERROR(kTag, "particle texture missing: %s; soft dot used", config.texture.c_str());
+      if (!texture)
+        ELOG_ERROR(kTag, "particle texture missing: %s; soft dot used", config.texture.c_str());
     }
 #ifdef ENGINE_PARTICLES_HAVE_FILES
     if (!texture && FileSystem::instance().exists(kDotPicture))
@@ -396,11 +397,12 @@ void ParticleSystem::emit() {
   const float life = std::max(p.timeToLive, 1e-6f);
   p.pos = c.sourcePosition + Vec2(c.positionVar.x * rand11(), c.positionVar.y * rand11());
   p.origin = p.pos;
-  p.birthWorld = c.positionType == ParticlePositionType::Free ? convertToWorldSpace(Vec2::ZERO)
-                                                               : Vec2::ZERO;
+  p.birthWorld =
+      c.positionType == ParticlePositionType::Free ? convertToWorldSpace(Vec2::ZERO) : Vec2::ZERO;
   auto channel = [&](float base, float var) { return clamp01(base + var * rand11()); };
-  Color4F start(channel(c.startColor.r, c.startColorVar.r), channel(c.startColor.g, c.startColorVar.g),
-                channel(c.startColor.b, c.startColorVar.b), channel(c.startColor.a, c.startColorVar.a));
+  Color4F start(
+      channel(c.startColor.r, c.startColorVar.r), channel(c.startColor.g, c.startColorVar.g),
+      channel(c.startColor.b, c.startColorVar.b), channel(c.startColor.a, c.startColorVar.a));
   Color4F end(channel(c.endColor.r, c.endColorVar.r), channel(c.endColor.g, c.endColorVar.g),
               channel(c.endColor.b, c.endColorVar.b), channel(c.endColor.a, c.endColorVar.a));
   p.color = start;

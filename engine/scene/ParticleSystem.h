@@ -20,7 +20,7 @@ enum class ParticlePositionType { Free, Relative };
 
 // Every parameter; "Var" values spread the one before them by +-Var.
 struct ParticleConfig {
-  static constexpr float kForever = -1;     // duration
+  static constexpr float kForever = -1;      // duration
   static constexpr float kSameAsStart = -1;  // end size, end radius
 
   EmitterMode mode = EmitterMode::Gravity;
@@ -42,7 +42,7 @@ struct ParticleConfig {
   // Radial mode: particles circle the emitter.
   float startRadius = 0, startRadiusVar = 0, endRadius = kSameAsStart, endRadiusVar = 0;
   float rotatePerSecond = 0, rotatePerSecondVar = 0;  // degrees, counter-clockwise
-  std::string texture;    // file name; "" draws the built-in soft dot
+  std::string texture;                                // file name; "" draws the built-in soft dot
   bool additive = false;  // additive blending instead of the standard one
 };
 
@@ -96,7 +96,10 @@ class ParticleSystem : public Node {
   void setTextureFile(const std::string& file);
   void setTexture(Texture* t);
   Texture* getTexture();
-  void setBlendFunc(const BlendFunc& b) { blend = b; blendSet = true; }
+  void setBlendFunc(const BlendFunc& b) {
+    blend = b;
+    blendSet = true;
+  }
   const BlendFunc& getBlendFunc() const { return blend; }
 
   // Starts emitting again from time 0 with no particles.

@@ -101,7 +101,8 @@ bool AnimationManager::runTimeline(const std::string& name) {
   }
   float seconds = t->duration / speed;
   for (const Track& tr : t->tracks) {
-    Node* n = tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
+    Node* n =
+        tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
     if (!n) continue;  // removed from the tree since the read
     if (t->duration <= 0) {
       applyValue(n, tr.property, tr.valueAt(0));

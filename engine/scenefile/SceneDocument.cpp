@@ -17,20 +17,41 @@ const struct {
   const char* name;
   NodeKind kind;
 } kKinds[] = {
-    {"node", NodeKind::Node},           {"layer", NodeKind::Layer},
-    {"colorLayer", NodeKind::ColorLayer}, {"sprite", NodeKind::Sprite},
-    {"label", NodeKind::Label},         {"button", NodeKind::Button},
-    {"menu", NodeKind::Menu},           {"menuItem", NodeKind::MenuItem},
-    {"particles", NodeKind::Particles}, {"nineSlice", NodeKind::NineSlice},
-    {"scrollView", NodeKind::ScrollView}, {"file", NodeKind::File},
+    {"node", NodeKind::Node},
+    {"layer", NodeKind::Layer},
+    {"colorLayer", NodeKind::ColorLayer},
+    {"sprite", NodeKind::Sprite},
+    {"label", NodeKind::Label},
+    {"button", NodeKind::Button},
+    {"menu", NodeKind::Menu},
+    {"menuItem", NodeKind::MenuItem},
+    {"particles", NodeKind::Particles},
+    {"nineSlice", NodeKind::NineSlice},
+    {"scrollView", NodeKind::ScrollView},
+    {"file", NodeKind::File},
 };
 
 // Keys every node may carry.
-const char* const kCommonKeys[] = {
-    "kind",    "class",    "id",       "name",        "tag",          "z",
-    "position", "positionRelative", "anchor", "contentSize", "contentSizeRelative", "scale",
-    "rotation", "opacity", "color",    "visible",     "cascadeColor", "cascadeOpacity",
-    "ignoreAnchor", "children"};
+const char* const kCommonKeys[] = {"kind",
+                                   "class",
+                                   "id",
+                                   "name",
+                                   "tag",
+                                   "z",
+                                   "position",
+                                   "positionRelative",
+                                   "anchor",
+                                   "contentSize",
+                                   "contentSizeRelative",
+                                   "scale",
+                                   "rotation",
+                                   "opacity",
+                                   "color",
+                                   "visible",
+                                   "cascadeColor",
+                                   "cascadeOpacity",
+                                   "ignoreAnchor",
+                                   "children"};
 
 struct KindKeys {
   NodeKind kind;
@@ -39,8 +60,7 @@ struct KindKeys {
 
 const KindKeys kKindKeys[] = {
     {NodeKind::Sprite, {"file"}},
-    {NodeKind::Label,
-     {"text", "font", "fontSize", "textColor", "hAlign", "vAlign", "dimensions"}},
+    {NodeKind::Label, {"text", "font", "fontSize", "textColor", "hAlign", "vAlign", "dimensions"}},
     {NodeKind::Button,
      {"normal", "highlighted", "disabled", "title", "font", "fontSize", "titleColor",
       "zoomOnTouchDown", "enabled", "preferredSize"}},
@@ -111,8 +131,7 @@ class Parser {
     if (!json_is_array(v) || json_array_size(v) != n)
       return fail(path, std::string("expected ") + shape);
     for (size_t i = 0; i < n; ++i) {
-      if (!number(json_array_get(v, i), path + "[" + std::to_string(i) + "]", out[i]))
-        return false;
+      if (!number(json_array_get(v, i), path + "[" + std::to_string(i) + "]", out[i])) return false;
     }
     return true;
   }
@@ -190,7 +209,8 @@ class Parser {
   }
 
   bool insets(json_t* v, const std::string& path, Insets& out) {
-    if (!json_is_object(v)) return fail(path, "expected {\"left\", \"right\", \"top\", \"bottom\"}");
+    if (!json_is_object(v))
+      return fail(path, "expected {\"left\", \"right\", \"top\", \"bottom\"}");
     const char* keys[] = {"left", "right", "top", "bottom"};
     float* fields[] = {&out.left, &out.right, &out.top, &out.bottom};
     for (int i = 0; i < 4; ++i) {
@@ -468,7 +488,8 @@ class Parser {
         Timeline t;
         std::string p = "timelines[" + std::to_string(i) + "]";
         if (!timeline(json_array_get(tls, i), p, t)) return false;
-        if (doc->findTimeline(t.name)) return fail(p + ".name", "timeline \"" + t.name + "\" is named twice");
+        if (doc->findTimeline(t.name))
+          return fail(p + ".name", "timeline \"" + t.name + "\" is named twice");
         doc->timelines.push_back(std::move(t));
       }
     }
@@ -486,7 +507,9 @@ class Parser {
       while (t && t->duration <= 0 && !t->next.empty() && steps <= doc->timelines.size()) {
         t = doc->findTimeline(t->next);
         ++steps;
-        if (t == &start) return fail("timelines", "the chain from \"" + start.name + "\" comes back to it taking no time");
+        if (t == &start)
+          return fail("timelines",
+                      "the chain from \"" + start.name + "\" comes back to it taking no time");
       }
     }
     if (json_t* p = json_object_get(v, "playOnLoad")) {

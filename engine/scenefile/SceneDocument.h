@@ -79,7 +79,7 @@ class SceneDocument {
                                               const std::string& source = "scene file");
 
   std::unique_ptr<NodeDesc> root;
-  std::vector<std::string> ids;  // node ids in file order
+  std::vector<std::string> ids;   // node ids in file order
   std::vector<NodeKind> idKinds;  // the kind of each of those nodes
   std::vector<Timeline> timelines;
   std::string playOnLoad;

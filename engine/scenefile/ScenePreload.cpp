@@ -48,8 +48,7 @@ void ScenePreload::addText(const std::string& font, float fontSize, const std::s
   if (scale <= 0) scale = 1;
   const int px = static_cast<int>(std::lround(fontSize * scale));
   if (px <= 0) return;
-  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, 0))
-    atlas->warm(decodeUtf8(text));
+  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, 0)) atlas->warm(decodeUtf8(text));
 }
 
 namespace {

@@ -65,18 +65,30 @@ bool isA(Node* n) {
 
 bool nodeIsKind(Node* n, NodeKind k) {
   switch (k) {
-    case NodeKind::Node: return true;
-    case NodeKind::Layer: return isA<Layer>(n);
-    case NodeKind::ColorLayer: return isA<ColorLayer>(n);
-    case NodeKind::Sprite: return isA<Sprite>(n);
-    case NodeKind::Label: return isA<Label>(n);
-    case NodeKind::Button: return isA<Button>(n);
-    case NodeKind::Menu: return isA<Menu>(n);
-    case NodeKind::MenuItem: return isA<MenuItemImage>(n);
-    case NodeKind::Particles: return isA<ParticleSystem>(n);
-    case NodeKind::NineSlice: return isA<NineSlice>(n);
-    case NodeKind::ScrollView: return isA<ScrollView>(n);
-    case NodeKind::File: return false;
+    case NodeKind::Node:
+      return true;
+    case NodeKind::Layer:
+      return isA<Layer>(n);
+    case NodeKind::ColorLayer:
+      return isA<ColorLayer>(n);
+    case NodeKind::Sprite:
+      return isA<Sprite>(n);
+    case NodeKind::Label:
+      return isA<Label>(n);
+    case NodeKind::Button:
+      return isA<Button>(n);
+    case NodeKind::Menu:
+      return isA<Menu>(n);
+    case NodeKind::MenuItem:
+      return isA<MenuItemImage>(n);
+    case NodeKind::Particles:
+      return isA<ParticleSystem>(n);
+    case NodeKind::NineSlice:
+      return isA<NineSlice>(n);
+    case NodeKind::ScrollView:
+      return isA<ScrollView>(n);
+    case NodeKind::File:
+      return false;
   }
   return false;
 }
@@ -96,7 +108,7 @@ struct SceneReader::Build {
   const SceneDocument& doc;
   std::string file;
   std::vector<std::string>& stack;
-  std::vector<Node*> nodes;  // by id index
+  std::vector<Node*> nodes;                           // by id index
   std::vector<std::pair<int, std::string>> textures;  // sprite files of nodes with an id
   std::string error;
 
@@ -134,7 +146,9 @@ struct SceneReader::Build {
         Sprite* s = nullptr;
         if (d.file && !d.file->empty()) s = Sprite::create(*d.file);
         if (!s) {
-          if (d.file) ELOG_WARN("scenefile", "%s: %s: picture \"%s\" is missing", file.c_str(), d.path.c_str(), d.file->c_str());
+          if (d.file)
+            ELOG_WARN("scenefile", "%s: %s: picture \"%s\" is missing", file.c_str(),
+                      d.path.c_str(), d.file->c_str());
           s = Sprite::create();
         }
         return s;
@@ -144,8 +158,8 @@ struct SceneReader::Build {
                              d.dimensions.value_or(Size()), hAlignOf(d.hAlign.value_or("left")),
                              vAlignOf(d.vAlign.value_or("top")));
       case NodeKind::Button: {
-        Button* b = Button::create(d.normal.value_or(""), d.title.value_or(""),
-                                   d.font.value_or(""), d.fontSize.value_or(12));
+        Button* b = Button::create(d.normal.value_or(""), d.title.value_or(""), d.font.value_or(""),
+                                   d.fontSize.value_or(12));
         if (d.highlighted && !d.highlighted->empty())
           b->setBackgroundFileForState(*d.highlighted, ButtonState::Highlighted);
         if (d.disabled && !d.disabled->empty())
@@ -217,7 +231,8 @@ struct SceneReader::Build {
       if (d.enabled) item->setEnabled(*d.enabled);
     }
     if (auto* nine = dynamic_cast<NineSlice*>(n)) {
-      if (d.insets) nine->setInsets(d.insets->left, d.insets->top, d.insets->right, d.insets->bottom);
+      if (d.insets)
+        nine->setInsets(d.insets->left, d.insets->top, d.insets->right, d.insets->bottom);
       if (d.preferredSize) nine->setPreferredSize(*d.preferredSize);
     }
     if (auto* view = dynamic_cast<ScrollView*>(n)) {
@@ -292,7 +307,7 @@ SceneReader::SceneReader(LoaderLibrary* lib) : library(lib ? lib : LoaderLibrary
 SceneReader::~SceneReader() = default;
 
 std::shared_ptr<const SceneDocument> SceneReader::parseFile(const std::string& file,
-                                                           std::string& error) {
+                                                            std::string& error) {
   std::string bytes;
   if (file.empty() || !FileSystem::instance().readBytes(file, bytes)) {
     error = "scene file \"" + file + "\" is missing";

@@ -54,13 +54,20 @@ TrackValue Track::valueAt(float time) const {
 
 const char* trackPropertyName(TrackProperty p) {
   switch (p) {
-    case TrackProperty::Position: return "position";
-    case TrackProperty::Scale: return "scale";
-    case TrackProperty::Rotation: return "rotation";
-    case TrackProperty::Opacity: return "opacity";
-    case TrackProperty::Color: return "color";
-    case TrackProperty::Visible: return "visible";
-    case TrackProperty::Texture: return "texture";
+    case TrackProperty::Position:
+      return "position";
+    case TrackProperty::Scale:
+      return "scale";
+    case TrackProperty::Rotation:
+      return "rotation";
+    case TrackProperty::Opacity:
+      return "opacity";
+    case TrackProperty::Color:
+      return "color";
+    case TrackProperty::Visible:
+      return "visible";
+    case TrackProperty::Texture:
+      return "texture";
   }
   return "?";
 }
@@ -83,11 +90,10 @@ bool easingFromName(const std::string& name, Easing& out) {
   static const struct {
     const char* name;
     Easing easing;
-  } table[] = {{"linear", Easing::Linear},     {"instant", Easing::Instant},
-               {"in", Easing::In},             {"out", Easing::Out},
-               {"inOut", Easing::InOut},       {"sineInOut", Easing::SineInOut},
-               {"backIn", Easing::BackIn},     {"backOut", Easing::BackOut},
-               {"bounceOut", Easing::BounceOut}};
+  } table[] = {
+      {"linear", Easing::Linear}, {"instant", Easing::Instant}, {"in", Easing::In},
+      {"out", Easing::Out},       {"inOut", Easing::InOut},     {"sineInOut", Easing::SineInOut},
+      {"backIn", Easing::BackIn}, {"backOut", Easing::BackOut}, {"bounceOut", Easing::BounceOut}};
   for (const auto& e : table) {
     if (name == e.name) {
       out = e.easing;

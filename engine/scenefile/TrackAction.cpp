@@ -28,9 +28,7 @@ void TrackAction::update(float t) {
   AnimationManager::applyValue(target, track.property, v);
 }
 
-TrackAction* TrackAction::clone() const {
-  return create(getDuration(), timelineDuration, track);
-}
+TrackAction* TrackAction::clone() const { return create(getDuration(), timelineDuration, track); }
 
 TrackAction* TrackAction::reverse() const { return clone(); }
 

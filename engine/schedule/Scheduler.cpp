@@ -37,8 +37,8 @@ bool Scheduler::isUpdateScheduled(const Node* node) const {
   return false;
 }
 
-void Scheduler::schedule(Node* node, const std::string& key, std::function<void(float)> fn, float interval,
-                         unsigned repeat, float delay) {
+void Scheduler::schedule(Node* node, const std::string& key, std::function<void(float)> fn,
+                         float interval, unsigned repeat, float delay) {
   if (!fn) return;
   // A timer may replace itself from its own callback, so the old one is retired, not rewritten.
   for (Timer* t : timers)
@@ -46,8 +46,16 @@ void Scheduler::schedule(Node* node, const std::string& key, std::function<void(
       t->dead = true;
       dirty = true;
     }
-  auto* t = new Timer{node, key, std::move(fn), interval > 0 ? interval : 0.0, delay > 0 ? delay : 0.0, 0,
-                      repeat, 0, delay > 0, false};
+  auto* t = new Timer{node,
+                      key,
+                      std::move(fn),
+                      interval > 0 ? interval : 0.0,
+                      delay > 0 ? delay : 0.0,
+                      0,
+                      repeat,
+                      0,
+                      delay > 0,
+                      false};
   if (node) node->retain();
   timers.push_back(t);
   compact();
@@ -136,11 +144,13 @@ void Scheduler::compact() {
   if (locked || !dirty) return;
   dirty = false;
   std::vector<Node*> drop;
-  auto ukeep = std::stable_partition(updates.begin(), updates.end(), [](const UpdateEntry& e) { return !e.dead; });
+  auto ukeep = std::stable_partition(updates.begin(), updates.end(),
+                                     [](const UpdateEntry& e) { return !e.dead; });
   for (auto it = ukeep; it != updates.end(); ++it) drop.push_back(it->node);
   updates.erase(ukeep, updates.end());
   std::vector<Timer*> gone;
-  auto tkeep = std::stable_partition(timers.begin(), timers.end(), [](Timer* t) { return !t->dead; });
+  auto tkeep =
+      std::stable_partition(timers.begin(), timers.end(), [](Timer* t) { return !t->dead; });
   gone.assign(tkeep, timers.end());
   timers.erase(tkeep, timers.end());
   // Releasing may destroy nodes (and closures holding them); the lists are consistent by now.

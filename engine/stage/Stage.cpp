@@ -3,8 +3,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/schedule/Scheduler.h"
 #include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 

@@ -83,7 +83,9 @@ class Stage {
   // Touches, queued until the start of the next frame.
   void injectTouch(TouchPhase phase, int id, const Vec2& designPoint);
   // Drawing is the host's: it gets the scene and the fade's black alpha (0..1).
-  void setDrawHook(std::function<void(Scene*, float blackAlpha)> hook) { drawHook = std::move(hook); }
+  void setDrawHook(std::function<void(Scene*, float blackAlpha)> hook) {
+    drawHook = std::move(hook);
+  }
   // Runs every frame after the timers, until removed. The same key replaces.
   void addFrameTask(const std::string& key, std::function<void()> fn);
   void removeFrameTask(const std::string& key);

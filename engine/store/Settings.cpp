@@ -265,8 +265,7 @@ bool Settings::writeHeld() {
     const Value& v = it->second;
     sqlite3_stmt* s = v.isNull() ? delStmt : setStmt;
     sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
     switch (v.getType()) {
       case Value::Type::Null:
         break;
@@ -296,13 +295,15 @@ bool Settings::writeHeld() {
       exec("ROLLBACK", ignored);
     }
     if (!failing)
-      ELOG_ERROR(kTag, "cannot write to %s: %s; %zu value(s) kept and written again at the next "
-                 "write or flush", file.empty() ? ":memory:" : file.c_str(), error.c_str(),
-                 held.size());
+      ELOG_ERROR(kTag,
+                 "cannot write to %s: %s; %zu value(s) kept and written again at the next "
+                 "write or flush",
+                 file.empty() ? ":memory:" : file.c_str(), error.c_str(), held.size());
     failing = true;
     return false;
   }
-  if (failing) ELOG(kTag, "%s takes writes again: %zu held value(s) written", file.c_str(), held.size());
+  if (failing)
+    ELOG(kTag, "%s takes writes again: %zu held value(s) written", file.c_str(), held.size());
   failing = false;
   if (file.empty()) inMemoryWrites = true;
   held.clear();
@@ -323,9 +324,7 @@ int Settings::getInt(const std::string& key, int def) {
   return v.isNull() ? def : v.asInt();
 }
 
-void Settings::setInt(const std::string& key, int value) {
-  store(key, Value(int64_t(value)));
-}
+void Settings::setInt(const std::string& key, int value) { store(key, Value(int64_t(value))); }
 
 float Settings::getFloat(const std::string& key, float def) {
   Value v = load(key);
@@ -341,9 +340,7 @@ double Settings::getDouble(const std::string& key, double def) {
   return v.isNull() ? def : v.asDouble();
 }
 
-void Settings::setDouble(const std::string& key, double value) {
-  store(key, Value(value));
-}
+void Settings::setDouble(const std::string& key, double value) { store(key, Value(value)); }
 
 std::string Settings::getString(const std::string& key, const std::string& def) {
   Value v = load(key);
@@ -363,7 +360,8 @@ void Settings::flush() {
   // Autocommit: nothing is left open between calls. A leftover transaction would be a bug.
   if (db && !sqlite3_get_autocommit(db)) {
     std::string error;
-    if (!exec("COMMIT", error)) ELOG_ERROR(kTag, "cannot commit %s: %s", file.c_str(), error.c_str());
+    if (!exec("COMMIT", error))
+      ELOG_ERROR(kTag, "cannot commit %s: %s", file.c_str(), error.c_str());
   }
   if (db) writeHeld();
 }

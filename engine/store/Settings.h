@@ -77,7 +77,7 @@ class Settings {
   sqlite3_stmt* setStmt = nullptr;
   sqlite3_stmt* delStmt = nullptr;
   std::string file;
-  bool busy = false;  // the last openFile failed on another connection's lock
+  bool busy = false;                  // the last openFile failed on another connection's lock
   std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
   bool failing = false;               // the last write was refused (and logged)
   bool inMemoryWrites = false;        // something was written to a store kept in memory

@@ -55,8 +55,7 @@ FontAtlas::FontAtlas(std::shared_ptr<const FontFile> font, const std::string& na
   lineHeight = m.height / 64.0f;
   if (lineHeight <= 0) lineHeight = ascender + descender;
   if (outlinePx > 0 && FT_Stroker_New(FontCache::instance().library(), &stroker) == 0) {
-    FT_Stroker_Set(stroker, outlinePx * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
-                   0);
+    FT_Stroker_Set(stroker, outlinePx * 64, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
   }
 }
 
@@ -80,9 +79,7 @@ void FontAtlas::openFallback() {
   }
 }
 
-bool FontAtlas::hasOwnGlyph(char32_t cp) const {
-  return face && FT_Get_Char_Index(face, cp) != 0;
-}
+bool FontAtlas::hasOwnGlyph(char32_t cp) const { return face && FT_Get_Char_Index(face, cp) != 0; }
 
 const GlyphInfo& FontAtlas::glyph(char32_t cp, bool stroked) {
   stroked = stroked && stroker;

@@ -18,8 +18,8 @@ class FontFile;
 class Texture;
 
 struct GlyphInfo {
-  int page = -1;          // -1: nothing to draw (a space, or a failed glyph)
-  int x = 0, y = 0;       // top-left in the page, pixels
+  int page = -1;     // -1: nothing to draw (a space, or a failed glyph)
+  int x = 0, y = 0;  // top-left in the page, pixels
   int width = 0, height = 0;
   int left = 0, top = 0;  // bitmap offset from the pen; top is above the baseline
   float advance = 0;      // pixels

@@ -113,9 +113,15 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
 
   float top;
   switch (opt.vAlign) {
-    case TextVAlign::Top: top = out.size.height - padY; break;
-    case TextVAlign::Center: top = (out.size.height + textH) * 0.5f; break;
-    default: top = textH + padY; break;
+    case TextVAlign::Top:
+      top = out.size.height - padY;
+      break;
+    case TextVAlign::Center:
+      top = (out.size.height + textH) * 0.5f;
+      break;
+    default:
+      top = textH + padY;
+      break;
   }
   for (size_t li = 0; li < lines.size(); ++li) {
     const Line& l = lines[li];
@@ -123,9 +129,15 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
     out.lineWidths.push_back(lw);
     float x;
     switch (opt.hAlign) {
-      case TextHAlign::Left: x = padX; break;
-      case TextHAlign::Center: x = (out.size.width - lw) * 0.5f; break;
-      default: x = out.size.width - padX - lw; break;
+      case TextHAlign::Left:
+        x = padX;
+        break;
+      case TextHAlign::Center:
+        x = (out.size.width - lw) * 0.5f;
+        break;
+      default:
+        x = out.size.width - padX - lw;
+        break;
     }
     float baseline = top - li * out.lineHeight - out.ascender;
     float pen = x * scale;

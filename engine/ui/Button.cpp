@@ -20,7 +20,8 @@ constexpr int kTitleZ = -1;
 Button* Button::create(const std::string& picture, const std::string& title,
                        const std::string& font, float fontSize) {
   Sprite* bg = picture.empty() ? nullptr : Sprite::create(picture);
-  if (!picture.empty() && !bg) ELOG_WARN("ui", "Button: picture \"%s\" cannot be loaded", picture.c_str());
+  if (!picture.empty() && !bg)
+    ELOG_WARN("ui", "Button: picture \"%s\" cannot be loaded", picture.c_str());
   return createWithBackground(bg, title, font, fontSize);
 }
 
@@ -177,9 +178,7 @@ bool Button::isWorldPointInside(const Vec2& world) const {
   return true;
 }
 
-bool Button::canTakeTouches() const {
-  return running && enabled && isVisibleInTree();
-}
+bool Button::canTakeTouches() const { return running && enabled && isVisibleInTree(); }
 
 void Button::onExit() {
   if (pressed) endPress();

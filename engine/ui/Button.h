@@ -96,7 +96,7 @@ class Button : public TouchNode {
   void endPress();
 
   Node* backgrounds[3] = {nullptr, nullptr, nullptr};  // children while set
-  Label* titleLabel = nullptr;                          // a child
+  Label* titleLabel = nullptr;                         // a child
   std::string title;
   Size preferredSize;
   bool zoomOnTouchDown = true;
@@ -106,7 +106,7 @@ class Button : public TouchNode {
   float scaleBeforeZoom[2] = {1, 1};
   bool pressed = false;
   int touchId = -1;
-  bool scrolled = false;  // the enclosing scroll view took the press over
+  bool scrolled = false;           // the enclosing scroll view took the press over
   ScrollView* scroller = nullptr;  // the enclosing scroll view of the press, if any
   std::vector<std::pair<ButtonEvent, Handler>> handlers;
 };

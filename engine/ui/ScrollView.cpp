@@ -170,8 +170,7 @@ void ScrollView::settle() {
   container->runAction(back);
 }
 
-void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld,
-                       bool parentDirty) {
+void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty) {
   if (!visible) return;
   if (!clipping || !renderer) {
     Node::visit(renderer, parentToWorld, parentDirty);

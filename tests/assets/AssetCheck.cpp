@@ -55,13 +55,15 @@ std::string trim(const std::string& s) {
 
 // What a scene file's tree holds, including the trees of the files it includes.
 struct SceneFacts {
-  std::set<std::string> kinds;                 // kinds and class names, lower case
-  std::map<int, std::set<std::string>> tags;   // tag -> kinds/classes of the nodes with it
+  std::set<std::string> kinds;                // kinds and class names, lower case
+  std::map<int, std::set<std::string>> tags;  // tag -> kinds/classes of the nodes with it
   std::set<std::string> timelines;
 };
 
 // Searches with the game's paths (set on the FileSystem by the caller).
-std::string resolve(const std::string& name) { return engine::FileSystem::instance().fullPathFor(name); }
+std::string resolve(const std::string& name) {
+  return engine::FileSystem::instance().fullPathFor(name);
+}
 
 void collectNode(const engine::NodeDesc& node, const std::string& file, SceneFacts& facts,
                  std::vector<std::string>& problems, std::set<std::string>& open);
@@ -119,8 +121,8 @@ struct Entry {
 bool decodeQuietly(const std::string& path, std::vector<uint8_t>& rgba, int& w, int& h) {
   std::string bytes;
   if (!readAll(path, bytes)) return false;
-  engine::LogSink previous = engine::setLogSink([](engine::LogLevel, const std::string&,
-                                                   const std::string&) {});
+  engine::LogSink previous =
+      engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
   bool ok = engine::Image::decode(bytes, path, rgba, w, h);
   engine::setLogSink(previous);
   return ok;
@@ -129,9 +131,9 @@ bool decodeQuietly(const std::string& path, std::vector<uint8_t>& rgba, int& w, 
 }  // namespace
 
 std::vector<std::string> searchPathsFor(const std::string& game, const std::string& publishDir) {
-  static const std::set<std::string> others = {"prism",   "tuber",      "circle", "nebula",
-                                               "corsair", "endure",     "pinpoint",
-                                               "dodgerings", "hoops",   "tightrope"};
+  static const std::set<std::string> others = {"prism",   "tuber",    "circle",   "nebula",
+                                               "corsair", "endure",   "pinpoint", "dodgerings",
+                                               "hoops",   "tightrope"};
   if (game == "hover") return {publishDir};
   if (!others.count(game)) return {};
   if (game == "circle" || game == "nebula")
@@ -158,8 +160,8 @@ bool pngSize(const std::string& path, int& w, int& h) {
   std::string bytes;
   if (!readAll(path, bytes)) return false;
   std::vector<uint8_t> rgba;
-  engine::LogSink previous = engine::setLogSink([](engine::LogLevel, const std::string&,
-                                                   const std::string&) {});
+  engine::LogSink previous =
+      engine::setLogSink([](engine::LogLevel, const std::string&, const std::string&) {});
   bool ok = engine::Image::decode(bytes, path, rgba, w, h);
   engine::setLogSink(previous);
   return ok && w > 0 && h > 0;
@@ -185,8 +187,9 @@ bool svgSize(const std::string& path, double& w, double& h) {
   };
   if (attr("width", w) && attr("height", h)) return true;
   std::smatch vb;
-  if (std::regex_search(head, vb, std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+"
-                                             "([0-9.]+)[\\s,]+([0-9.]+)\\s*\""))) {
+  if (std::regex_search(head, vb,
+                        std::regex("viewBox\\s*=\\s*\"\\s*[-0-9.]+[\\s,]+[-0-9.]+[\\s,]+"
+                                   "([0-9.]+)[\\s,]+([0-9.]+)\\s*\""))) {
     w = std::stod(vb[1].str());
     h = std::stod(vb[2].str());
     return true;
@@ -246,8 +249,8 @@ std::vector<std::string> checkFile(const std::string& path) {
     }
     FT_Done_FreeType(lib);
   } else if (ext == ".plist") {
-    engine::LogSink previous = engine::setLogSink(
-        [&](engine::LogLevel, const std::string&, const std::string& t) {
+    engine::LogSink previous =
+        engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& t) {
           problems.push_back(path + ": " + t);
         });
     engine::Value v = engine::FileSystem::readPlistData(bytes, path);
@@ -294,7 +297,8 @@ std::vector<std::string> checkSheetPicture(const std::string& folder, const std:
         return {where + "the rectangle and its edges do not lie on the sheet"};
       for (int yy = -e; yy < h + e; ++yy) {
         for (int xx = -e; xx < w + e; ++xx) {
-          const uint8_t* a = &pic[((size_t)std::clamp(yy, 0, h - 1) * w + std::clamp(xx, 0, w - 1)) * 4];
+          const uint8_t* a =
+              &pic[((size_t)std::clamp(yy, 0, h - 1) * w + std::clamp(xx, 0, w - 1)) * 4];
           const uint8_t* b = &px[((size_t)(y + yy) * sw + (x + xx)) * 4];
           for (int k = 0; k < 4; ++k) {
             int want = k == 3 ? a[3] : (a[k] * a[3] + 127) / 255;
@@ -327,8 +331,8 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
     if (!indented) {
       entries.push_back(Entry{n, line, {}});
     } else if (entries.empty()) {
-      problems.push_back(engine::formatString("%s:%d: a requirement before any name",
-                                              tableName.c_str(), n));
+      problems.push_back(
+          engine::formatString("%s:%d: a requirement before any name", tableName.c_str(), n));
     } else {
       entries.back().requirements.emplace_back(n, line);
     }
@@ -348,7 +352,8 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
     for (const std::string& p : checkFile(path)) problems.push_back(where(e.line) + p);
     // A picture loads from its sheet where its folder has them.
     if (extensionOf(name) == ".png" && path.size() > name.size())
-      for (const std::string& p : checkSheetPicture(path.substr(0, path.size() - name.size()), name))
+      for (const std::string& p :
+           checkSheetPicture(path.substr(0, path.size() - name.size()), name))
         problems.push_back(where(e.line) + p);
     if (e.requirements.empty()) return;
     if (extensionOf(e.name) == ".plist") {
@@ -361,8 +366,10 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
         std::string bytes;
         readAll(path, bytes);
         std::vector<std::string> logged;
-        engine::LogSink previous = engine::setLogSink(
-            [&](engine::LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+        engine::LogSink previous =
+            engine::setLogSink([&](engine::LogLevel, const std::string&, const std::string& t) {
+              logged.push_back(t);
+            });
         engine::Value v = engine::FileSystem::readPlistData(bytes, path);
         if (v.getType() == engine::Value::Type::Map)
           engine::ParticleSystem::configFromDictionary(v.asValueMap(), name);
@@ -390,7 +397,8 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
       std::getline(words, rest);
       rest = trim(rest);
       if (word == "kind") {
-        if (!facts.kinds.count(lower(rest))) problems.push_back(where(line) + "no node of kind " + rest);
+        if (!facts.kinds.count(lower(rest)))
+          problems.push_back(where(line) + "no node of kind " + rest);
       } else if (word == "tag" || word == "node") {
         std::istringstream r(rest);
         int tag;
@@ -404,8 +412,8 @@ std::vector<std::string> checkTable(const std::string& game, const std::string& 
         if (it == facts.tags.end()) {
           problems.push_back(where(line) + engine::formatString("no node tagged %d", tag));
         } else if (word == "node" && !it->second.count(lower(kind))) {
-          problems.push_back(where(line) +
-                             engine::formatString("the node tagged %d is not a %s", tag, kind.c_str()));
+          problems.push_back(where(line) + engine::formatString("the node tagged %d is not a %s",
+                                                                tag, kind.c_str()));
         }
       } else if (word == "timeline") {
         if (!facts.timelines.count(rest)) problems.push_back(where(line) + "no timeline " + rest);

@@ -62,8 +62,8 @@ std::vector<Source> sourcesWith(const std::string& ext) {
     if (!area.is_directory()) continue;
     for (const auto& e : fs::recursive_directory_iterator(area.path()))
       if (e.is_regular_file() && e.path().extension() == ext)
-        out.push_back({area.path().filename().string(), fs::relative(e.path(), area.path()),
-                       e.path()});
+        out.push_back(
+            {area.path().filename().string(), fs::relative(e.path(), area.path()), e.path()});
   }
   return out;
 }
@@ -74,7 +74,8 @@ std::vector<std::vector<std::string>> tableRows(const fs::path& p) {
   std::istringstream in(readFile(p));
   std::string line;
   while (std::getline(in, line)) {
-    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#')
+    if (line.find_first_not_of(" \t") == std::string::npos ||
+        line[line.find_first_not_of(" \t")] == '#')
       continue;
     std::vector<std::string> cells;
     std::string cell;
@@ -101,7 +102,8 @@ std::string unescaped(const std::string& cell) {
 
 // Runs the asset tool; its exit code, with stderr in `err`.
 int runTool(const std::vector<std::string>& args, std::string& err) {
-  fs::path errFile = fs::temp_directory_path() / ("asset-tool-" + std::to_string(getpid()) + ".err");
+  fs::path errFile =
+      fs::temp_directory_path() / ("asset-tool-" + std::to_string(getpid()) + ".err");
   std::string cmd = std::string("'") + ARCADE_PYTHON + "' '" + ARCADE_ASSET_TOOL + "'";
   for (const auto& a : args) cmd += " '" + a + "'";
   cmd += " 2>'" + errFile.string() + "'";
@@ -262,7 +264,8 @@ TEST(Published, StringsPlistHoldsEveryRowOfEveryTable) {
   for (const Source& t : sourcesWith(".tsv")) {
     if (t.rel.filename() != "strings.tsv") continue;
     for (const auto& row : tableRows(t.path))
-      EXPECT_TRUE(byKey.count(unescaped(row[0]))) << t.path << ": " << row[0] << " is not in " << out;
+      EXPECT_TRUE(byKey.count(unescaped(row[0])))
+          << t.path << ": " << row[0] << " is not in " << out;
   }
 }
 
@@ -273,15 +276,18 @@ TEST(AssetTools, StringTablesMergeIntoTheLocalizationPlist) {
   writeFile(dir.path / "a.tsv",
             "# English key\tzh-Hans\tja\n"
             "Play\t开始\tプレイ\n"
-            "Best: %d\t最高: %d\n"           // no Japanese
+            "Best: %d\t最高: %d\n"  // no Japanese
             "\n"
-            "Two\\nlines\t两\\n行\t\n"        // escapes
-            "A & <b>\t\"引号\"\t'\n");        // XML characters
+            "Two\\nlines\t两\\n行\t\n"  // escapes
+            "A & <b>\t\"引号\"\t'\n");  // XML characters
   writeFile(dir.path / "b.tsv", "Play\t玩\tあそぶ\nOnly key\n");
   fs::path out = dir.path / "out" / "Strings.plist";
   std::string err;
   ASSERT_EQ(runTool({"strings", out.string(), (dir.path / "a.tsv").string(),
-                     (dir.path / "b.tsv").string()}, err), 0) << err;
+                     (dir.path / "b.tsv").string()},
+                    err),
+            0)
+      << err;
   EXPECT_NE(err.find("b.tsv:1: key 'Play' also at"), std::string::npos) << err;
 
   engine::Value root = engine::FileSystem::readPlistData(readFile(out), out.string());
@@ -303,7 +309,8 @@ TEST(AssetTools, StringTablesMergeIntoTheLocalizationPlist) {
     const auto& entry = list[i].asValueMap();
     EXPECT_EQ(entry.at("key").asString(), want[i].key) << i;
     std::map<std::string, std::string> texts;
-    for (const auto& [lang, text] : entry.at("translations").asValueMap()) texts[lang] = text.asString();
+    for (const auto& [lang, text] : entry.at("translations").asValueMap())
+      texts[lang] = text.asString();
     EXPECT_EQ(texts, want[i].texts) << want[i].key;
   }
 }
@@ -316,21 +323,39 @@ TEST(AssetTools, BadSourcesFailNamingTheFileAndLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"cm.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4cm' height='2cm'/>",
-       {"svg", "@", "#.png"}, "width='4cm' must be a plain number of points"},
+      {"cm.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' width='4cm' height='2cm'/>",
+       {"svg", "@", "#.png"},
+       "width='4cm' must be a plain number of points"},
       {"broken.svg", "<svg width='4' height=", {"svg", "@", "#.png"}, "not a readable SVG"},
-      {"nosize.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", {"svg", "@", "#.png"},
+      {"nosize.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg'/>",
+       {"svg", "@", "#.png"},
        "no width/height and no viewBox"},
-      {"odd.sound", "kind effect\nnote synth 0.1 sine 440\nplay loud\n", {"sound", "@", "#.mp3"},
+      {"odd.sound",
+       "kind effect\nnote synth 0.1 sine 440\nplay loud\n",
+       {"sound", "@", "#.mp3"},
        "odd.sound:3: unknown line 'play'"},
-      {"bad.sound", "note synth 0.1 wobble 440\n", {"sound", "@", "#.mp3"}, "bad.sound:1: sox failed"},
-      {"empty.sound", "# nothing\nkind music\n", {"sound", "@", "#.mp3"}, "empty.sound: no note lines"},
-      {"kind.sound", "kind loud\nnote synth 0.1 sine 440\n", {"sound", "@", "#.mp3"},
+      {"bad.sound",
+       "note synth 0.1 wobble 440\n",
+       {"sound", "@", "#.mp3"},
+       "bad.sound:1: sox failed"},
+      {"empty.sound",
+       "# nothing\nkind music\n",
+       {"sound", "@", "#.mp3"},
+       "empty.sound: no note lines"},
+      {"kind.sound",
+       "kind loud\nnote synth 0.1 sine 440\n",
+       {"sound", "@", "#.mp3"},
        "kind.sound:1: kind must be effect or music"},
-      {"wide.tsv", "Play\ta\tb\n\nToo\tmany\tcells\there\n", {"strings", "#.plist", "@"},
+      {"wide.tsv",
+       "Play\ta\tb\n\nToo\tmany\tcells\there\n",
+       {"strings", "#.plist", "@"},
        "wide.tsv:3: 4 columns, at most 3"},
       {"esc.tsv", "Bad \\q escape\n", {"strings", "#.plist", "@"}, "esc.tsv:1: unknown escape \\q"},
-      {"fonts.tsv", "gone.ttf\t/usr/share/fonts/none/Gone.ttf\n", {"font", "@", "gone.ttf", "#.ttf"},
+      {"fonts.tsv",
+       "gone.ttf\t/usr/share/fonts/none/Gone.ttf\n",
+       {"font", "@", "gone.ttf", "#.ttf"},
        "fonts.tsv:1: font file /usr/share/fonts/none/Gone.ttf is not installed"},
   };
   for (const Case& c : cases) {
@@ -420,7 +445,8 @@ class TableCheck : public ::testing::Test {
     ASSERT_TRUE(engine::Image::save((rope / "moved.png").string(), pic.data(), 6, 6));
     ASSERT_TRUE(engine::Image::save((rope / "big.png").string(), pic.data(), 6, 6));
     ASSERT_TRUE(engine::Image::save((rope / "stray.png").string(), pic.data(), 6, 6));
-    ASSERT_TRUE(engine::Image::save((rope / "sheet-tightrope-0.png").string(), sheet.data(), 12, 12));
+    ASSERT_TRUE(
+        engine::Image::save((rope / "sheet-tightrope-0.png").string(), sheet.data(), 12, 12));
     writeFile(rope / "sheets.atlas",
               "# fixture\nsheet\tsheet-tightrope-0.png\ttightrope\t0\t12\t12\t-1\t-1\n"
               "picture\tpic6.png\tsheet-tightrope-0.png\t3\t3\t6\t6\n"
@@ -439,37 +465,46 @@ TEST_F(TableCheck, ResolvesThroughEachGamesPathsAndChecksWhatScenesHold) {
     std::vector<std::string> problems;  // a part of each expected problem, in order
   };
   const Case cases[] = {
-      {"hover", "pic.png\nother/sub.png\n# a comment\n\npanel.ccbi\n  kind sprite\n  kind Label\n"
-                "  kind ScoreBoard\n  tag 5\n  node 5 Sprite\n  node 9 ScoreBoard\n"
-                "  timeline Default Timeline\n  node 21 button\n  timeline spin\n", {}},
+      {"hover",
+       "pic.png\nother/sub.png\n# a comment\n\npanel.ccbi\n  kind sprite\n  kind Label\n"
+       "  kind ScoreBoard\n  tag 5\n  node 5 Sprite\n  node 9 ScoreBoard\n"
+       "  timeline Default Timeline\n  node 21 button\n  timeline spin\n",
+       {}},
       {"hover", "only_prism.png\n", {"t:1: only_prism.png: not found for hover"}},
       {"tuber", "only_prism.png\npic.png\n", {"t:1: only_prism.png: not found for tuber"}},
       {"circle", "only_prism.png\npic.png\n", {}},
       {"nebula", "only_prism.png\n", {}},
       // Prism's own panel wins over the shared one.
       {"prism", "panel.ccbi\n  tag 7\n  timeline show\n  kind layer\n", {}},
-      {"prism", "panel.ccbi\n  tag 5\n  timeline Default Timeline\n",
+      {"prism",
+       "panel.ccbi\n  tag 5\n  timeline Default Timeline\n",
        {"t:2: panel.ccbi: no node tagged 5", "t:3: panel.ccbi: no timeline Default Timeline"}},
       {"circle", "panel.ccbi\n  tag 7\n", {}},
-      {"hover", "panel.ccbi\n  tag 7\n  node 5 label\n  kind particles\n  timeline Show\n",
+      {"hover",
+       "panel.ccbi\n  tag 7\n  node 5 label\n  kind particles\n  timeline Show\n",
        {"t:2: panel.ccbi: no node tagged 7", "t:3: panel.ccbi: the node tagged 5 is not a label",
         "t:4: panel.ccbi: no node of kind particles", "t:5: panel.ccbi: no timeline Show"}},
-      {"hover", "panel.ccbi\n  colour red\n  tag five\n",
+      {"hover",
+       "panel.ccbi\n  colour red\n  tag five\n",
        {"t:2: panel.ccbi: unknown requirement \"colour\"", "t:3: panel.ccbi: \"tag\" needs a tag"}},
-      {"hover", "broken.ccbi\n  tag 1\nnoroot.ccbi\nloop.ccbi\n",
+      {"hover",
+       "broken.ccbi\n  tag 1\nnoroot.ccbi\nloop.ccbi\n",
        {"t:1: broken.ccbi: ", "t:3: noroot.ccbi: ", "no \"root\" node",
         "t:4: loop.ccbi: ", "includes itself"}},
-      {"hover", "bad.png\nbad.plist\npic.png\n  tag 1\n",
-       {"t:1: bad.png: ", "does not decode as a PNG", "t:2: bad.plist: ",
-        "t:4: pic.png: requirements only go under scene files and plists"}},
+      {"hover",
+       "bad.png\nbad.plist\npic.png\n  tag 1\n",
+       {"t:1: bad.png: ", "does not decode as a PNG",
+        "t:2: bad.plist: ", "t:4: pic.png: requirements only go under scene files and plists"}},
       {"hover", "spark.plist\n  particles\npoints.plist\n", {}},
-      {"hover", "typo.plist\n  particles\npoints.plist\n  particles\nspark.plist\n  tag 3\n",
-       {"t:2: typo.plist: ", "\"rate\" is not a number", "t:2: typo.plist: ",
-        "\"gravity.sped\"", "t:4: points.plist: not a particle file",
+      {"hover",
+       "typo.plist\n  particles\npoints.plist\n  particles\nspark.plist\n  tag 3\n",
+       {"t:2: typo.plist: ", "\"rate\" is not a number", "t:2: typo.plist: ", "\"gravity.sped\"",
+        "t:4: points.plist: not a particle file",
         "t:6: spark.plist: a plist takes only \"particles\""}},
       {"hover", "  tag 1\n", {"t:1: a requirement before any name"}},
       {"hover", "result.ccbi\n  node 5 label\n  tag 9\n  timeline show\n", {}},
-      {"hover", "end.ccbi\n  node 5 label\n  tag 9\n  timeline show\n",
+      {"hover",
+       "end.ccbi\n  node 5 label\n  tag 9\n  timeline show\n",
        {"t:2: end_cn.ccbi: the node tagged 5 is not a label", "t:3: end_cn.ccbi: no node tagged 9",
         "t:4: end_cn.ccbi: no timeline show"}},
       // Prism's own English panel is fine, but on a Chinese device the shared twin wins.
@@ -479,7 +514,8 @@ TEST_F(TableCheck, ResolvesThroughEachGamesPathsAndChecksWhatScenesHold) {
       // Sheets: a name resolves from its sheet (checked pixel for pixel) or alone; a folder
       // without sheets takes every picture alone.
       {"tightrope", "pic6.png\nbig.png\npic.png\n", {}},
-      {"tightrope", "moved.png\nstray.png\nghost.png\n",
+      {"tightrope",
+       "moved.png\nstray.png\nghost.png\n",
        {"t:1: moved.png: ", "the sheet does not hold the picture at 4,3",
         "t:2: stray.png: ", "stray.png is neither on a sheet nor alone",
         "t:3: ghost.png: ", "sheet sheet-tightrope-9.png is not listed"}},

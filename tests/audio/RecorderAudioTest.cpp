@@ -1,5 +1,3 @@
-#include "engine/audio/recorder/RecorderAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/NullAudio.h"
+#include "engine/audio/recorder/RecorderAudio.h"
 #include "engine/base/Log.h"
 
 using engine::Audio;
@@ -24,10 +23,9 @@ struct LogCapture {
   std::vector<std::string> lines;
   engine::LogSink previous;
   LogCapture() {
-    previous = engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                         const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
+    previous =
+        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
+                                  const std::string& text) { lines.push_back(tag + ": " + text); });
   }
   ~LogCapture() { engine::setLogSink(previous); }
   bool has(const std::string& part) const {
@@ -107,8 +105,8 @@ TEST(RecorderAudio, EffectStatesFollowTheCalls) {
   };
   const Step steps[] = {
       {"start", [](RecorderAudio&, unsigned, unsigned) {}, Effect::Playing, Effect::Playing},
-      {"pause a", [](RecorderAudio& r, unsigned a, unsigned) { r.pauseEffect(a); },
-       Effect::Paused, Effect::Playing},
+      {"pause a", [](RecorderAudio& r, unsigned a, unsigned) { r.pauseEffect(a); }, Effect::Paused,
+       Effect::Playing},
       {"resume b (playing) changes nothing",
        [](RecorderAudio& r, unsigned, unsigned b) { r.resumeEffect(b); }, Effect::Paused,
        Effect::Playing},
@@ -116,11 +114,11 @@ TEST(RecorderAudio, EffectStatesFollowTheCalls) {
        Effect::Paused, Effect::Paused},
       {"resume a", [](RecorderAudio& r, unsigned a, unsigned) { r.resumeEffect(a); },
        Effect::Playing, Effect::Paused},
-      {"stop b", [](RecorderAudio& r, unsigned, unsigned b) { r.stopEffect(b); },
-       Effect::Playing, Effect::Stopped},
-      {"resume all leaves stopped b", [](RecorderAudio& r, unsigned, unsigned) {
-         r.resumeAllEffects();
-       }, Effect::Playing, Effect::Stopped},
+      {"stop b", [](RecorderAudio& r, unsigned, unsigned b) { r.stopEffect(b); }, Effect::Playing,
+       Effect::Stopped},
+      {"resume all leaves stopped b",
+       [](RecorderAudio& r, unsigned, unsigned) { r.resumeAllEffects(); }, Effect::Playing,
+       Effect::Stopped},
       {"pause stopped b", [](RecorderAudio& r, unsigned, unsigned b) { r.pauseEffect(b); },
        Effect::Playing, Effect::Stopped},
       {"stop all", [](RecorderAudio& r, unsigned, unsigned) { r.stopAllEffects(); },

@@ -1,8 +1,5 @@
-#include "engine/audio/sdl/SdlAudio.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
@@ -136,7 +134,9 @@ TEST_F(SdlAudioTest, PitchPlaysAResampledCopy) {
   ASSERT_FALSE(plain.samples.empty());
   const int ch = plain.channels;
   const size_t frames = plain.samples.size() / ch;
-  auto at = [&](const SdlAudio::Pcm& p, size_t frame, int c) { return int(p.samples[frame * ch + c]); };
+  auto at = [&](const SdlAudio::Pcm& p, size_t frame, int c) {
+    return int(p.samples[frame * ch + c]);
+  };
 
   // An octave up takes every other frame.
   SdlAudio::Pcm up = audio->decode(Effect, 2.0f);

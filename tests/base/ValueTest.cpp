@@ -40,7 +40,8 @@ TEST(Value, ConversionsAtTheEdges) {
       {"not a number", Value(std::nan("")), 0, 0, "nan"},
       {"big integer", Value(int64_t(5000000000)), INT_MAX, 5000000000, "5000000000"},
       {"big text", Value("99999999999"), INT_MAX, 99999999999, "99999999999"},
-      {"big negative text", Value("-99999999999999999999"), INT_MIN, INT64_MIN, "-99999999999999999999"},
+      {"big negative text", Value("-99999999999999999999"), INT_MIN, INT64_MIN,
+       "-99999999999999999999"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.v.asInt(), c.asInt) << c.name;

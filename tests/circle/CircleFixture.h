@@ -57,6 +57,7 @@ struct CircleFixture : ::testing::Test {
     dot()->setNonRotateSpeed(v);
   }
   engine::Vec2 inWorld(engine::Node* n) const {
-    return game->getWorld()->convertToNodeSpace(n->getParent()->convertToWorldSpace(n->getPosition()));
+    return game->getWorld()->convertToNodeSpace(
+        n->getParent()->convertToWorldSpace(n->getPosition()));
   }
 };

@@ -60,7 +60,7 @@ TEST(CircleSpeed, BonusPushesAwayFromZeroWithAFloorOfSixty) {
     float speed, bonus;
     int expected;
   };
-  const Case cases[] = {{80, 0, 80},    {150, -100, 60}, {-80, 5, -85},  {-80, -100, -60},
+  const Case cases[] = {{80, 0, 80},    {150, -100, 60},  {-80, 5, -85}, {-80, -100, -60},
                         {80, 2.7f, 82}, {-80, 2.7f, -82}, {0, -30, 60},  {59, 0, 60},
                         {-61, 0, -61},  {600, 30, 630}};
   for (const Case& c : cases) {
@@ -113,10 +113,10 @@ TEST_F(CirclesTest, KindFourKillsOnThreeQuartersOfItsRingBox) {
   const Case cases[] = {
       {100, 100, 0},  // open quarter, outside the disc
       {70, 70, 1},    // open quarter, on the disc
-      {100, 20, 2},   {20, 100, 2}, {20, 20, 2},
-      {63, 63, 2},    // the centre is not in the open quarter
-      {0, 0, 2},      {126, 126, 0},  // edges of the box count; this corner is open
-      {127, 20, 0},   // outside the box and the disc
+      {100, 20, 2},  {20, 100, 2},
+      {20, 20, 2},   {63, 63, 2},    // the centre is not in the open quarter
+      {0, 0, 2},     {126, 126, 0},  // edges of the box count; this corner is open
+      {127, 20, 0},                  // outside the box and the disc
   };
   for (const Case& k : cases)
     EXPECT_EQ(c->checkCollisionType(at(k.x, k.y)), k.code) << k.x << "," << k.y;

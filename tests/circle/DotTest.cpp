@@ -21,8 +21,8 @@ TEST(CircleDot, FacesItsWayOfTravelAndKeepsItWhenStill) {
     float rotation;
   };
   // From (100, 100), one frame each.
-  const Case cases[] = {{{100, 150}, 0}, {{150, 150}, 90}, {{150, 100}, 180},
-                        {{100, 100}, 270}, {{100, 100}, 270}};
+  const Case cases[] = {
+      {{100, 150}, 0}, {{150, 150}, 90}, {{150, 100}, 180}, {{100, 100}, 270}, {{100, 100}, 270}};
   dot->setPosition(100, 100);
   stage.step();
   for (const Case& c : cases) {

@@ -153,11 +153,11 @@ TEST_F(CirclePlay, PointsRaiseTheLevelOneAtATime) {
     bool byHud;         // shown beside the HUD's level label, else at the centre
   };
   const Case cases[] = {
-      {28, 0, 0, 1, 0, "LEVEL 02", "LEVEL 2", false},  // 30 passes row 0, whose bonus is 0
-      {48, 1, 0, 2, 5, "LEVEL 03", "LEVEL 3", false},  // 50 passes row 1: bonus 5
-      {0, 0, 0, 0, 0, "LEVEL 01", nullptr, false},     // 2 is below 30
+      {28, 0, 0, 1, 0, "LEVEL 02", "LEVEL 2", false},      // 30 passes row 0, whose bonus is 0
+      {48, 1, 0, 2, 5, "LEVEL 03", "LEVEL 3", false},      // 50 passes row 1: bonus 5
+      {0, 0, 0, 0, 0, "LEVEL 01", nullptr, false},         // 2 is below 30
       {598, 8, 25, 9, 30, "LEVEL 10", "LEVEL 10", false},  // the last row
-      {678, 9, 30, 9, 30, "LEVEL 10", nullptr, false},  // beyond the table the next needs 700
+      {678, 9, 30, 9, 30, "LEVEL 10", nullptr, false},     // beyond the table the next needs 700
       {698, 9, 30, 10, 30, "LEVEL 11", "LEVEL 11", true},
       {798, 10, 30, 11, 30, "LEVEL 12", "LEVEL 12", true},
       {200, 2, 5, 3, 5, "LEVEL 04", "LEVEL 4", false},  // one level per call, however far behind
@@ -207,8 +207,8 @@ TEST_F(CirclePlay, TheDotDiesAtTheSideEdges) {
     bool dies;
   };
   const float right = 320;
-  for (const Case& k : {Case{9, true}, Case{10, false}, Case{right - 10, false},
-                        Case{right - 9, true}}) {
+  for (const Case& k :
+       {Case{9, true}, Case{10, false}, Case{right - 10, false}, Case{right - 9, true}}) {
     open();
     keepRidden();
     const float y = 300 - game->getWorld()->getPositionY();  // mid-screen, clear of the rings
@@ -388,8 +388,8 @@ TEST_F(CirclePlay, TheInverseBonusHalvesTheTruncatedBonusLessOneHundred) {
   struct Case {
     float bonus, during, after;
   };
-  for (const Case& c : {Case{30, -85, 30}, Case{0, -100, 0}, Case{12.7f, -94, 12},
-                        Case{-300, -100, -300}}) {
+  for (const Case& c :
+       {Case{30, -85, 30}, Case{0, -100, 0}, Case{12.7f, -94, 12}, Case{-300, -100, -300}}) {
     game->setBonus(c.bonus);
     game->letUsDoInverse();
     game->letUsDoInverse();  // a second start changes nothing

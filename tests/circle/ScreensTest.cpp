@@ -171,7 +171,8 @@ TEST_F(CircleScreens, PauseFreezesPlayUntilContinued) {
   // The first circle is fading since the run started; landing on the circle inside the
   // container starts its fade too.
   GameCircle* first = circle(0);
-  GameCircle* inner = dynamic_cast<GameCircle*>(game->getChunks().front()->getChildAt(1)->getChildAt(0));
+  GameCircle* inner =
+      dynamic_cast<GameCircle*>(game->getChunks().front()->getChildAt(1)->getChildAt(0));
   ASSERT_NE(inner, nullptr);
   ASSERT_GT(first->getNumberOfRunningActions(), 0u);
   const Vec2 c = inWorld(inner);

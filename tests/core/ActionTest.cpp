@@ -52,18 +52,81 @@ TEST_F(ActionOnStage, TimingsAndExactEndValues) {
     float midTolerance;
   };
   const Case cases[] = {
-      {"move to", [] { return MoveTo::create(1, Vec2(90.3f, 30.7f)); }, 60, 30, {50.15f, 20.35f}, {90.3f, 30.7f}, pos, 1e-3f},
-      {"move by", [] { return MoveBy::create(0.5f, Vec2(30, -6)); }, 30, 15, {25, 7}, {40, 4}, pos, 1e-3f},
-      {"scale to", [] { return ScaleTo::create(2, 3, -1); }, 120, 60, {2, 0}, {3, -1}, scale, 1e-3f},
-      {"scale by", [] { return ScaleBy::create(1, 0.5f); }, 60, 30, {0.75f, 0.75f}, {0.5f, 0.5f}, scale, 1e-3f},
+      {"move to",
+       [] { return MoveTo::create(1, Vec2(90.3f, 30.7f)); },
+       60,
+       30,
+       {50.15f, 20.35f},
+       {90.3f, 30.7f},
+       pos,
+       1e-3f},
+      {"move by",
+       [] { return MoveBy::create(0.5f, Vec2(30, -6)); },
+       30,
+       15,
+       {25, 7},
+       {40, 4},
+       pos,
+       1e-3f},
+      {"scale to",
+       [] { return ScaleTo::create(2, 3, -1); },
+       120,
+       60,
+       {2, 0},
+       {3, -1},
+       scale,
+       1e-3f},
+      {"scale by",
+       [] { return ScaleBy::create(1, 0.5f); },
+       60,
+       30,
+       {0.75f, 0.75f},
+       {0.5f, 0.5f},
+       scale,
+       1e-3f},
       {"rotate by", [] { return RotateBy::create(1, 270); }, 60, 30, {145}, {280}, rot, 1e-3f},
-      {"rotate to the short way", [] { return RotateTo::create(1, 350.5f); }, 60, 30, {0.25f}, {350.5f}, rot, 1e-3f},
+      {"rotate to the short way",
+       [] { return RotateTo::create(1, 350.5f); },
+       60,
+       30,
+       {0.25f},
+       {350.5f},
+       rot,
+       1e-3f},
       {"fade to", [] { return FadeTo::create(1, 55); }, 60, 30, {155}, {55}, alpha, 0.6f},
       {"fade out", [] { return FadeOut::create(0.25f); }, 15, 6, {153}, {0}, alpha, 0.6f},
-      {"tint to", [] { return TintTo::create(1, 0, 100, 201); }, 60, 30, {127.5f, 177.5f, 228}, {0, 100, 201}, tint, 0.6f},
-      {"jump by, top of the first hop", [] { return JumpBy::create(1, Vec2(60, 0), 20, 2); }, 60, 15, {25, 30}, {70, 10}, pos, 1e-3f},
-      {"jump to", [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 1); }, 30, 15, {3.35f, 13.55f}, {-3.3f, 7.1f}, pos, 1e-3f},
-      {"jump to, no jumps hops once", [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 0); }, 30, 15, {3.35f, 13.55f}, {-3.3f, 7.1f}, pos, 1e-3f},
+      {"tint to",
+       [] { return TintTo::create(1, 0, 100, 201); },
+       60,
+       30,
+       {127.5f, 177.5f, 228},
+       {0, 100, 201},
+       tint,
+       0.6f},
+      {"jump by, top of the first hop",
+       [] { return JumpBy::create(1, Vec2(60, 0), 20, 2); },
+       60,
+       15,
+       {25, 30},
+       {70, 10},
+       pos,
+       1e-3f},
+      {"jump to",
+       [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 1); },
+       30,
+       15,
+       {3.35f, 13.55f},
+       {-3.3f, 7.1f},
+       pos,
+       1e-3f},
+      {"jump to, no jumps hops once",
+       [] { return JumpTo::create(0.5f, Vec2(-3.3f, 7.1f), 5, 0); },
+       30,
+       15,
+       {3.35f, 13.55f},
+       {-3.3f, 7.1f},
+       pos,
+       1e-3f},
   };
   for (const Case& c : cases) {
     node->setPosition(10, 10);
@@ -74,9 +137,11 @@ TEST_F(ActionOnStage, TimingsAndExactEndValues) {
     node->runAction(c.make());
     ts.step(c.midFrame);
     auto mid = c.get(node);
-    for (size_t i = 0; i < mid.size(); ++i) EXPECT_NEAR(mid[i], c.mid[i], c.midTolerance) << c.name << " mid " << i;
+    for (size_t i = 0; i < mid.size(); ++i)
+      EXPECT_NEAR(mid[i], c.mid[i], c.midTolerance) << c.name << " mid " << i;
     ts.step(c.frames - c.midFrame - 1);
-    EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << c.name << ": still running a frame before its end";
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1u)
+        << c.name << ": still running a frame before its end";
     ts.step(1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << c.name;
     EXPECT_EQ(c.get(node), c.end) << c.name << ": exact end value";
@@ -90,8 +155,9 @@ TEST_F(ActionOnStage, SequencesAndSpawnsOfUnequalLengths) {
   auto mark = [&] { calls.push_back(ts.stage().getFrameCount()); };
   const uint64_t start = ts.stage().getFrameCount();
 
-  node->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(30, 0)), Delay::create(0.25f), Call::create(mark),
-                                    MoveBy::create(1, Vec2(0, 60)), Call::create(mark)}));
+  node->runAction(
+      Sequence::create({MoveBy::create(0.5f, Vec2(30, 0)), Delay::create(0.25f), Call::create(mark),
+                        MoveBy::create(1, Vec2(0, 60)), Call::create(mark)}));
   ts.step(30);
   EXPECT_EQ(node->getPosition(), Vec2(30, 0)) << "the first part ends exactly on frame 30";
   ts.step(15);
@@ -106,7 +172,8 @@ TEST_F(ActionOnStage, SequencesAndSpawnsOfUnequalLengths) {
   calls.clear();
   node->setPosition(0, 0);
   const uint64_t spawnStart = ts.stage().getFrameCount();
-  node->runAction(Spawn::create({MoveBy::create(0.5f, Vec2(30, 0)), RotateBy::create(1.5f, 90), Call::create(mark)}));
+  node->runAction(Spawn::create(
+      {MoveBy::create(0.5f, Vec2(30, 0)), RotateBy::create(1.5f, 90), Call::create(mark)}));
   ts.step(1);
   EXPECT_EQ(calls, std::vector<uint64_t>{spawnStart + 1}) << "the instant part runs once, at once";
   ts.step(29);
@@ -126,7 +193,8 @@ TEST_F(ActionOnStage, RepeatRepeatForeverAndSpeed) {
   node->setPosition(0, 0);
   node->setRotation(0);
   int rounds = 0;
-  node->runAction(Repeat::create(Sequence::create({MoveBy::create(0.25f, Vec2(10, 0)), Call::create([&] { ++rounds; })}), 3));
+  node->runAction(Repeat::create(
+      Sequence::create({MoveBy::create(0.25f, Vec2(10, 0)), Call::create([&] { ++rounds; })}), 3));
   ts.step(44);
   EXPECT_EQ(rounds, 2);
   ts.step(1);
@@ -151,7 +219,8 @@ TEST_F(ActionOnStage, RepeatRepeatForeverAndSpeed) {
 TEST_F(ActionOnStage, TargetedShowHideAndTags) {
   Node* other = Node::create();
   scene->addChild(other);
-  node->runAction(Sequence::create({Hide::create(), Targeted::create(other, MoveTo::create(0.5f, Vec2(5, 6)))}));
+  node->runAction(Sequence::create(
+      {Hide::create(), Targeted::create(other, MoveTo::create(0.5f, Vec2(5, 6)))}));
   ts.step(1);
   EXPECT_FALSE(node->isVisible());
   ts.step(29);
@@ -183,15 +252,22 @@ TEST(Easing, CurvesAtKnownPointsAlsoThroughAnAction) {
       {"in, rate 2", [](IntervalAction* a) { return EaseIn::create(a, 2); }, 0.5f, 0.25f},
       {"in, rate 3", [](IntervalAction* a) { return EaseIn::create(a, 3); }, 0.5f, 0.125f},
       {"out, rate 2", [](IntervalAction* a) { return EaseOut::create(a, 2); }, 0.25f, 0.5f},
-      {"in-out, first half", [](IntervalAction* a) { return EaseInOut::create(a, 2); }, 0.25f, 0.125f},
-      {"in-out, second half", [](IntervalAction* a) { return EaseInOut::create(a, 2); }, 0.75f, 0.875f},
-      {"sine in-out, middle", [](IntervalAction* a) { return EaseSineInOut::create(a); }, 0.5f, 0.5f},
+      {"in-out, first half", [](IntervalAction* a) { return EaseInOut::create(a, 2); }, 0.25f,
+       0.125f},
+      {"in-out, second half", [](IntervalAction* a) { return EaseInOut::create(a, 2); }, 0.75f,
+       0.875f},
+      {"sine in-out, middle", [](IntervalAction* a) { return EaseSineInOut::create(a); }, 0.5f,
+       0.5f},
       {"sine in-out, quarter", [](IntervalAction* a) { return EaseSineInOut::create(a); }, 0.25f,
        (1 - std::cos(3.14159265f / 4)) / 2},
-      {"back in dips below 0", [](IntervalAction* a) { return EaseBackIn::create(a); }, 0.5f, -0.0876975f},
-      {"back out overshoots 1", [](IntervalAction* a) { return EaseBackOut::create(a); }, 0.5f, 1.0876975f},
-      {"bounce out, first arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.2f, 0.3025f},
-      {"bounce out, second arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.5f, 0.765625f},
+      {"back in dips below 0", [](IntervalAction* a) { return EaseBackIn::create(a); }, 0.5f,
+       -0.0876975f},
+      {"back out overshoots 1", [](IntervalAction* a) { return EaseBackOut::create(a); }, 0.5f,
+       1.0876975f},
+      {"bounce out, first arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.2f,
+       0.3025f},
+      {"bounce out, second arc", [](IntervalAction* a) { return EaseBounceOut::create(a); }, 0.5f,
+       0.765625f},
   };
   for (const Case& c : cases) {
     ActionEase* e = c.make(MoveBy::create(1, Vec2(100, 0)));
@@ -262,7 +338,8 @@ TEST_F(ActionOnStage, CustomIntervalActionsGetProgressAndStop) {
   ts.step(3);
   node->stopAction(early);
   ts.step(3);
-  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"})) << "stopped early: stop once, no more updates";
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "stop"}))
+      << "stopped early: stop once, no more updates";
   EXPECT_EQ(early->ts.size(), 3u);
   EXPECT_EQ(early->getTarget(), nullptr);
 
@@ -279,14 +356,17 @@ TEST_F(ActionOnStage, RemovingOrStoppingFromInsideItsOwnActionIsSafe) {
   };
   const Case cases[] = {
       {"remove self", [](Node*) { return RemoveSelf::create(); }, false},
-      {"remove from a call", [](Node* n) { return Call::create([n] { n->removeFromParent(); }); }, false},
-      {"stop all actions from a call", [](Node* n) { return Call::create([n] { n->stopAllActions(); }); }, true},
+      {"remove from a call", [](Node* n) { return Call::create([n] { n->removeFromParent(); }); },
+       false},
+      {"stop all actions from a call",
+       [](Node* n) { return Call::create([n] { n->stopAllActions(); }); }, true},
   };
   for (const Case& c : cases) {
     Node* n = Node::create();
     scene->addChild(n);
     WeakRef<Node> weak(n);
-    n->runAction(Sequence::create({Delay::create(0.1f), c.cut(n), MoveBy::create(0.1f, Vec2(100, 0))}));
+    n->runAction(
+        Sequence::create({Delay::create(0.1f), c.cut(n), MoveBy::create(0.1f, Vec2(100, 0))}));
     n->runAction(MoveBy::create(1, Vec2(0, 60)));
     ts.step(6);
     if (!c.stillInScene) {
@@ -297,7 +377,8 @@ TEST_F(ActionOnStage, RemovingOrStoppingFromInsideItsOwnActionIsSafe) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u) << c.name;
     ts.step(12);
     EXPECT_EQ(n->getPositionX(), 0) << c.name << ": nothing after the cut";
-    EXPECT_NEAR(n->getPositionY(), 5, 1e-3) << c.name << ": the other action was stopped before its sixth step";
+    EXPECT_NEAR(n->getPositionY(), 5, 1e-3)
+        << c.name << ": the other action was stopped before its sixth step";
     n->removeFromParent();
   }
 }

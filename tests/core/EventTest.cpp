@@ -45,7 +45,9 @@ class Touches : public ::testing::Test {
       if (inside) log.push_back(n->getName() + ".began");
       return inside;
     };
-    l->onMoved = [this, n](Touch* t) { log.push_back(n->getName() + ".moved" + std::to_string(t->getId())); };
+    l->onMoved = [this, n](Touch* t) {
+      log.push_back(n->getName() + ".moved" + std::to_string(t->getId()));
+    };
     l->onEnded = [this, n](Touch*) { log.push_back(n->getName() + ".ended"); };
     l->onCancelled = [this, n](Touch*) { log.push_back(n->getName() + ".cancelled"); };
     EventDispatcher::instance().addListener(l, n);
@@ -89,7 +91,8 @@ TEST_F(Touches, SceneGraphPriorityAndSwallowing) {
       {"B on top, swallowing", 0, 1, true, true, "B.began B.moved1 B.ended"},
       {"A on top, swallowing", 2, 1, true, true, "A.began A.moved1 A.ended"},
       {"equal z: the later one is on top", 0, 0, true, true, "B.began B.moved1 B.ended"},
-      {"B on top, not swallowing", 0, 1, true, false, "B.began A.began B.moved1 A.moved1 B.ended A.ended"},
+      {"B on top, not swallowing", 0, 1, true, false,
+       "B.began A.began B.moved1 A.moved1 B.ended A.ended"},
       {"neither swallows", 1, 0, false, false, "A.began B.began A.moved1 B.moved1 A.ended B.ended"},
   };
   for (const Case& c : cases) {
@@ -128,10 +131,12 @@ TEST_F(Touches, AllAtOnceListenersGetWhatNoOneByOneListenerSwallowed) {
   Node* swallower = square(scene, "S", 0, 0, 1, true);
   square(scene, "K", 200, 0, 0, false);
   EXPECT_EQ(tapAt(Vec2(10, 10)), "S.began S.moved1 S.ended") << "swallowed";
-  EXPECT_EQ(tapAt(Vec2(210, 10)), "K.began M.began1 K.moved1 M.moved1 K.ended M.ended1") << "claimed, not swallowed";
+  EXPECT_EQ(tapAt(Vec2(210, 10)), "K.began M.began1 K.moved1 M.moved1 K.ended M.ended1")
+      << "claimed, not swallowed";
   EXPECT_EQ(tapAt(Vec2(150, 300)), "M.began1 M.moved1 M.ended1") << "claimed by no one";
   swallower->pause();
-  EXPECT_EQ(tapAt(Vec2(10, 10)), "M.began1 M.moved1 M.ended1") << "a paused listener neither claims nor swallows";
+  EXPECT_EQ(tapAt(Vec2(10, 10)), "M.began1 M.moved1 M.ended1")
+      << "a paused listener neither claims nor swallows";
 
   // A swallowed touch stays swallowed when its listener goes away in the middle of it.
   Node* leaving = square(scene, "L", 0, 200, 1, true);
@@ -179,7 +184,8 @@ TEST_F(Touches, IdsLocationsAndClaims) {
   ts.up(1, Vec2(50, 50));
   ts.up(2, Vec2(200, 200));
   ts.step(1);
-  EXPECT_EQ(join(log), "B.ended") << "A paused keeps its claim quietly; B ends wherever the touch is";
+  EXPECT_EQ(join(log), "B.ended")
+      << "A paused keeps its claim quietly; B ends wherever the touch is";
   a->resume();
   log.clear();
   ts.move(1, Vec2(5, 5));
@@ -205,7 +211,8 @@ TEST_F(Touches, ListenersAddedOrRemovedDuringADispatch) {
   EventDispatcher::instance().addListener(first, -10);
   ts.down(1, Vec2(10, 10));
   ts.step(1);
-  EXPECT_EQ(join(log), "first A.began") << "B removed before its turn; the new one waits for the next touch";
+  EXPECT_EQ(join(log), "first A.began")
+      << "B removed before its turn; the new one waits for the next touch";
   log.clear();
   EventDispatcher::instance().removeListener(first);
   ts.down(2, Vec2(10, 10));
@@ -235,7 +242,9 @@ TEST_F(Touches, LayersInBothModes) {
       return true;
     }
     void onTouchEnded(Touch*) override { log->push_back("ended"); }
-    void onTouchesBegan(const std::vector<Touch*>& ts) override { log->push_back("all" + std::to_string(ts.size())); }
+    void onTouchesBegan(const std::vector<Touch*>& ts) override {
+      log->push_back("all" + std::to_string(ts.size()));
+    }
   };
   auto* pad = new Pad();
   pad->init();

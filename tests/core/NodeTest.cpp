@@ -64,12 +64,31 @@ TEST_F(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
   };
   const Case cases[] = {
       {"rotated a quarter turn clockwise about its centre",
-       {{100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 90}, {0, 0}, {10, 0}, {90, 60}},
+       {{100, 50}, {0.5f, 0.5f}, {40, 20}, 1, 1, 90},
+       {0, 0},
+       {10, 0},
+       {90, 60}},
       {"mirrored in x", {{200, 100}, {0, 0}, {50, 50}, -1, 1, 0}, {10, 5}, {3, 0}, {187, 105}},
-      {"scaled twice about its centre", {{0, 0}, {0.5f, 0.5f}, {100, 100}, 2, 2, 0}, {50, 50}, {1, 1}, {2, 2}},
-      {"rotated 45 degrees", {{0, 0}, {0, 0}, {10, 10}, 1, 1, 45}, {0, 0}, {1, 0}, {kHalfRoot2, -kHalfRoot2}},
-      {"ignoring its anchor", {{10, 10}, {0.5f, 0.5f}, {100, 100}, 1, 1, 0, true}, {0, 0}, {0, 0}, {10, 10}},
-      {"mirrored both ways and turned", {{0, 0}, {0, 0}, {10, 10}, -1, -1, 90}, {2, 1}, {0, 0}, {-1, 2}},
+      {"scaled twice about its centre",
+       {{0, 0}, {0.5f, 0.5f}, {100, 100}, 2, 2, 0},
+       {50, 50},
+       {1, 1},
+       {2, 2}},
+      {"rotated 45 degrees",
+       {{0, 0}, {0, 0}, {10, 10}, 1, 1, 45},
+       {0, 0},
+       {1, 0},
+       {kHalfRoot2, -kHalfRoot2}},
+      {"ignoring its anchor",
+       {{10, 10}, {0.5f, 0.5f}, {100, 100}, 1, 1, 0, true},
+       {0, 0},
+       {0, 0},
+       {10, 10}},
+      {"mirrored both ways and turned",
+       {{0, 0}, {0, 0}, {10, 10}, -1, -1, 90},
+       {2, 1},
+       {0, 0},
+       {-1, 2}},
       {"scaled unevenly", {{5, 5}, {0, 0}, {10, 10}, 3, 0.5f, 0}, {2, 4}, {1, 2}, {14, 8}},
   };
   for (const Case& c : cases) {
@@ -81,10 +100,14 @@ TEST_F(NodeTransform, ConversionsUnderRotatedMirroredAndScaledParents) {
     child->setPosition(c.childPosition);
     parent->addChild(child);
     const Vec2 anchorPts(2, 1);
-    expectNear(child->convertToWorldSpaceAR(c.pointFromAnchor), c.world, std::string(c.name) + ": to world AR");
-    expectNear(child->convertToWorldSpace(c.pointFromAnchor + anchorPts), c.world, std::string(c.name) + ": to world");
-    expectNear(child->convertToNodeSpaceAR(c.world), c.pointFromAnchor, std::string(c.name) + ": to node AR");
-    expectNear(child->convertToNodeSpace(c.world), c.pointFromAnchor + anchorPts, std::string(c.name) + ": to node");
+    expectNear(child->convertToWorldSpaceAR(c.pointFromAnchor), c.world,
+               std::string(c.name) + ": to world AR");
+    expectNear(child->convertToWorldSpace(c.pointFromAnchor + anchorPts), c.world,
+               std::string(c.name) + ": to world");
+    expectNear(child->convertToNodeSpaceAR(c.world), c.pointFromAnchor,
+               std::string(c.name) + ": to node AR");
+    expectNear(child->convertToNodeSpace(c.world), c.pointFromAnchor + anchorPts,
+               std::string(c.name) + ": to node");
   }
 }
 
@@ -101,7 +124,8 @@ TEST_F(NodeTransform, ChainOfTurnedAndMirroredParents) {
   expectNear(child->convertToWorldSpace(Vec2()), Vec2(-10, 3), "child origin");
   expectNear(child->convertToWorldSpace(Vec2(1, 0)), Vec2(-11, 3), "one step along the child's x");
   expectNear(child->convertToWorldSpace(Vec2(0, 1)), Vec2(-10, 4), "one step along the child's y");
-  expectNear(grand->convertToNodeSpace(child->convertToWorldSpace(Vec2(7, -2))), Vec2(17, -1), "back into the root");
+  expectNear(grand->convertToNodeSpace(child->convertToWorldSpace(Vec2(7, -2))), Vec2(17, -1),
+             "back into the root");
 }
 
 TEST_F(NodeTransform, BoundingBoxIsTheUprightBoxAroundTheTransformedContent) {
@@ -176,7 +200,8 @@ TEST_F(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
     parent->addChild(Probe::create(&log, a.name), a.z, static_cast<int>(a.name[0]));
   auto names = [&] {
     std::vector<std::string> v;
-    for (size_t i = 0; i < parent->getChildrenCount(); ++i) v.push_back(parent->getChildAt(i)->getName());
+    for (size_t i = 0; i < parent->getChildrenCount(); ++i)
+      v.push_back(parent->getChildAt(i)->getName());
     return join(v);
   };
   EXPECT_EQ(names(), "b e a c d");
@@ -190,7 +215,8 @@ TEST_F(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
 
   parent->getChildByTag('e')->setVisible(false);
   parent->visit(nullptr, AffineTransform::IDENTITY, true);
-  EXPECT_EQ(join(log), "b d P c a") << "negative z under the parent, the rest over it, hidden ones skipped";
+  EXPECT_EQ(join(log), "b d P c a")
+      << "negative z under the parent, the rest over it, hidden ones skipped";
 }
 
 TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
@@ -206,7 +232,8 @@ TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
 
   root->setPosition(10, 0);
   root->visit(nullptr, AffineTransform::IDENTITY, false);
-  EXPECT_NEAR(child->drawnWith.apply(Vec2()).x, 11, kEps) << "a moved grandparent reaches the child";
+  EXPECT_NEAR(child->drawnWith.apply(Vec2()).x, 11, kEps)
+      << "a moved grandparent reaches the child";
 
   // Hidden while its parent turns: shown again, it is drawn where the parent now puts it.
   child->setVisible(false);
@@ -338,9 +365,9 @@ TEST_F(NodeTransform, TurnsAreTheNearestFloatsAndQuarterTurnsExact) {
     float degrees;
     float cos, sin;
   };
-  for (Quarter q : {Quarter{0, 1, 0}, Quarter{90, 0, 1}, Quarter{-270, 0, 1}, Quarter{180, -1, 0},
-                    Quarter{540, -1, 0}, Quarter{270, 0, -1}, Quarter{-90, 0, -1},
-                    Quarter{720, 1, 0}}) {
+  for (Quarter q :
+       {Quarter{0, 1, 0}, Quarter{90, 0, 1}, Quarter{-270, 0, 1}, Quarter{180, -1, 0},
+        Quarter{540, -1, 0}, Quarter{270, 0, -1}, Quarter{-90, 0, -1}, Quarter{720, 1, 0}}) {
     n->setRotation(q.degrees);
     const AffineTransform& t = n->getNodeToParentTransform();
     EXPECT_EQ(t.a, q.cos) << q.degrees;
@@ -454,7 +481,8 @@ TEST_F(NodeOnStage, PauseAndResumeOneNodeNotItsChildren) {
   int parentTicks = 0, childTicks = 0, parentTouches = 0, childTouches = 0;
   parent->schedule("tick", [&](float) { ++parentTicks; });
   child->schedule("tick", [&](float) { ++childTicks; });
-  for (auto [owner, count] : {std::pair<Node*, int*>{parent, &parentTouches}, {child, &childTouches}}) {
+  for (auto [owner, count] :
+       {std::pair<Node*, int*>{parent, &parentTouches}, {child, &childTouches}}) {
     auto* l = TouchListener::create();
     int* c = count;
     l->onBegan = [c](Touch*) {
@@ -496,7 +524,8 @@ TEST_F(NodeOnStage, RemovalWithCleanupStopsEverythingWithoutItKeepsIt) {
     kid->runAction(MoveBy::create(1, Vec2(60, 0)));
     kid->scheduleUpdate();
     int ticks = 0;
-    kid->schedule("t", [&](float) { ++ticks; }, 0);
+    kid->schedule(
+        "t", [&](float) { ++ticks; }, 0);
     EventDispatcher::instance().addListener(TouchListener::create(), kid);
     ts.step(6);
     RefPtr<Counter> hold = n;

@@ -57,7 +57,8 @@ TEST_F(SchedulerOnStage, UpdatesRunInRegistrationOrderWhileRunningAndNotPaused) 
   for (Ticker* t : {c, a, off, b}) t->scheduleUpdate();
   a->scheduleUpdate();  // no second place
   ts.step(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"})) << "not in drawing order, not the one off the stage";
+  EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "b"}))
+      << "not in drawing order, not the one off the stage";
   EXPECT_FLOAT_EQ(a->lastDt, TestStage::kDt);
 
   log.clear();
@@ -96,7 +97,8 @@ TEST_F(SchedulerOnStage, TimersFireOnTheFramesTheirIntervalRepeatAndDelayGive) {
     scene->addChild(n);
     std::vector<uint64_t> fired;
     uint64_t start = frame();
-    n->schedule("t", [&](float) { fired.push_back(frame() - start); }, c.interval, c.repeat, c.delay);
+    n->schedule(
+        "t", [&](float) { fired.push_back(frame() - start); }, c.interval, c.repeat, c.delay);
     ts.step(60);
     EXPECT_EQ(fired, c.frames) << c.name;
     EXPECT_EQ(n->isScheduled("t"), c.repeat == Node::kRepeatForever) << c.name;
@@ -108,8 +110,10 @@ TEST_F(SchedulerOnStage, TimersFireOnTheFramesTheirIntervalRepeatAndDelayGive) {
   scene->addChild(n);
   std::vector<std::string> shots;
   uint64_t start = frame();
-  n->scheduleOnce("late", [&](float) { shots.push_back("late@" + std::to_string(frame() - start)); }, 0.2f);
-  n->scheduleOnce("next", [&](float) { shots.push_back("next@" + std::to_string(frame() - start)); }, 0);
+  n->scheduleOnce(
+      "late", [&](float) { shots.push_back("late@" + std::to_string(frame() - start)); }, 0.2f);
+  n->scheduleOnce(
+      "next", [&](float) { shots.push_back("next@" + std::to_string(frame() - start)); }, 0);
   ts.step(30);
   EXPECT_EQ(shots, (std::vector<std::string>{"next@1", "late@12"}));
   EXPECT_FALSE(n->isScheduled("late"));
@@ -122,12 +126,18 @@ TEST_F(SchedulerOnStage, ChangesFromInsideCallbacks) {
   n->schedule("self", [&](float) {
     if (++self == 2) n->unschedule("self");
   });
-  n->schedule("first", [&](float) { n->unschedule("other"); }, 0, 0, 0.05f);
+  n->schedule(
+      "first", [&](float) { n->unschedule("other"); }, 0, 0, 0.05f);
   n->schedule("other", [&](float) { ++other; });
-  n->scheduleOnce("again", [&](float) {
-    ++again;
-    if (again < 3) n->scheduleOnce("again", [&](float) { ++again; }, 0);
-  }, 0);
+  n->scheduleOnce(
+      "again",
+      [&](float) {
+        ++again;
+        if (again < 3)
+          n->scheduleOnce(
+              "again", [&](float) { ++again; }, 0);
+      },
+      0);
   ts.step(10);
   EXPECT_EQ(self, 2);
   EXPECT_EQ(other, 2) << "stopped on frame 3 by an earlier timer, before its own turn";
@@ -150,7 +160,8 @@ TEST_F(SchedulerOnStage, ChangesFromInsideCallbacks) {
 
 TEST_F(SchedulerOnStage, TimersWithoutANodeAlwaysRun) {
   int calls = 0;
-  Scheduler::instance().schedule(nullptr, "global", [&](float) { ++calls; }, 0.1f, Scheduler::kRepeatForever, 0);
+  Scheduler::instance().schedule(
+      nullptr, "global", [&](float) { ++calls; }, 0.1f, Scheduler::kRepeatForever, 0);
   scene->pause();
   ts.step(30);
   EXPECT_EQ(calls, 5);

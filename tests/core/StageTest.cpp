@@ -53,7 +53,10 @@ TEST(StageView, FixedWidthDesignResolution) {
     float visibleHeight;
   };
   const Case cases[] = {
-      {{640, 960}, 480}, {{640, 1136}, 568}, {{750, 1334}, 1334 * 320 / 750.0f}, {{1080, 1920}, 1920 * 320 / 1080.0f},
+      {{640, 960}, 480},
+      {{640, 1136}, 568},
+      {{750, 1334}, 1334 * 320 / 750.0f},
+      {{1080, 1920}, 1920 * 320 / 1080.0f},
       {{320, 480}, 480},
   };
   for (const Case& c : cases) {
@@ -64,7 +67,8 @@ TEST(StageView, FixedWidthDesignResolution) {
     EXPECT_EQ(s.getWinSize(), s.getVisibleSize());
     EXPECT_EQ(s.getVisibleOrigin(), Vec2());
     EXPECT_FLOAT_EQ(s.getViewScale(), c.pixels.width / 320);
-    // The surface's top-left pixel is the top-left of the visible area; its bottom right is (320, 0).
+    // The surface's top-left pixel is the top-left of the visible area; its bottom right is (320,
+    // 0).
     EXPECT_NEAR(s.pixelToDesign(Vec2(0, 0)).y, c.visibleHeight, 1e-3);
     Vec2 br = s.pixelToDesign(Vec2(c.pixels.width, c.pixels.height));
     EXPECT_NEAR(br.x, 320, 1e-3);
@@ -128,7 +132,8 @@ TEST(StageScenes, FadeThroughBlackOrderAlphaAndTouches) {
   EXPECT_FALSE(ts.stage().isFading());
   std::string swap = std::to_string(start + 30);
   EXPECT_EQ(join(log), "A leaves@" + swap + ", B enters@" + swap);
-  EXPECT_EQ(join(touches), "began, cancelled") << "the open touch is cancelled, the new one ignored";
+  EXPECT_EQ(join(touches), "began, cancelled")
+      << "the open touch is cancelled, the new one ignored";
   ts.down(3, Vec2(5, 5));
   ts.step(1);
   EXPECT_EQ(join(touches), "began, cancelled, began") << "touches back after the fade";
@@ -180,7 +185,8 @@ TEST(StageLoop, StoppedLoopSkipsFramesAndTheFirstDtAfterARestartIsZero) {
   TestStage ts;
   ts.run(Scene::create());
   std::vector<float> dts;
-  Scheduler::instance().schedule(nullptr, "dt", [&](float dt) { dts.push_back(dt); }, 0, Scheduler::kRepeatForever, 0);
+  Scheduler::instance().schedule(
+      nullptr, "dt", [&](float dt) { dts.push_back(dt); }, 0, Scheduler::kRepeatForever, 0);
   ts.step(2);
   ts.background();
   EXPECT_FALSE(ts.stage().isLoopRunning());
@@ -217,7 +223,8 @@ TEST(StageLoop, OneFrameInTheDocumentedOrder) {
   updating->autorelease();
   first->addChild(updating);
   updating->scheduleUpdate();
-  updating->scheduleOnce("timer", [&](float) { log.push_back("timer"); }, 0);
+  updating->scheduleOnce(
+      "timer", [&](float) { log.push_back("timer"); }, 0);
   updating->runAction(Call::create([&] { log.push_back("action"); }));
   auto* l = TouchListener::create();
   l->onBegan = [&](Touch*) {

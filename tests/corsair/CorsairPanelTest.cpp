@@ -21,7 +21,8 @@ namespace {
 constexpr float kCx = 160, kCy = 284;
 
 std::string shellAt(const Vec2& at) {
-  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"contentSize\": [320, 480], \"children\": "
+  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"contentSize\": [320, 480], "
+         "\"children\": "
          "[{\"kind\": \"sprite\", \"file\": \"cr_shell.png\", \"position\": [" +
          std::to_string(at.x) + ", " + std::to_string(at.y) + "]}]}}";
 }
@@ -30,9 +31,9 @@ std::string shellAt(const Vec2& at) {
 std::string paramOf(const std::string& envelope, const char* key) {
   json_error_t err;
   json_t* root = json_loads(envelope.c_str(), 0, &err);
-  const char* value = root ? json_string_value(json_object_get(
-                                 json_object_get(root, "calling_method_params"), key))
-                           : nullptr;
+  const char* value =
+      root ? json_string_value(json_object_get(json_object_get(root, "calling_method_params"), key))
+           : nullptr;
   std::string out = value ? value : "";
   json_decref(root);
   return out;
@@ -115,10 +116,13 @@ TEST_F(CorsairPanel, ThePlatformPicksTheLeaderboardAndTheShareLink) {
     std::string word;
   } cases[] = {
       {Platform::Android, "en", false,
-       "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now:https://play.google.com/store/apps/details?id=com.arcade.corsairraid"},
+       "Oh my GOD!I get 7 pts in #CorsairRaid# Download "
+       "Now:https://play.google.com/store/apps/details?id=com.arcade.corsairraid"},
       {Platform::IOS, "en", true,
-       "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now: https://apps.apple.com/app/id1000000006"},
-      {Platform::IOS, "zh-Hans", true, "天哪！我在#海盗突袭#中得了7分，立即下载：https://apps.apple.com/app/id1000000006"},
+       "Oh my GOD!I get 7 pts in #CorsairRaid# Download Now: "
+       "https://apps.apple.com/app/id1000000006"},
+      {Platform::IOS, "zh-Hans", true,
+       "天哪！我在#海盗突袭#中得了7分，立即下载：https://apps.apple.com/app/id1000000006"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
@@ -292,10 +296,11 @@ TEST_F(CorsairPanel, TheHudShowsTheFinalScoreUnderThePanel) {
   build();
   CorsairMain* g = game;
   // A coin lands in every frame until the run is over, the last one in the frame it ends.
-  stage->runningScene()->runAction(RepeatForever::create(Sequence::create(
-      {Delay::create(0), Call::create([g] {
-         if (!g->isGameOver()) g->setScore(g->getScore() + 1);
-       })})));
+  stage->runningScene()->runAction(
+      RepeatForever::create(Sequence::create({Delay::create(0), Call::create([g] {
+                                                if (!g->isGameOver())
+                                                  g->setScore(g->getScore() + 1);
+                                              })})));
   endRun(8);
   stage->step(3);
   EXPECT_GT(game->getScore(), 8);

@@ -21,13 +21,15 @@ constexpr float kCx = 160, kCy = 284;  // the centre of a 320 x 568 visible area
 
 // A static piece (a sprite at a point of the 320 x 480 wave, whose (160, 240) is the centre).
 std::string piece(bool coin, float x, float y) {
-  return std::string("{\"kind\": \"sprite\", \"file\": \"") + (coin ? "cr_piece_coin.png" : "cr_shell.png") +
-         "\", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) + "]}";
+  return std::string("{\"kind\": \"sprite\", \"file\": \"") +
+         (coin ? "cr_piece_coin.png" : "cr_shell.png") + "\", \"position\": [" + std::to_string(x) +
+         ", " + std::to_string(y) + "]}";
 }
 std::string waveFile(const std::vector<std::string>& pieces, const std::string& timelines = "") {
   std::string kids;
   for (const std::string& p : pieces) kids += (kids.empty() ? "" : ", ") + p;
-  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"contentSize\": [320, 480], \"children\": [" +
+  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"contentSize\": [320, 480], "
+         "\"children\": [" +
          kids + "]}" + (timelines.empty() ? "" : ", \"timelines\": " + timelines) + "}";
 }
 
@@ -87,8 +89,7 @@ TEST_F(Corsair, BuildsTheEquippedShipAboveThePlanet) {
     float maxSpeed;
     int hearts;
   } cases[] = {
-      {0, 1.0f, 1, 90, 1},
-      {1, 1.5f, 3, 135, 3},
+      {0, 1.0f, 1, 90, 1},  {1, 1.5f, 3, 135, 3},
       {7, 1.0f, 1, 90, 1},   // not in the catalogue: the first ship sails
       {-2, 1.0f, 1, 90, 1},  // nor a negative index
       {2, 1.0f, 0, 90, 1},   // a ship without hearts still gets one
@@ -119,7 +120,7 @@ TEST_F(Corsair, TheFirstTapPlaysTheIntroEveryTenthStartElseTheGuide) {
     bool musicOn;
     double startsAfter;  // seconds from the tap to the rounds
   } cases[] = {
-      {0, true, true, 8.2}, {1, false, true, 1.8}, {9, false, true, 1.8},
+      {0, true, true, 8.2},  {1, false, true, 1.8},  {9, false, true, 1.8},
       {10, true, true, 8.2}, {20, true, false, 8.2},
   };
   for (const Case& c : cases) {
@@ -171,7 +172,8 @@ TEST_F(Corsair, TheTouchedHalfSetsTheWayAndTheShipsFacing) {
     EXPECT_TRUE(stage->audio().effectCall(sound)->loop);
     const float before = game->getPivot()->getRotation();
     game->touchingUpdate(0.5f);
-    EXPECT_FLOAT_EQ(game->getPivot()->getRotation() - before, c.counterClockwise ? -50.625f : 50.625f);
+    EXPECT_FLOAT_EQ(game->getPivot()->getRotation() - before,
+                    c.counterClockwise ? -50.625f : 50.625f);
     EXPECT_FLOAT_EQ(game->getSpeed(), 101.25f + (135 - 101.25f) * 0.5f);
     game->onTouchEnded(&touch);
     EXPECT_EQ(stage->audio().effectState(sound), RecorderAudio::EffectState::Stopped);
@@ -215,7 +217,7 @@ TEST_F(Corsair, WavesDrawFromTheGoldListOnTheRightWaves) {
   struct Case {
     int round, wave;
     bool gold;
-  } cases[] = {{0, 0, true}, {0, 1, false}, {0, 2, true}, {0, 6, true}, {0, 7, false},
+  } cases[] = {{0, 0, true},  {0, 1, false}, {0, 2, true}, {0, 6, true},  {0, 7, false},
                {1, 0, false}, {1, 2, false}, {2, 0, true}, {2, 1, false}, {13, 0, true}};
   for (const Case& c : cases) {
     const auto& list = CorsairMain::waveListFor(c.round, c.wave);
@@ -228,7 +230,8 @@ TEST_F(Corsair, WavesDrawFromTheGoldListOnTheRightWaves) {
     int round;
     float f;
   } factors[] = {{0, 1.0f}, {4, 1.0f}, {5, 1.1f}, {6, 1.2f}, {12, 1.8f}, {13, 1.8f}, {40, 1.8f}};
-  for (const Factor& f : factors) EXPECT_FLOAT_EQ(CorsairMain::speedFactorForRound(f.round), f.f) << f.round;
+  for (const Factor& f : factors)
+    EXPECT_FLOAT_EQ(CorsairMain::speedFactorForRound(f.round), f.f) << f.round;
 }
 
 TEST_F(Corsair, AWavesLifeSetsTheNextWavesDelay) {
@@ -241,7 +244,8 @@ TEST_F(Corsair, AWavesLifeSetsTheNextWavesDelay) {
       // farthest piece 240 px from the centre, flown at 80 px/s, then 1.7 s
       {"fx_far_noA.ccbi", 0, waveFile({piece(false, 160, 0), piece(false, 160, 140)}), 4.7f},
       {"fx_timeline.ccbi", 6,
-       waveFile({"{\"kind\": \"sprite\", \"id\": \"a\", \"file\": \"cr_shell.png\", \"position\": [160, 80]}"},
+       waveFile({"{\"kind\": \"sprite\", \"id\": \"a\", \"file\": \"cr_shell.png\", \"position\": "
+                 "[160, 80]}"},
                 "[{\"name\": \"Default Timeline\", \"duration\": 2, \"tracks\": [{\"node\": \"a\", "
                 "\"property\": \"position\", \"keyframes\": [{\"time\": 0, \"value\": [160, 80]}, "
                 "{\"time\": 2, \"value\": [160, 240]}]}]}]"),
@@ -324,8 +328,8 @@ TEST_F(Corsair, AnAwardShowsItsPointsAndFliesHalfAsManyCoins) {
     size_t coins;
     int adds;
   } cases[] = {
-      {0, false, "+1", 1, 1},   {4, false, "+5", 2, 4},  {10, false, "+11", 5, 10},
-      {1, true, "+12", 6, 12},  {6, true, "+20", 10, 20}, {30, true, "+20", 10, 20},
+      {0, false, "+1", 1, 1},  {4, false, "+5", 2, 4},   {10, false, "+11", 5, 10},
+      {1, true, "+12", 6, 12}, {6, true, "+20", 10, 20}, {30, true, "+20", 10, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
@@ -438,9 +442,9 @@ TEST_F(Corsair, ImpactsOnTheNextTwoFramesAreSilent) {
 TEST_F(Corsair, BoxesSinkUnderPiecesAndPayTheShip) {
   struct Case {
     int round;
-    float turn;      // the box's direction from the centre
-    bool piece;      // a shell passes over its contact point
-    int points;      // collected by the ship
+    float turn;  // the box's direction from the centre
+    bool piece;  // a shell passes over its contact point
+    int points;  // collected by the ship
   } cases[] = {{1, 0, false, 12}, {6, 0, false, 20}, {3, 180, false, 0}, {1, 180, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.round);
@@ -463,7 +467,8 @@ TEST_F(Corsair, EveryWaveFileBringsAllItsPiecesToThePlanet) {
   stage->ships()[0].hp = 1000;  // shells that reach the ship on the way end no game
   build();
   std::vector<std::string> files = CorsairMain::goldList;
-  for (const auto& list : CorsairMain::waveLists) files.insert(files.end(), list.begin(), list.end());
+  for (const auto& list : CorsairMain::waveLists)
+    files.insert(files.end(), list.begin(), list.end());
   std::sort(files.begin(), files.end());
   files.erase(std::unique(files.begin(), files.end()), files.end());
   for (const std::string& file : files) {

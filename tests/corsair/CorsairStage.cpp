@@ -39,7 +39,9 @@ CorsairStage::CorsairStage(Platform platform, const std::string& language)
 
 CorsairStage::~CorsairStage() { ships() = builtInShips; }
 
-std::vector<ShipInfo>& CorsairStage::ships() { return CatalogueAccess::of(QMHelper::getInstance()); }
+std::vector<ShipInfo>& CorsairStage::ships() {
+  return CatalogueAccess::of(QMHelper::getInstance());
+}
 
 void CorsairStage::writeFile(const std::string& name, const std::string& text) {
   const std::string folder = dataDir() + "/fixtures/resources-iphonehd";

@@ -36,7 +36,9 @@ struct ShipYard : ::testing::Test {
     auto* label = dynamic_cast<Label*>(row(i)->getChildByTag(3));
     return label ? label->getString() : "?";
   }
-  bool marked(int i) const { return row(i)->getChildByTag(1)->getChildByTag(QMShop::kMarkTag) != nullptr; }
+  bool marked(int i) const {
+    return row(i)->getChildByTag(1)->getChildByTag(QMShop::kMarkTag) != nullptr;
+  }
   // The open message box, or null.
   QMAlertView* box() const {
     for (Node* child : yard->getChildren())
@@ -74,7 +76,10 @@ TEST_F(ShipYard, RowsShowPricesOwnershipAndTheMark) {
     int row;
     std::string price;
     float nameSize;
-  } cases[] = {{0, "Purchased", 13}, {1, "150", 13}, {2, "Purchased", 13}, {3, "Purchased", 10},
+  } cases[] = {{0, "Purchased", 13},
+               {1, "150", 13},
+               {2, "Purchased", 13},
+               {3, "Purchased", 10},
                {4, "Purchased", 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);

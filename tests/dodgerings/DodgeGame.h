@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "DodgeRings/DodgeRings.h"
-#include "support/GameStage.h"
 #include "engine/files/FileSystem.h"
+#include "support/GameStage.h"
 
 class DodgeGame : public ::testing::Test {
  protected:

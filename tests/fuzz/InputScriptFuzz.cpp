@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   InputScript script;
   script.parse(text, "fuzz.txt");
-  for (int frame = 0; frame <= script.lastFrame() && frame < 64; ++frame) (void)script.eventsAt(frame);
+  for (int frame = 0; frame <= script.lastFrame() && frame < 64; ++frame)
+    (void)script.eventsAt(frame);
   BridgeReplies replies;
   replies.loadText(text, "fuzz.txt");
   (void)replies.repliesFor("getOnlineParams");

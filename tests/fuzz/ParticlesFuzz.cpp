@@ -25,7 +25,8 @@ void setUp() {
   gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   file = gl->tempDir() + "/fuzz.plist";
   FileSystem& files = FileSystem::instance();
-  files.setSearchPaths({gl->tempDir(), std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
+  files.setSearchPaths(
+      {gl->tempDir(), std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
   files.setResolutionOrder({"resources-iphonehd"});
   setLogSink([](LogLevel, const std::string&, const std::string&) {});
 }

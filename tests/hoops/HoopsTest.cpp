@@ -157,13 +157,13 @@ TEST_F(Hoops, BeyondAMarginTheFlightHeadsBackIn) {
     Vec2 v;
     float vxAfter;  // after one frame
   } cases[] = {
-      {{12, 300}, {-380, 50}, 380},    // crosses x = 10 heading left
-      {{308, 300}, {380, 0}, -380},    // crosses the right margin
-      {{5, 300}, {60, 0}, 60},         // still beyond, already heading in: kept
-      {{316, 300}, {-60, 0}, -60},     // the same on the right
-      {{5, 300}, {-60, 0}, 60},        // beyond and heading out: turned in
-      {{100, 300}, {-380, 0}, -380},   // nowhere near a margin
-      {{10.5f, 300}, {-30, 0}, -30},   // x 10 exactly is not beyond
+      {{12, 300}, {-380, 50}, 380},   // crosses x = 10 heading left
+      {{308, 300}, {380, 0}, -380},   // crosses the right margin
+      {{5, 300}, {60, 0}, 60},        // still beyond, already heading in: kept
+      {{316, 300}, {-60, 0}, -60},    // the same on the right
+      {{5, 300}, {-60, 0}, 60},       // beyond and heading out: turned in
+      {{100, 300}, {-380, 0}, -380},  // nowhere near a margin
+      {{10.5f, 300}, {-30, 0}, -30},  // x 10 exactly is not beyond
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.at.x << " " << c.v.x);
@@ -305,7 +305,7 @@ TEST(HoopsShare, TextByPlatformAndLanguage) {
   struct Case {
     Platform platform;
     const char* language;
-    const char* link;  // the Endure game's store pages
+    const char* link;      // the Endure game's store pages
     const char* expected;  // before the link
   } cases[] = {
       {Platform::Android, "en", kAndroidPage, "Oh my GOD!I get 0 pts in #Hold On# Download NOW:"},

@@ -108,8 +108,10 @@ TEST_F(Hammer, ContactWithTheProbe) {
       {"the same point with the rod straight", 0, {pivotX - 24, pivotY - 10}, false},
       {"on the hanging head", 0, {pivotX, pivotY - reach}, true},
       {"the same point with the rod turned away", 30, {pivotX, pivotY - reach}, false},
-      {"where the turned head is", 30,
-       {pivotX - reach * std::sin(kPi / 6), pivotY - reach * std::cos(kPi / 6)}, true},
+      {"where the turned head is",
+       30,
+       {pivotX - reach * std::sin(kPi / 6), pivotY - reach * std::cos(kPi / 6)},
+       true},
   };
   for (const Case& c : cases) {
     turn(c.rodAngle);

@@ -1,6 +1,5 @@
 // The result panel: the best score against "bKey", the messages it sends, its badge and
 // buttons; and the share text by platform and language.
-#include "Shared/StoreIds.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "Hover/ResultPanel.h"
 #include "HoverStage.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreIds.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/store/Settings.h"
@@ -66,7 +66,8 @@ TEST_F(Panel, BestScoreAgainstTheStoredOne) {
     if (c.stored >= 0) Settings::instance().setInt("bKey", c.stored);
     ResultPanel panel = build(c.score);
     ASSERT_NE(panel.getPanel(), nullptr);
-    EXPECT_EQ(Settings::instance().getInt("bKey", -1), c.stored < 0 && c.bestAfter == 0 ? -1 : c.bestAfter);
+    EXPECT_EQ(Settings::instance().getInt("bKey", -1),
+              c.stored < 0 && c.bestAfter == 0 ? -1 : c.bestAfter);
     EXPECT_EQ(stage->sentNames(), (std::vector<std::string>{"showBanner", "reportScore"}));
     EXPECT_EQ(stage->sent()[1], c.report);
     EXPECT_EQ(panel.getScoreLabel()->getString(), std::to_string(c.score));
@@ -107,8 +108,8 @@ TEST_F(Panel, ButtonsFadeInOneAfterTheOtherAndTheLeaderboardHidesOnAndroid) {
     struct Check {
       int frames;
       std::vector<int> shown;
-    } checks[] = {{40, {}}, {45, {7}}, {57, {7, 8}}, {69, {7, 8, 9}}, {90, {7, 8, 9}},
-                  {110, {7, 8, 9, 6}}};
+    } checks[] = {{40, {}},        {45, {7}},       {57, {7, 8}},
+                  {69, {7, 8, 9}}, {90, {7, 8, 9}}, {110, {7, 8, 9, 6}}};
     int at = 0;
     for (const Check& c : checks) {
       stage->step(c.frames - at);

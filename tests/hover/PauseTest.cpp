@@ -44,7 +44,8 @@ TEST_F(Pause, FreezesThreeLevelsBelowTheLayerAndTheLayer) {
   EXPECT_EQ(game->getPauseMenu()->getLocalZOrder(), 91);
   EXPECT_TRUE(game->isPaused());
   const bool expected[4] = {true, true, true, false};
-  for (int depth = 0; depth < 4; ++depth) EXPECT_EQ(chain[depth]->isPaused(), expected[depth]) << depth;
+  for (int depth = 0; depth < 4; ++depth)
+    EXPECT_EQ(chain[depth]->isPaused(), expected[depth]) << depth;
   EXPECT_FALSE(game->getPauseLayer()->isPaused());
   EXPECT_FALSE(game->getPauseMenu()->isPaused());
   EXPECT_EQ(stage.audio().calls().back().op, AudioCall::Op::PauseMusic);

@@ -54,7 +54,8 @@ TEST(Title, PlayFadesIntoTheGameAndNothingElseDoes) {
   stage.tap(title->getPlayButton()->getPosition());
   EXPECT_NE(stage.waitFor<HoverGameScene>(60), nullptr);
   // The title leaves (banner down), then the play scene enters (banner down too).
-  EXPECT_EQ(stage.sentNames(), (std::vector<std::string>{"showBanner", "hideBanner", "hideBanner"}));
+  EXPECT_EQ(stage.sentNames(),
+            (std::vector<std::string>{"showBanner", "hideBanner", "hideBanner"}));
 }
 
 TEST(Title, EachSceneDrawsItsOwnBackground) {

@@ -33,7 +33,7 @@ TEST_F(NebulaDuo, EachHalfSteersItsOwnRocket) {
     Vec2 at;
     TurningDirection p1, p2;
   } script[] = {
-      {TouchPhase::Began, 1, Vec2(40, 400), kStraight, kTurnClockwise},       // upper left
+      {TouchPhase::Began, 1, Vec2(40, 400), kStraight, kTurnClockwise},           // upper left
       {TouchPhase::Began, 2, Vec2(40, 100), kTurnAnticlockwise, kTurnClockwise},  // lower left
       {TouchPhase::Ended, 1, Vec2(40, 400), kTurnAnticlockwise, kStraight},
       {TouchPhase::Began, 3, Vec2(300, 500), kTurnAnticlockwise, kTurnAnticlockwise},
@@ -165,7 +165,8 @@ TEST_F(NebulaDuo, PlayerOnesTrailIsTestedFirst) {
   ASSERT_NE(panel, nullptr);
   for (Node* child : panel->getChildren())
     if (child->getLocalZOrder() == 101 && child->getRotation() == 0) {
-      EXPECT_EQ(static_cast<Sprite*>(child)->getTexture(), Sprite::create("nr_youwin.png")->getTexture());
+      EXPECT_EQ(static_cast<Sprite*>(child)->getTexture(),
+                Sprite::create("nr_youwin.png")->getTexture());
     }
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "NebulaFixture.h"
 #include "Nebula/NebulaStart.h"
+#include "NebulaFixture.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/QMHelper.h"
 #include "engine/audio/Audio.h"
@@ -180,8 +180,9 @@ TEST_F(NebulaEnd, ShareRateAndRankSendTheirMessages) {
   game->rateButtonTapped(nullptr, ButtonEvent::UpInside);
   game->rankButtonTapped(nullptr, ButtonEvent::UpInside);
   ASSERT_EQ(stage->sent().size(), 3u);
-  EXPECT_EQ(stage->sent()[0],
-            R"({"calling_method_name":"popShare","calling_method_params":{"word":"Oh my GOD!I get 7 pts in #Nebula Rover# Download NOW:https://play.google.com/store/apps/details?id=com.arcade.nebularover"}})");
+  EXPECT_EQ(
+      stage->sent()[0],
+      R"({"calling_method_name":"popShare","calling_method_params":{"word":"Oh my GOD!I get 7 pts in #Nebula Rover# Download NOW:https://play.google.com/store/apps/details?id=com.arcade.nebularover"}})");
   EXPECT_EQ(stage->sent()[1], R"({"calling_method_name":"popRate"})");
   EXPECT_EQ(stage->sent()[2], R"({"calling_method_name":"popRank"})");
 }
@@ -192,8 +193,12 @@ TEST_F(NebulaPlay, TheShareTextNamesTheGameInItsLanguage) {
     Platform platform;
     const char* text;
   } cases[] = {
-      {"ja", Platform::IOS, "Oh my GOD!I get 7 pts in #Nebula Rover# Download NOW:https://apps.apple.com/app/id1000000005"},
-      {"zh-Hans", Platform::Android, "天哪！我得了7分，就在#星云漂流客#！立即下载：https://play.google.com/store/apps/details?id=com.arcade.nebularover"},
+      {"ja", Platform::IOS,
+       "Oh my GOD!I get 7 pts in #Nebula Rover# Download "
+       "NOW:https://apps.apple.com/app/id1000000005"},
+      {"zh-Hans", Platform::Android,
+       "天哪！我得了7分，就在#星云漂流客#！立即下载：https://play.google.com/store/apps/"
+       "details?id=com.arcade.nebularover"},
   };
   for (const Case& c : cases) {
     Device::setLanguage(c.language);
@@ -248,16 +253,21 @@ TEST_F(NebulaPlay, TheSwitchesFlipAndSetTheirVolumes) {
     bool onAfter;
     int opacity;
     float volume;
-  } cases[] = {{true, false, 100, 0}, {true, true, 255, 0.5f}, {false, false, 100, 0},
+  } cases[] = {{true, false, 100, 0},
+               {true, true, 255, 0.5f},
+               {false, false, 100, 0},
                {false, true, 255, 1.0f}};
   for (const Case& c : cases) {
-    if (c.music) game->musicButtonTapped(music, ButtonEvent::UpInside);
-    else game->soundButtonTapped(sound, ButtonEvent::UpInside);
+    if (c.music)
+      game->musicButtonTapped(music, ButtonEvent::UpInside);
+    else
+      game->soundButtonTapped(sound, ButtonEvent::UpInside);
     Button* tapped = c.music ? music : sound;
     EXPECT_EQ(Settings::instance().getBool(c.music ? "musicOn" : "soundOn", !c.onAfter), c.onAfter);
     EXPECT_EQ(tapped->getOpacity(), c.opacity);
-    EXPECT_FLOAT_EQ(c.music ? Audio::instance().getMusicVolume() : Audio::instance().getEffectsVolume(),
-                    c.volume);
+    EXPECT_FLOAT_EQ(
+        c.music ? Audio::instance().getMusicVolume() : Audio::instance().getEffectsVolume(),
+        c.volume);
   }
   game->continueButtonTapped(nullptr, ButtonEvent::UpInside);
   Settings::instance().setBool("musicOn", false);
@@ -317,9 +327,9 @@ void driveTheRoad(NebulaPlay& t) {
 TEST_F(NebulaPlay, MissingAssetsAreLoggedByNameAndNothingBreaks) {
   FileSystem::instance().setSearchPaths({stage->dataDir()});
   driveTheRoad(*this);
-  for (const char* name : {"nr_bg.png", "nr_logo.png", "nr_rocket.png", "nr_rocket_smoke.ccbi",
-                           "nr_ufo_halo.ccbi", "nr_bomb.ccbi", "endNode_double.ccbi",
-                           "endNode.ccbi", "cr_pause_menu.ccbi"})
+  for (const char* name :
+       {"nr_bg.png", "nr_logo.png", "nr_rocket.png", "nr_rocket_smoke.ccbi", "nr_ufo_halo.ccbi",
+        "nr_bomb.ccbi", "endNode_double.ccbi", "endNode.ccbi", "cr_pause_menu.ccbi"})
     EXPECT_TRUE(stage->loggedLine(name)) << name;
 }
 

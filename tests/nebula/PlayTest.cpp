@@ -21,9 +21,9 @@ TEST_F(NebulaPlay, TheHalvesTurnTheRocketAndAnyLiftFliesItStraight) {
   } script[] = {
       {TouchPhase::Began, 1, Vec2(40, 100), kTurnAnticlockwise},
       {TouchPhase::Ended, 1, Vec2(40, 100), kStraight},
-      {TouchPhase::Began, 1, Vec2(160, 100), kTurnClockwise},  // the middle is the right half
+      {TouchPhase::Began, 1, Vec2(160, 100), kTurnClockwise},     // the middle is the right half
       {TouchPhase::Began, 2, Vec2(20, 400), kTurnAnticlockwise},  // the newest finger counts
-      {TouchPhase::Ended, 1, Vec2(160, 100), kStraight},  // either finger lifted: straight
+      {TouchPhase::Ended, 1, Vec2(160, 100), kStraight},          // either finger lifted: straight
       {TouchPhase::Ended, 2, Vec2(20, 400), kStraight},
   };
   for (const Step& s : script) {
@@ -132,7 +132,8 @@ TEST_F(NebulaPlay, APickFlashesTheRocketAndLeavesItsKindsHaloForAMoment) {
   struct Case {
     int tag;
     Color3B halo;  // the coin's gold ring or the gems' pale blue one
-  } cases[] = {{1, Color3B(255, 201, 60)}, {2, Color3B(155, 231, 255)}, {3, Color3B(155, 231, 255)}};
+  } cases[] = {
+      {1, Color3B(255, 201, 60)}, {2, Color3B(155, 231, 255)}, {3, Color3B(155, 231, 255)}};
   for (const Case& c : cases) {
     const Vec2 at = kHere + Vec2(4, -3);
     gemAt(at, c.tag);

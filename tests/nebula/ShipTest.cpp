@@ -110,7 +110,8 @@ TEST_F(Ship, PiecesShrinkWithDistanceDownToHalf) {
   fly(ship, 1);
   const float expected[] = {0.95f, 0.90f, 0.85f, 0.80f, 0.75f, 0.70f,
                             0.65f, 0.60f, 0.55f, 0.5f,  0.5f,  0.5f};
-  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(pieces[i]->getScale(), expected[i]) << "piece " << i + 1;
+  for (int i = 0; i < 12; ++i)
+    EXPECT_FLOAT_EQ(pieces[i]->getScale(), expected[i]) << "piece " << i + 1;
 }
 
 TEST_F(Ship, AWrapJumpsThePieceAcrossAndTurnsIt) {

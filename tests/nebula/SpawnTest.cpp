@@ -17,8 +17,8 @@ TEST_F(NebulaPlay, TheLevelRowsAndTheRuleBeyondThem) {
     int level;
     int scoreToNext, maxShips, maxGems;
     float extra;
-  } cases[] = {{0, 2, 20, 2, 0},    {3, 15, 30, 3, 0},   {4, 20, 35, 3, 10}, {6, 30, 35, 2, 20},
-               {8, 40, 40, 2, 20},  {9, 50, 40, 2, 20},  {12, 80, 40, 2, 20}};
+  } cases[] = {{0, 2, 20, 2, 0},   {3, 15, 30, 3, 0},  {4, 20, 35, 3, 10}, {6, 30, 35, 2, 20},
+               {8, 40, 40, 2, 20}, {9, 50, 40, 2, 20}, {12, 80, 40, 2, 20}};
   for (const Case& c : cases) {
     game->setLevel(c.level);
     const NLevelInfo row = game->getCurrentLevelInfo();
@@ -59,8 +59,11 @@ TEST_F(NebulaPlay, UfosCheckOftenUntilFifteenShipsThenRarelyUpToTheRowLimit) {
     size_t ships;  // on the field before the check, the rocket included
     bool adds;
     float low, high;  // the next interval
-  } cases[] = {// in rising order: each case only adds to the field of the one before
-               {1, true, 1, 3}, {14, true, 1, 3}, {15, true, 3, 6}, {19, true, 3, 6},
+  } cases[] = {       // in rising order: each case only adds to the field of the one before
+               {1, true, 1, 3},
+               {14, true, 1, 3},
+               {15, true, 3, 6},
+               {19, true, 3, 6},
                {20, false, 3, 6}};
   for (const Case& c : cases) {
     while (game->getShips().size() < c.ships) ufoAt(Vec2(-1000, -1000), false);
@@ -126,7 +129,8 @@ TEST_F(NebulaPlay, GemKindsComeEightCoinsInTen) {
   struct Look {
     const char* picture;
     bool shell;
-  } looks[4] = {{"", false}, {"nr_coin.png", false}, {"nr_gem_02.png", true}, {"nr_gem_01.png", true}};
+  } looks[4] = {
+      {"", false}, {"nr_coin.png", false}, {"nr_gem_02.png", true}, {"nr_gem_01.png", true}};
   auto* shell = Sprite::create("nr_gem_shell.png")->getTexture();
   ASSERT_NE(shell, nullptr);
   for (const auto& gem : game->getGems()) {
@@ -221,8 +225,8 @@ TEST_F(NebulaPlay, SpawnsDrawTheirPlaceXFirstThenTheRest) {
       srand48(seed);
       const float x = QMHelper::random(5, W - 5);
       const float y = QMHelper::random(5, H - 5);
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << (c.ufo ? " ufo" : " gem")
-                                        << " level " << c.level);
+      SCOPED_TRACE(::testing::Message()
+                   << "seed " << seed << (c.ufo ? " ufo" : " gem") << " level " << c.level);
       if (!c.ufo) {
         const int d = QMHelper::randomIndex(10);
         Node* gem = game->getGems().back().get();
@@ -236,7 +240,8 @@ TEST_F(NebulaPlay, SpawnsDrawTheirPlaceXFirstThenTheRest) {
       const int turn = QMHelper::randomIndex(3);
       float speed = 100;
       if (game->getCurrentLevelInfo().extraSpeedMax > 0)
-        speed += static_cast<float>(QMHelper::random01() * game->getCurrentLevelInfo().extraSpeedMax);
+        speed +=
+            static_cast<float>(QMHelper::random01() * game->getCurrentLevelInfo().extraSpeedMax);
       const float heading = QMHelper::random(0, 360);
       SpaceShip* ufo = game->getShips().back().get();
       EXPECT_EQ(ufo->getPosition(), Vec2(x, y));

@@ -200,14 +200,20 @@ TEST_F(PlistTest, DictionaryKeysWithNulAreRefusedAndOthersRead) {
   using namespace std::string_literals;
   struct Case {
     const char* name;
-    std::string key;  // marker and payload
+    std::string key;   // marker and payload
     const char* want;  // the key read back, or null when the file is refused
   } cases[] = {
       {"utf16-nul.plist", "\x62\x00\x61\x00\x00"s, nullptr},  // u"a\0"
       {"utf16-only-nul.plist", "\x61\x00\x00"s, nullptr},
-      {"ascii-nul.plist", "\x53" "a\0b"s, nullptr},
+      {"ascii-nul.plist",
+       "\x53"
+       "a\0b"s,
+       nullptr},
       {"utf16.plist", "\x62\x00\xe9\x00\x74"s, "\xc3\xa9t"},  // u"\u00e9t"
-      {"ascii.plist", "\x53" "abc"s, "abc"},
+      {"ascii.plist",
+       "\x53"
+       "abc"s,
+       "abc"},
   };
   for (auto& c : cases) {
     tmp.write(c.name, oneKeyBinary(c.key));

@@ -15,7 +15,8 @@ TEST_F(Layout, BuiltSceneRestsUntilTheFirstTap) {
   EXPECT_FLOAT_EQ(game->getLaneX(0), 32);
   EXPECT_FLOAT_EQ(game->getLaneX(1), 160);
   EXPECT_FLOAT_EQ(game->getLaneX(2), 288);
-  const float top = Stage::instance().getVisibleOrigin().y + Stage::instance().getVisibleSize().height;
+  const float top =
+      Stage::instance().getVisibleOrigin().y + Stage::instance().getVisibleSize().height;
   EXPECT_FLOAT_EQ(game->getLineY(), top * 0.3f);
   EXPECT_FALSE(game->getGameLayer()->isVisible());
   EXPECT_FALSE(game->getInGameUI()->isVisible());
@@ -39,8 +40,8 @@ TEST_F(Layout, LanesOfPositionsAndPositionsOfLanes) {
   struct Case {
     float x;
     int lane;
-  } cases[] = {{32, 0}, {41.9f, 0}, {42, 0}, {150.5f, 1}, {169.9f, 1}, {170, 0},
-               {278.5f, 2}, {297.9f, 2}, {298, 0}, {100, 0}};
+  } cases[] = {{32, 0},  {41.9f, 0},  {42, 0},     {150.5f, 1}, {169.9f, 1},
+               {170, 0}, {278.5f, 2}, {297.9f, 2}, {298, 0},    {100, 0}};
   for (const Case& c : cases) EXPECT_EQ(game->convertPosToLineIndex(Vec2(c.x, 0)), c.lane) << c.x;
   EXPECT_FLOAT_EQ(game->convertIndexToPosX(-1), 32);
   EXPECT_FLOAT_EQ(game->convertIndexToPosX(3), 288);
@@ -52,10 +53,11 @@ TEST_F(Layout, BeatTablesInOrder) {
   struct Row {
     size_t beats;
     float first, last, shortest, longest;
-  } rows[] = {{86, 0.7023f, 55.7231f, 0.1667f, 2.1829f},  {109, 0.7023f, 56.6472f, 0.1333f, 2.7430f},
-              {260, 0.7842f, 110.2749f, 0.0992f, 3.2019f}, {31, 0.7842f, 9.3225f, 0.1836f, 0.6364f},
-              {34, 0.7842f, 26.0419f, 0.1786f, 1.8167f},   {38, 0.7842f, 23.6519f, 0.1832f, 2.1667f},
-              {64, 1.3835f, 18.9000f, 0.0940f, 0.8846f}};
+  } rows[] = {
+      {86, 0.7023f, 55.7231f, 0.1667f, 2.1829f},   {109, 0.7023f, 56.6472f, 0.1333f, 2.7430f},
+      {260, 0.7842f, 110.2749f, 0.0992f, 3.2019f}, {31, 0.7842f, 9.3225f, 0.1836f, 0.6364f},
+      {34, 0.7842f, 26.0419f, 0.1786f, 1.8167f},   {38, 0.7842f, 23.6519f, 0.1832f, 2.1667f},
+      {64, 1.3835f, 18.9000f, 0.0940f, 0.8846f}};
   for (size_t i = 0; i < 7; ++i) {
     const auto& w = waves[i];
     const Row& r = rows[i];

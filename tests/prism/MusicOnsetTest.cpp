@@ -78,15 +78,15 @@ TEST(PrismMusic, EveryTableTimeHasAnOnsetAndEveryOnsetATableTime) {
   int missing = 0;
   for (double t : times) {
     const double d = nearest(found, t);
-    if (d > kTolerance && ++missing <= 10) ADD_FAILURE() << "no onset within 20 ms of " << t
-                                                         << " s (nearest " << d * 1000 << " ms)";
+    if (d > kTolerance && ++missing <= 10)
+      ADD_FAILURE() << "no onset within 20 ms of " << t << " s (nearest " << d * 1000 << " ms)";
   }
   EXPECT_EQ(missing, 0) << "of " << times.size() << " table times";
   int stray = 0;
   for (double o : found) {
     const double d = nearest(times, o);
-    if (d > kTolerance && ++stray <= 10) ADD_FAILURE() << "an onset at " << o
-                                                       << " s, no table time within 20 ms";
+    if (d > kTolerance && ++stray <= 10)
+      ADD_FAILURE() << "an onset at " << o << " s, no table time within 20 ms";
   }
   EXPECT_EQ(stray, 0) << "of " << found.size() << " onsets";
 }

@@ -1,4 +1,5 @@
-// The phase clock: stalls and a clock going back left out, the three phases in turn, dots above the screen dropped.
+// The phase clock: stalls and a clock going back left out, the three phases in turn, dots above the
+// screen dropped.
 #include "PrismFixture.h"
 
 using namespace engine;

@@ -47,9 +47,10 @@ TEST(PrismShare, TextPerLanguageAndPlatform) {
     stage.clearSent();
     game->shareButtonTapped(nullptr, ButtonEvent::UpInside);
     ASSERT_EQ(stage.sent().size(), 1u);
-    EXPECT_EQ(stage.sent()[0],
-              std::string(R"({"calling_method_name":"popShare","calling_method_params":{"word":")") +
-                  c.text + "\"}}");
+    EXPECT_EQ(
+        stage.sent()[0],
+        std::string(R"({"calling_method_name":"popShare","calling_method_params":{"word":")") +
+            c.text + "\"}}");
   }
 }
 
@@ -59,7 +60,8 @@ TEST(PrismAbout, IconRowPerPlatform) {
     std::vector<float> xs;
     const char* firstLink;
   } cases[] = {
-      {Platform::Android, {95, 155, 215},
+      {Platform::Android,
+       {95, 155, 215},
        "https://play.google.com/store/apps/details?id=com.arcade.hoverflyers"},
       {Platform::IOS, {65, 125, 185, 245}, "https://apps.apple.com/app/id1000000000"},
   };
@@ -82,12 +84,13 @@ TEST(PrismAbout, IconRowPerPlatform) {
     stage.tap(Vec2(c.xs[0], y));
     stage.step();
     ASSERT_EQ(stage.sent().size(), 1u);
-    EXPECT_EQ(stage.sent()[0],
-              std::string(R"({"calling_method_name":"openLink","calling_method_params":{"link":")") +
-                  c.firstLink + "\"}}");
+    EXPECT_EQ(
+        stage.sent()[0],
+        std::string(R"({"calling_method_name":"openLink","calling_method_params":{"link":")") +
+            c.firstLink + "\"}}");
     ASSERT_NE(about->getFollowButton(), nullptr);
-    const Vec2 follow =
-        about->getFollowButton()->getParent()->convertToWorldSpace(about->getFollowButton()->getPosition());
+    const Vec2 follow = about->getFollowButton()->getParent()->convertToWorldSpace(
+        about->getFollowButton()->getPosition());
     stage.tap(follow);
     stage.step();
     ASSERT_EQ(stage.sent().size(), 2u);

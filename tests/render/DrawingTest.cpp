@@ -413,7 +413,7 @@ TEST_F(Drawing, DrawNodeShapes) {
 }
 
 TEST_F(Drawing, SpriteTextureSetByFileResizesAndAMissingFileKeepsTheOld) {
-  std::string red = gl->writePng("tr.png", 40, 20, [](int, int) { return kRed; });     // 20 x 10
+  std::string red = gl->writePng("tr.png", 40, 20, [](int, int) { return kRed; });      // 20 x 10
   std::string green = gl->writePng("tg.png", 40, 40, [](int, int) { return kGreen; });  // 20 x 20
   Sprite* s = Sprite::create(red);
   ASSERT_NE(s, nullptr);

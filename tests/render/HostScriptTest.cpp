@@ -16,13 +16,32 @@ using namespace engine;
 TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
   HostOptions o;
   std::string err;
-  ASSERT_TRUE(o.parse({"--headless", "--size",           "640x960", "--frames",
-                       "120",        "--input",          "in.txt",  "--lang",
-                       "zh-Hans",    "--platform",       "ios",     "--clock",
-                       "1500.5",     "--data-dir",       "d",       "--out",
-                       "o",          "--game",           "prism",   "--bridge-log",
-                       "b.log",      "--bridge-replies", "r.json",  "--stats",
-                       "--window-scale", "0.75"},
+  ASSERT_TRUE(o.parse({"--headless",
+                       "--size",
+                       "640x960",
+                       "--frames",
+                       "120",
+                       "--input",
+                       "in.txt",
+                       "--lang",
+                       "zh-Hans",
+                       "--platform",
+                       "ios",
+                       "--clock",
+                       "1500.5",
+                       "--data-dir",
+                       "d",
+                       "--out",
+                       "o",
+                       "--game",
+                       "prism",
+                       "--bridge-log",
+                       "b.log",
+                       "--bridge-replies",
+                       "r.json",
+                       "--stats",
+                       "--window-scale",
+                       "0.75"},
                       err))
       << err;
   EXPECT_TRUE(o.headless);
@@ -47,13 +66,19 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const char* mentions;
   };
   const Bad bad[] = {
-      {{"--size", "640"}, "--size"},    {{"--size", "0x10"}, "--size"},
-      {{"--size", "axb"}, "--size"},    {{"--frames", "-3"}, "--frames"},
-      {{"--frames"}, "--frames"},       {{"--platform", "web"}, "--platform"},
-      {{"--clock", "soon"}, "--clock"}, {{"--wat"}, "--wat"},
-      {{"--window-scale", "0"}, "--window-scale"}, {{"--window-scale", "2x"}, "--window-scale"},
+      {{"--size", "640"}, "--size"},
+      {{"--size", "0x10"}, "--size"},
+      {{"--size", "axb"}, "--size"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--frames"}, "--frames"},
+      {{"--platform", "web"}, "--platform"},
+      {{"--clock", "soon"}, "--clock"},
+      {{"--wat"}, "--wat"},
+      {{"--window-scale", "0"}, "--window-scale"},
+      {{"--window-scale", "2x"}, "--window-scale"},
       {{"--window-scale"}, "--window-scale"},
-      {{"--clock", "nan"}, "--clock"},  {{"--clock", "inf"}, "--clock"},
+      {{"--clock", "nan"}, "--clock"},
+      {{"--clock", "inf"}, "--clock"},
       {{"--clock", "1e300"}, "--clock"},
       {{"--input", "/tmp"}, "--input wants a file, not the folder"},
       {{"--bridge-replies", "/tmp/"}, "--bridge-replies wants a file, not the folder"},
@@ -103,12 +128,10 @@ TEST(InputScript, RefusesNonFiniteTouchesAndShotsOutsideTheOutputFolder) {
     const char* line;
     bool taken;
   } cases[] = {
-      {"1 tap nan 10", false},        {"1 tap 10 inf", false},
-      {"1 down 1 -inf 2", false},     {"1 move 1 1 NaN", false},
-      {"1 up 1 1e39 2", false},       {"1 tap -5.5 1e3", true},
-      {"1 shot ../x.png", false},     {"1 shot a/../../x.png", false},
-      {"1 shot /tmp/x.png", false},   {"1 shot ..", false},
-      {"1 shot sub/x.png", true},     {"1 shot ..x.png", true},
+      {"1 tap nan 10", false},    {"1 tap 10 inf", false},         {"1 down 1 -inf 2", false},
+      {"1 move 1 1 NaN", false},  {"1 up 1 1e39 2", false},        {"1 tap -5.5 1e3", true},
+      {"1 shot ../x.png", false}, {"1 shot a/../../x.png", false}, {"1 shot /tmp/x.png", false},
+      {"1 shot ..", false},       {"1 shot sub/x.png", true},      {"1 shot ..x.png", true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> logged;

@@ -129,7 +129,8 @@ TEST(ImageDecode, RowsComeInTheOrderAskedForPlainAndInterlaced) {
           uint8_t want[4];
           colourAt(x, bottomUp ? kSide - 1 - y : y, want);
           const uint8_t* got = &d.px[(y * kSide + x) * 4];
-          for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << x << "," << y << " channel " << k;
+          for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(got[k], want[k]) << x << "," << y << " channel " << k;
         }
     }
   }
@@ -188,7 +189,7 @@ TEST(ImageDecode, DamagedOrRefusedFilesFailWithAReason) {
   // The caller may refuse the size it is told.
   int w = 0, h = 0;
   std::string error;
-  EXPECT_FALSE(Image::decodeTo(good, [](int, int) -> uint8_t* { return nullptr; }, true, w, h,
-                               error));
+  EXPECT_FALSE(Image::decodeTo(
+      good, [](int, int) -> uint8_t* { return nullptr; }, true, w, h, error));
   EXPECT_FALSE(error.empty());
 }

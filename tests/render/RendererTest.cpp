@@ -84,29 +84,29 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     bool (*additive)(int);
     bool stacked;  // all on one point, so that order matters
     unsigned calls;
-    unsigned textures;  // distinct ones drawn from
+    unsigned textures;     // distinct ones drawn from
     float clearAlpha = 1;  // below 1 the frame is not opaque, so additive draws keep their blend
   };
   const Case cases[] = {
       {"one texture", 2000, [](int) { return false; }, [](int) { return false; }, false, 1, 1},
       {"two runs", 600, [](int i) { return i >= 300; }, [](int) { return false; }, false, 2, 2},
       // Apart, order does not show: each state goes out once.
-      {"alternating apart", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
-       false, 2, 2},
-      {"alternating stacked", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; },
-       true, 40, 2},
+      {"alternating apart", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; }, false,
+       2, 2},
+      {"alternating stacked", 40, [](int i) { return i % 2 == 1; }, [](int) { return false; }, true,
+       40, 2},
       {"blend apart", 30, [](int) { return false; }, [](int i) { return i == 10; }, false, 2, 1,
        0.5f},
-      {"blend breaks a stacked run", 30, [](int) { return false; },
-       [](int i) { return i == 10; }, true, 3, 1, 0.5f},
+      {"blend breaks a stacked run", 30, [](int) { return false; }, [](int i) { return i == 10; },
+       true, 3, 1, 0.5f},
       // On an opaque frame the additive one goes out with the rest.
       {"additive on an opaque frame, apart", 30, [](int) { return false; },
        [](int i) { return i == 10; }, false, 1, 1},
       {"additive on an opaque frame, stacked", 30, [](int) { return false; },
        [](int i) { return i == 10; }, true, 1, 1},
       // More vertices than 16-bit indices reach: split, nothing lost.
-      {"past the index range", 20000, [](int) { return false; }, [](int) { return false; },
-       false, 2, 1},
+      {"past the index range", 20000, [](int) { return false; }, [](int) { return false; }, false,
+       2, 1},
   };
   gl->draw(root);  // the uploads of a and b count in this frame
   EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 2u);
@@ -132,14 +132,15 @@ TEST_F(RendererTest, DrawCallsFollowSharedState) {
     EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), (size_t)c.sprites * 4);
     // The last one drawn stays on top.
     if (c.stacked && !c.additive(c.sprites - 1)) {
-      EXPECT_TRUE(near(gl->at(100, 100), c.useB(c.sprites - 1) ? Color4B(0, 255, 0, 255)
-                                                                : Color4B(255, 0, 0, 255)))
+      EXPECT_TRUE(near(gl->at(100, 100),
+                       c.useB(c.sprites - 1) ? Color4B(0, 255, 0, 255) : Color4B(255, 0, 0, 255)))
           << str(gl->at(100, 100));
     }
     root->removeChild(layer);
   }
   // A picture loaded between two frames is the next frame's upload.
-  Sprite* fresh = Sprite::createWithTexture(gl->solidTexture("c.png", 4, 8, Color4B(0, 0, 255, 255)));
+  Sprite* fresh =
+      Sprite::createWithTexture(gl->solidTexture("c.png", 4, 8, Color4B(0, 0, 255, 255)));
   root->addChild(fresh);
   gl->draw(root);
   EXPECT_EQ(gl->getRenderer()->getLastFrameStats().textureUploads, 1u);
@@ -180,8 +181,8 @@ TEST_F(RendererTest, AdditiveDrawsJoinOnlyWhereTheAlphaStaysOne) {
   struct Case {
     const char* name;
     float clearAlpha;
-    bool lowerFirst;    // a sprite drawn first (elsewhere) replaces the target's alpha with its own
-    bool intoTexture;   // drawn into a render texture, read back from it
+    bool lowerFirst;   // a sprite drawn first (elsewhere) replaces the target's alpha with its own
+    bool intoTexture;  // drawn into a render texture, read back from it
     unsigned calls;
   };
   const Case cases[] = {
@@ -233,8 +234,15 @@ TEST_F(RendererTest, AdditiveDrawsJoinOnlyWhereTheAlphaStaysOne) {
 TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
   Texture* a = gl->solidTexture("ra.png", 8, 8, Color4B(255, 0, 0, 255));
   Texture* b = gl->solidTexture("rb.png", 8, 8, Color4B(0, 0, 255, 255));
-  enum Middle { Transparent, TransparentReplacing, OffTarget, ScaledToNothing,
-                EmptyInvertedClip, EmptyClip, MarkedClip };
+  enum Middle {
+    Transparent,
+    TransparentReplacing,
+    OffTarget,
+    ScaledToNothing,
+    EmptyInvertedClip,
+    EmptyClip,
+    MarkedClip
+  };
   struct Case {
     const char* name;
     Middle middle;  // what is drawn, apart, between two stacked sprites of a

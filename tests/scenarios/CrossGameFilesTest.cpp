@@ -46,9 +46,13 @@ TEST(CrossGameFiles, PrismFromTheAboutScreenOfCircleOrNebulaGetsItsOwnPanel) {
     std::function<void(GameStage&)> about;
   } cases[] = {
       {"circle", &CircleGame::createScene,
-       [](GameStage& s) { s.top<CircleGame>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside); }},
+       [](GameStage& s) {
+         s.top<CircleGame>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside);
+       }},
       {"nebula", &NebulaStart::createScene,
-       [](GameStage& s) { s.top<NebulaStart>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside); }},
+       [](GameStage& s) {
+         s.top<NebulaStart>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.game);

@@ -36,17 +36,17 @@ TEST(HoopsSoftLock, TheSoakEndsInThePanelAndAsksForTheAdvert) {
       "cd " + quoted(dir) + " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 300 " +
       quoted(ARCADE_HOST) + " --headless --game hoops --frames 3000 --input " +
       quoted(fixtures + "/hoops-softlock.txt") + " --bridge-replies " +
-      quoted(fixtures + "/replies.txt") +
-      " --clock 1767225600000 --platform ios --out " + quoted(dir) + " --bridge-log " +
-      quoted(dir + "/bridge.log") + " --data-dir " + quoted(dir + "/data") + " > " +
-      quoted(dir + "/host.txt") + " 2>&1";
+      quoted(fixtures + "/replies.txt") + " --clock 1767225600000 --platform ios --out " +
+      quoted(dir) + " --bridge-log " + quoted(dir + "/bridge.log") + " --data-dir " +
+      quoted(dir + "/data") + " > " + quoted(dir + "/host.txt") + " 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string output = readFile(dir + "/host.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
   // The panel asks for the advert once, as soon as it is built.
   const std::string log = readFile(dir + "/bridge.log");
-  const std::string ads = R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})";
+  const std::string ads =
+      R"({"calling_method_name":"showFullScreenAds","calling_method_params":{}})";
   const size_t first = log.find(ads);
   ASSERT_NE(first, std::string::npos) << log << output;
   EXPECT_EQ(log.find(ads, first + 1), std::string::npos) << log;

@@ -93,7 +93,8 @@ Plan fly() {
         if (!row) break;
         float aim = row->getM_gapX() + row->getM_gap() / 2;
         if (game->getScore() >= 2)
-          aim = row->getM_gapX() >= 70 ? row->getM_gapX() - 60 : row->getM_gapX() + row->getM_gap() + 60;
+          aim = row->getM_gapX() >= 70 ? row->getM_gapX() - 60
+                                       : row->getM_gapX() + row->getM_gap() + 60;
         const float d = aim - p.x;
         const float drift = game->getTargetVelocity().x;
         // Near the aim a tap every frame holds the flyer still sideways; else turn towards it.
@@ -153,7 +154,8 @@ std::string readFile(const std::string& path) {
 std::string nameOf(const std::string& envelope) {
   json_error_t err;
   json_t* root = json_loads(envelope.c_str(), 0, &err);
-  const char* name = root ? json_string_value(json_object_get(root, "calling_method_name")) : nullptr;
+  const char* name =
+      root ? json_string_value(json_object_get(root, "calling_method_name")) : nullptr;
   std::string out = name ? name : "?";
   json_decref(root);
   return out;
@@ -181,12 +183,14 @@ TEST(HoverRoad, FromTheTitleThroughARowToTheCrashThePanelAndReplay) {
   // and the new play scene after replay.
   std::vector<std::string> names;
   for (const std::string& e : plan.envelopes) names.push_back(nameOf(e));
-  const std::vector<std::string> road = {"showBanner", "hideBanner", "hideBanner", "showBanner",
-                                         "reportScore", "showFullScreenAds", "hideBanner"};
+  const std::vector<std::string> road = {"showBanner", "hideBanner",  "hideBanner",
+                                         "showBanner", "reportScore", "showFullScreenAds",
+                                         "hideBanner"};
   ASSERT_EQ(names, road);
-  EXPECT_EQ(plan.envelopes[4],
-            formatString(R"({"calling_method_name":"reportScore","calling_method_params":{"best":"%d"}})",
-                         plan.score));
+  EXPECT_EQ(
+      plan.envelopes[4],
+      formatString(R"({"calling_method_name":"reportScore","calling_method_params":{"best":"%d"}})",
+                   plan.score));
   EXPECT_EQ(plan.envelopes[5], R"({"calling_method_name":"showFullScreenAds"})");
 
   const std::string dir = SCENARIO_OUT;

@@ -46,9 +46,9 @@ TEST(StoreIds, ShareTextsStoreLinksAndTheAboutScreenTakeTheirIdsFromTheTable) {
     ASSERT_TRUE(stage.ok());
     const bool android = platform == Platform::Android;
     const std::map<std::string, std::string> links = {
-        {"prism", PrismGame::storeLink()},   {"hover", HoverShare::storeLink()},
-        {"circle", CircleShare::storeLink()}, {"endure", EndureShare::storeLink()},
-        {"hoops", HoopsMain::storeLink()},   {"corsair", CorsairMain::storeLink()},
+        {"prism", PrismGame::storeLink()},       {"hover", HoverShare::storeLink()},
+        {"circle", CircleShare::storeLink()},    {"endure", EndureShare::storeLink()},
+        {"hoops", HoopsMain::storeLink()},       {"corsair", CorsairMain::storeLink()},
         {"tuber", TuberMain::storeLink(android)}};
     for (const auto& [game, link] : links) {
       const StoreEntry* e = StoreIds::find(game);
@@ -64,6 +64,7 @@ TEST(StoreIds, ShareTextsStoreLinksAndTheAboutScreenTakeTheirIdsFromTheTable) {
     ASSERT_EQ(fields.size(), 2 * games.size());
     for (size_t i = 0; i < games.size(); ++i)
       EXPECT_EQ(fields[2 * i], StoreIds::storeId(games[i])) << games[i];
-    EXPECT_EQ(QMAboutUs::linkPrefix(), android ? StoreIds::kAndroidPrefix : StoreIds::kAppStorePrefix);
+    EXPECT_EQ(QMAboutUs::linkPrefix(),
+              android ? StoreIds::kAndroidPrefix : StoreIds::kAppStorePrefix);
   }
 }

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/scenefile/SceneDocument.h"
 #include "SceneFileText.h"
+#include "engine/scenefile/SceneDocument.h"
 
 using namespace engine;
 
@@ -34,7 +34,8 @@ TEST(SceneDocument, ReadsEveryNodeProperty) {
       "tag": 7, "z": -3, "position": [1.5, 2], "positionRelative": true, "anchor": [0, 1],
       "contentSize": [10, 20], "scale": [-1, 2], "rotation": 45, "opacity": 128,
       "color": [1, 2, 3], "visible": false, "cascadeColor": true, "cascadeOpacity": true,
-      "ignoreAnchor": true, "file": "a.png"}})", error);
+      "ignoreAnchor": true, "file": "a.png"}})",
+                                  error);
   ASSERT_TRUE(doc) << error;
   const NodeDesc& d = *doc->root;
   EXPECT_EQ(d.kind, NodeKind::Sprite);
@@ -132,8 +133,8 @@ TEST(SceneDocument, MalformedFilesSayWhereAndWhat) {
        R"({"root": {"kind": "node"}, "timelines": [{"name": "a", "duration": 0, "next": "b"},
            {"name": "b", "duration": 0, "next": "a"}]})",
        "taking no time"},
-      {"play on load of nothing",
-       R"({"root": {"kind": "node"}, "playOnLoad": "x"})", "playOnLoad: no timeline"},
+      {"play on load of nothing", R"({"root": {"kind": "node"}, "playOnLoad": "x"})",
+       "playOnLoad: no timeline"},
       {"duplicate key", R"({"root": {"kind": "node", "tag": 1, "tag": 2}})", "duplicate"},
   };
   for (const BadCase& c : cases) {

@@ -51,10 +51,18 @@ class SceneFixture : public ::testing::Test {
   // One touch event, delivered in the next frame.
   void touch(engine::TouchPhase phase, const engine::Vec2& at, int id = 1) {
     switch (phase) {
-      case engine::TouchPhase::Began: stage->down(id, at); break;
-      case engine::TouchPhase::Moved: stage->move(id, at); break;
-      case engine::TouchPhase::Ended: stage->up(id, at); break;
-      case engine::TouchPhase::Cancelled: stage->cancel(id, at); break;
+      case engine::TouchPhase::Began:
+        stage->down(id, at);
+        break;
+      case engine::TouchPhase::Moved:
+        stage->move(id, at);
+        break;
+      case engine::TouchPhase::Ended:
+        stage->up(id, at);
+        break;
+      case engine::TouchPhase::Cancelled:
+        stage->cancel(id, at);
+        break;
     }
     frames(1);
   }

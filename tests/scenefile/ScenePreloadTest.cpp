@@ -14,8 +14,8 @@
 #include "engine/files/FileSystem.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "engine/scenefile/SceneReader.h"
 #include "engine/scenefile/ScenePreload.h"
+#include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 #include "engine/text/FontCache.h"
 

@@ -290,13 +290,17 @@ TEST_F(Reader, AnIncludedFileKeepsItsOwnAnimationManager) {
   EXPECT_FALSE(outer->hasTimeline("spin"));
   EXPECT_TRUE(outer->hasTimeline("move"));
 
-  writeFile("loop_a.ccbi", R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "loop_b.ccbi"}]}})");
-  writeFile("loop_b.ccbi", R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "loop_a.ccbi"}]}})");
+  writeFile("loop_a.ccbi",
+            R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "loop_b.ccbi"}]}})");
+  writeFile("loop_b.ccbi",
+            R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "loop_a.ccbi"}]}})");
   logs.clear();
   EXPECT_EQ(read("loop_a.ccbi"), nullptr);
   EXPECT_TRUE(logged("includes itself")) << allLogs();
   logs.clear();
-  writeFile("hole.ccbi", R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "nowhere.ccbi"}]}})");
+  writeFile(
+      "hole.ccbi",
+      R"({"root": {"kind": "node", "children": [{"kind": "file", "file": "nowhere.ccbi"}]}})");
   EXPECT_EQ(read("hole.ccbi"), nullptr);
   EXPECT_TRUE(logged("nowhere.ccbi")) << allLogs();
 }
@@ -355,8 +359,10 @@ TEST_F(Reader, AMissingPictureIsLoggedAndKeepsTheNode) {
 // A file read again is built from the same parse while its bytes are the same; new bytes (even
 // of the same length, written at once) are parsed again; each read is a tree of its own.
 TEST_F(Reader, ARereadFileFollowsItsBytesAndGivesItsOwnTree) {
-  const char* a = R"({"root": {"kind": "node", "tag": 11, "children": [{"kind": "node", "tag": 1}]}})";
-  const char* b = R"({"root": {"kind": "node", "tag": 22, "children": [{"kind": "node", "tag": 2}]}})";
+  const char* a =
+      R"({"root": {"kind": "node", "tag": 11, "children": [{"kind": "node", "tag": 1}]}})";
+  const char* b =
+      R"({"root": {"kind": "node", "tag": 22, "children": [{"kind": "node", "tag": 2}]}})";
   writeFile("again.ccbi", a);
   Node* first = read("again.ccbi");
   Node* second = read("again.ccbi");

@@ -68,12 +68,12 @@ TEST(Track, ValuesBetweenBeforeAndAfterKeyframes) {
     float time;
     float x, y;
   } cases[] = {
-      {0.0f, 10, 100},                // before the first keyframe: its value
-      {0.5f, 10, 100},                // on it
-      {1.0f, 20, 200},                // half way, linear
-      {1.5f, 30, 300},                // on the second
+      {0.0f, 10, 100},                             // before the first keyframe: its value
+      {0.5f, 10, 100},                             // on it
+      {1.0f, 20, 200},                             // half way, linear
+      {1.5f, 30, 300},                             // on the second
       {2.0f, 30 + 20 * 0.25f, 300 - 200 * 0.25f},  // eased in, rate 2
-      {3.0f, 50, 100},                // after the last: its value
+      {3.0f, 50, 100},                             // after the last: its value
   };
   for (const auto& c : cases) {
     TrackValue v = t.valueAt(c.time);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GLSupport.h"
-#include "SharedTestSupport.h"
 #include "Shared/QMAlertView.h"
+#include "SharedTestSupport.h"
 #include "engine/action/Actions.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/ColorLayer.h"
@@ -83,10 +83,23 @@ TEST_F(AlertView, PressRules) {
       {"confirm then cancel", true, true, true, {Confirm, Cancel}, 1, 0, false},
       {"cancel then confirm", true, true, true, {Cancel, Confirm}, 0, 1, false},
       {"confirm twice", true, true, true, {Confirm, Confirm}, 1, 0, false},
-      {"confirm without a confirm callback is ignored", true, false, true, {Confirm, Cancel}, 0, 1,
+      {"confirm without a confirm callback is ignored",
+       true,
+       false,
+       true,
+       {Confirm, Cancel},
+       0,
+       1,
        false},
       {"dismissed animated", true, true, true, {DismissAnimated, Confirm, Cancel}, 0, 0, false},
-      {"dismissed at once", true, true, true, {DismissNow, Confirm, Cancel, DismissNow}, 0, 0, true},
+      {"dismissed at once",
+       true,
+       true,
+       true,
+       {DismissNow, Confirm, Cancel, DismissNow},
+       0,
+       0,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,10 +112,18 @@ TEST_F(AlertView, PressRules) {
     // All in one frame: well within the 0.23 s before the box acts.
     for (Op op : c.ops) {
       switch (op) {
-        case Confirm: b->confirmCallBack(nullptr, engine::ButtonEvent::UpInside); break;
-        case Cancel: b->cancelCallBack(nullptr, engine::ButtonEvent::UpInside); break;
-        case DismissAnimated: b->dismissWithAnimation(true); break;
-        case DismissNow: b->dismissWithAnimation(false); break;
+        case Confirm:
+          b->confirmCallBack(nullptr, engine::ButtonEvent::UpInside);
+          break;
+        case Cancel:
+          b->cancelCallBack(nullptr, engine::ButtonEvent::UpInside);
+          break;
+        case DismissAnimated:
+          b->dismissWithAnimation(true);
+          break;
+        case DismissNow:
+          b->dismissWithAnimation(false);
+          break;
       }
     }
     stage.step();

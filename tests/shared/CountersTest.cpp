@@ -1,9 +1,9 @@
 // Scrambled counters, missions and level records.
 #include <gtest/gtest.h>
 
-#include "SharedTestSupport.h"
 #include "Shared/EncrytionUtil.h"
 #include "Shared/UserEncrytionUtil.h"
+#include "SharedTestSupport.h"
 #include "engine/store/Settings.h"
 
 using shared_test::MissionRecorder;
@@ -18,7 +18,8 @@ TEST_F(Counters, ReadBackWhatWasWrittenInTheScrambledForm) {
     helper->setCountOfThings("heart", v);
     EXPECT_EQ(helper->getCountOfThings("heart"), v);
     EXPECT_EQ(UserEncrytionUtil::getIntegerForKey(&engine::Settings::instance(), "heart",
-                                                  EncrytionUtil::storeKey()), v);
+                                                  EncrytionUtil::storeKey()),
+              v);
   }
   EXPECT_FALSE(engine::Settings::instance().has("heart"));
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "render/GLTestStage.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/TextureCache.h"
+#include "render/GLTestStage.h"
 #include "support/TestStage.h"
 
 namespace shared_test {

@@ -44,8 +44,8 @@ TEST_F(Localization, TextsByDeviceLanguage) {
     const char* code;
     int column;  // 0 en, 1 zh, 2 ja
   };
-  for (Lang lang : {Lang{"en", 0}, Lang{"fr", 0}, Lang{"zh-Hans", 1}, Lang{"zh-Hant", 1},
-                    Lang{"ja", 2}}) {
+  for (Lang lang :
+       {Lang{"en", 0}, Lang{"fr", 0}, Lang{"zh-Hans", 1}, Lang{"zh-Hant", 1}, Lang{"ja", 2}}) {
     SCOPED_TRACE(lang.code);
     engine::Device::setLanguage(lang.code);
     helper->loadStrings(fixture("strings_basic.plist"));
@@ -91,8 +91,8 @@ class LocalFiles : public ::testing::Test {
     dir = stage.dataDir() + "files/";
     std::string mk = "mkdir -p '" + dir + "'";
     ASSERT_EQ(std::system(mk.c_str()), 0);
-    for (const char* f : {"endNode.ccbi", "endNode_cn.ccbi", "only.ccbi", "a_cn.b.ccbi", "a.b.ccbi",
-                          "plain"}) {
+    for (const char* f :
+         {"endNode.ccbi", "endNode_cn.ccbi", "only.ccbi", "a_cn.b.ccbi", "a.b.ccbi", "plain"}) {
       std::ofstream(dir + f) << "x";
     }
     saved = engine::FileSystem::instance().getSearchPaths();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "SharedTestSupport.h"
 #include "Shared/Messages.h"
+#include "SharedTestSupport.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/scene/Scene.h"
 
@@ -144,7 +144,8 @@ TEST_F(OnlineParams, ARegistrationDroppedByAnotherOwnerOfTheGroupIsMadeAgain) {
     }
     helper->updateOnlinParams();
     if (c.otherRegistersFirst) {
-      reply(R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"k":"first"}})");
+      reply(
+          R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"k":"first"}})");
       EXPECT_EQ(otherReplies, 1);
       EXPECT_EQ(helper->getonlineParams()->count("k"), 0u);  // the first registration won
     } else {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "SharedTestSupport.h"
 #include "Shared/EncrytionUtil.h"
 #include "Shared/UserEncrytionUtil.h"
+#include "SharedTestSupport.h"
 #include "engine/store/Settings.h"
 
 namespace {
@@ -53,9 +53,15 @@ TEST_F(RefillClock, SpendingAndPolling) {
 
     int returned = 0;
     switch (c.op) {
-      case Op::Spend: helper->changeTimesRemainToPlayByValue(-1); break;
-      case Op::Poll: returned = helper->secondsRemainToGenerateNewPlayTime(); break;
-      case Op::AddFive: helper->changeTimesRemainToPlayByValue(5); break;
+      case Op::Spend:
+        helper->changeTimesRemainToPlayByValue(-1);
+        break;
+      case Op::Poll:
+        returned = helper->secondsRemainToGenerateNewPlayTime();
+        break;
+      case Op::AddFive:
+        helper->changeTimesRemainToPlayByValue(5);
+        break;
     }
     EXPECT_EQ(returned, c.returned);
     EXPECT_EQ(helper->getCountOfThings("playNumRemain"), c.countAfter);

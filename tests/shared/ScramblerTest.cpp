@@ -55,7 +55,10 @@ TEST(Scrambler, ScramblesByteWiseAndRoundTrips) {
 TEST(Scrambler, AZeroByteIsNeverStored) {
   // Zero bytes in the text, and bytes equal to their key byte, both come out non-zero.
   const std::string key = "Ab3#xYz!9Qk";
-  std::string text("a\0" "3#", 4);
+  std::string text(
+      "a\0"
+      "3#",
+      4);
   std::string s = text;
   EncrytionUtil::Encryt(s, key);
   EXPECT_EQ(s.find('\0'), std::string::npos);
@@ -91,10 +94,8 @@ TEST(Scrambler, BadRangesAndEmptyKeyLeaveTheTextAlone) {
     std::string key;
   };
   const std::vector<Case> cases = {
-      {"negative begin", "abc", -1, 1, "k"},
-      {"end past the text", "abc", 0, 3, "k"},
-      {"begin after end", "abc", 2, 1, "k"},
-      {"empty key", "abc", 0, 2, ""},
+      {"negative begin", "abc", -1, 1, "k"}, {"end past the text", "abc", 0, 3, "k"},
+      {"begin after end", "abc", 2, 1, "k"}, {"empty key", "abc", 0, 2, ""},
       {"empty text", "", 0, 0, "k"},
   };
   for (const Case& c : cases) {
@@ -143,8 +144,15 @@ TEST_F(ScrambledStore, IntegersReadTheirLeadingDigits) {
     int value;
   };
   const std::vector<Case> cases = {
-      {"-3", -3}, {"42", 42}, {"12abc", 12}, {"+7", 7}, {"abc", 0}, {"", 0}, {"-", 0},
-      {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"-3", -3},
+      {"42", 42},
+      {"12abc", 12},
+      {"+7", 7},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

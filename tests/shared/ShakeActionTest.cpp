@@ -68,8 +68,8 @@ TEST_F(Shake, StoppedEarlyPutsTheNodeBack) {
 }
 
 TEST_F(Shake, ASecondShakeTakesTheRestoredPositionAsHome) {
-  node->runAction(engine::Sequence::create(
-      {ShakeAction::create(0.2f, 15), ShakeAction::create(0.2f, 15)}));
+  node->runAction(
+      engine::Sequence::create({ShakeAction::create(0.2f, 15), ShakeAction::create(0.2f, 15)}));
   stage.step(13);  // into the second shake
   stage.step(30);
   EXPECT_EQ(node->getPosition(), engine::Vec2(100, 200));

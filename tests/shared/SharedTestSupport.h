@@ -42,8 +42,9 @@ class MissionRecorder {
 class LogCapture {
  public:
   LogCapture() {
-    previous = engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                         const std::string& text) { lines.push_back(tag + ": " + text); });
+    previous =
+        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
+                                  const std::string& text) { lines.push_back(tag + ": " + text); });
   }
   ~LogCapture() { engine::setLogSink(previous); }
   bool contains(const std::string& part) const {

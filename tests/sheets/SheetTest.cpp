@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/TempFolder.h"
-#include "render/GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
@@ -18,6 +16,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
+#include "platform/TempFolder.h"
+#include "render/GLTestStage.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;
@@ -61,13 +61,12 @@ class SheetTest : public ::testing::Test {
       ASSERT_TRUE(Image::save(folder + name, own.data(), 8, 8));
       ASSERT_TRUE(Image::save(plain + name, own.data(), 8, 8));
     }
-    std::ofstream(folder + "sheets.atlas")
-        << "# test sheet\n"
-        << "sheet\tsheet-t-0.png\tt\t0\t36\t12\t30\t6\n"
-        << "picture\ta.png\tsheet-t-0.png\t2\t2\t8\t8\n"
-        << "picture\tb.png\tsheet-t-0.png\t14\t2\t8\t8\n"
-        << "bogus line\n"
-        << "alone\tc.png\n";
+    std::ofstream(folder + "sheets.atlas") << "# test sheet\n"
+                                           << "sheet\tsheet-t-0.png\tt\t0\t36\t12\t30\t6\n"
+                                           << "picture\ta.png\tsheet-t-0.png\t2\t2\t8\t8\n"
+                                           << "picture\tb.png\tsheet-t-0.png\t14\t2\t8\t8\n"
+                                           << "bogus line\n"
+                                           << "alone\tc.png\n";
     FileSystem& files = FileSystem::instance();
     savedPaths = files.getSearchPaths();
     savedOrder = files.getResolutionOrder();
@@ -251,7 +250,8 @@ TEST_F(SheetTest, ThePublishedDotIsTheBuiltInOne) {
     for (int x = 100 - n / 2; x < 100 + n / 2; ++x) {
       const Color4B a = gl->pixel(x, y), b = gl->pixel(x + 200, y);
       lit += a.a > 0;
-      for (int d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}) worst = std::max(worst, std::abs(d));
+      for (int d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a})
+        worst = std::max(worst, std::abs(d));
     }
   EXPECT_GT(lit, n * n / 2);
   EXPECT_EQ(worst, 0);
@@ -316,11 +316,14 @@ class SheetBatchTest : public SheetTest {
   // Each picture shows its own halves the right way up.
   void expectPicturesDraw() {
     Node* root = Node::create();
-    for (int i = 0; i < 4; ++i) root->addChild(sprite("p" + std::to_string(i) + ".png", 40 + 50 * i, 100));
+    for (int i = 0; i < 4; ++i)
+      root->addChild(sprite("p" + std::to_string(i) + ".png", 40 + 50 * i, 100));
     gl->draw(root);
     for (int i = 0; i < 4; ++i) {
-      EXPECT_TRUE(near(gl->at(40 + 50 * i, 104), topOf(i))) << i << " " << str(gl->at(40 + 50 * i, 104));
-      EXPECT_TRUE(near(gl->at(40 + 50 * i, 96), bottomOf(i))) << i << " " << str(gl->at(40 + 50 * i, 96));
+      EXPECT_TRUE(near(gl->at(40 + 50 * i, 104), topOf(i)))
+          << i << " " << str(gl->at(40 + 50 * i, 104));
+      EXPECT_TRUE(near(gl->at(40 + 50 * i, 96), bottomOf(i)))
+          << i << " " << str(gl->at(40 + 50 * i, 96));
     }
   }
   std::string many;

@@ -7,7 +7,9 @@
 namespace {
 
 class DrainPool : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo&) override { engine::AutoreleasePool::instance().drain(); }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    engine::AutoreleasePool::instance().drain();
+  }
 };
 
 const bool registered = [] {

@@ -48,7 +48,8 @@ class GameStage {
     std::optional<long> seed = 12345;
 
     // A game's stage: its own folder ahead of the shared one, the service made, the seed given.
-    static Setup game(const std::string& name, engine::Platform platform = engine::Platform::Android,
+    static Setup game(const std::string& name,
+                      engine::Platform platform = engine::Platform::Android,
                       const std::string& language = "en", long seed = 12345);
   };
 

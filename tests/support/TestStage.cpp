@@ -49,14 +49,20 @@ void TestStage::step(int n) {
   for (int i = 0; i < n; ++i) Stage::instance().step(kDt);
 }
 
-void TestStage::advance(double seconds) {
-  step(static_cast<int>(std::ceil(seconds * 60 - 1e-6)));
-}
+void TestStage::advance(double seconds) { step(static_cast<int>(std::ceil(seconds * 60 - 1e-6))); }
 
-void TestStage::down(int id, const Vec2& at) { Stage::instance().injectTouch(TouchPhase::Began, id, at); }
-void TestStage::move(int id, const Vec2& at) { Stage::instance().injectTouch(TouchPhase::Moved, id, at); }
-void TestStage::up(int id, const Vec2& at) { Stage::instance().injectTouch(TouchPhase::Ended, id, at); }
-void TestStage::cancel(int id, const Vec2& at) { Stage::instance().injectTouch(TouchPhase::Cancelled, id, at); }
+void TestStage::down(int id, const Vec2& at) {
+  Stage::instance().injectTouch(TouchPhase::Began, id, at);
+}
+void TestStage::move(int id, const Vec2& at) {
+  Stage::instance().injectTouch(TouchPhase::Moved, id, at);
+}
+void TestStage::up(int id, const Vec2& at) {
+  Stage::instance().injectTouch(TouchPhase::Ended, id, at);
+}
+void TestStage::cancel(int id, const Vec2& at) {
+  Stage::instance().injectTouch(TouchPhase::Cancelled, id, at);
+}
 
 void TestStage::tap(const Vec2& at) {
   down(0, at);

@@ -42,8 +42,8 @@ class LabelRender : public ::testing::Test {
   Rect glyphBox(Label* l, char32_t cp, Vec2 pen) {
     const GlyphInfo& g = l->getFontAtlas()->glyph(cp);
     float s = 2;
-    return Rect(l->getPosition().x + pen.x + g.left / s, l->getPosition().y + pen.y + (g.top - g.height) / s,
-                g.width / s, g.height / s);
+    return Rect(l->getPosition().x + pen.x + g.left / s,
+                l->getPosition().y + pen.y + (g.top - g.height) / s, g.width / s, g.height / s);
   }
   int litPixels(const Rect& r) {
     int n = 0;
@@ -76,8 +76,12 @@ TEST_F(LabelRender, AlignmentPutsTheGlyphWhereTheBoxSays) {
       const float midX = (g.left + g.width / 2.0f) / 2, midY = (g.top - g.height / 2.0f) / 2;
       const float ascender = l->getFontAtlas()->getAscender() / 2;
       auto centreFor = [&](TextHAlign hh, TextVAlign vv) {
-        float penX = hh == TextHAlign::Left ? 0 : hh == TextHAlign::Center ? (box.width - lw) / 2 : box.width - lw;
-        float top = vv == TextVAlign::Top ? box.height : vv == TextVAlign::Center ? (box.height + lh) / 2 : lh;
+        float penX = hh == TextHAlign::Left     ? 0
+                     : hh == TextHAlign::Center ? (box.width - lw) / 2
+                                                : box.width - lw;
+        float top = vv == TextVAlign::Top      ? box.height
+                    : vv == TextVAlign::Center ? (box.height + lh) / 2
+                                               : lh;
         return origin + Vec2(penX + midX, top - ascender + midY);
       };
       for (TextHAlign ph : hs) {
@@ -97,7 +101,7 @@ TEST_F(LabelRender, OutlineAndShadowSurroundTheGlyph) {
   struct Case {
     float outline;
     bool shadow;
-    Color4B beside;  // just right of the glyph
+    Color4B beside;      // just right of the glyph
     Color4B belowRight;  // past the bottom-right corner, where the shadow falls
   };
   const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);

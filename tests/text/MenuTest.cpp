@@ -127,12 +127,19 @@ TEST_F(MenuTouch, ImagesFollowPressAndEnabledState) {
       {"a pressed", [&] { touch(TouchPhase::Began, Vec2(80, 300)); }, kGreen, kRed},
       {"slid onto b", [&] { touch(TouchPhase::Moved, Vec2(200, 300)); }, kRed, kGreen},
       {"released", [&] { touch(TouchPhase::Ended, Vec2(200, 300)); }, kRed, kRed},
-      {"both disabled", [&] { a->setEnabled(false); b->setEnabled(false); }, kBlue, kRed},
+      {"both disabled",
+       [&] {
+         a->setEnabled(false);
+         b->setEnabled(false);
+       },
+       kBlue, kRed},
       {"press on a disabled item", [&] { touch(TouchPhase::Began, Vec2(80, 300)); }, kBlue, kRed},
-      {"enabled again", [&] {
+      {"enabled again",
+       [&] {
          touch(TouchPhase::Ended, Vec2(80, 300));
          a->setEnabled(true);
-       }, kRed, kRed},
+       },
+       kRed, kRed},
   };
   for (const Step& s : steps) {
     s.act();

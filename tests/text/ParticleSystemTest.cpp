@@ -194,8 +194,8 @@ TEST_F(ParticleRender, EmittersMoveParticlesWhereTheirModeSays) {
     ASSERT_EQ(p->getParticleCount(), 1u) << c.what;
     gl->draw(root.get());
     Vec2 at = emitter + c.after61Frames;
-    EXPECT_TRUE(near(gl->at(at), red, 40)) << c.what << " at " << at.x << "," << at.y << " got "
-                                           << str(gl->at(at));
+    EXPECT_TRUE(near(gl->at(at), red, 40))
+        << c.what << " at " << at.x << "," << at.y << " got " << str(gl->at(at));
     Vec2 away = emitter + c.after61Frames * -1.0f;
     EXPECT_TRUE(near(gl->at(away), black, 8)) << c.what << " mirror spot " << str(gl->at(away));
   }
@@ -269,7 +269,8 @@ TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
 </dict></plist>)";
   }
   std::vector<std::string> lines;
-  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { lines.push_back(t); });
+  LogSink old =
+      setLogSink([&](LogLevel, const std::string&, const std::string& t) { lines.push_back(t); });
   RefPtr<ParticleSystem> p = ParticleSystem::create(path);
   RefPtr<ParticleSystem> missing = ParticleSystem::create(gl->tempDir() + "/none.plist");
   setLogSink(old);
@@ -284,7 +285,8 @@ TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
   EXPECT_FLOAT_EQ(c.startSize, ParticleConfig().startSize);  // bad value: default kept
   bool namedKey = false, namedFile = false;
   for (const std::string& l : lines) {
-    namedKey |= l.find("startSize") != std::string::npos && l.find("burst.plist") != std::string::npos;
+    namedKey |=
+        l.find("startSize") != std::string::npos && l.find("burst.plist") != std::string::npos;
     namedFile |= l.find("none.plist") != std::string::npos;
   }
   EXPECT_TRUE(namedKey);
@@ -300,7 +302,8 @@ TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
 }
 
 TEST_F(ParticleRender, TextureNamedByTheFileOrTheSoftDot) {
-  std::string square = gl->writePng("square.png", 32, 32, [](int, int) { return Color4B(0, 0, 255, 255); });
+  std::string square =
+      gl->writePng("square.png", 32, 32, [](int, int) { return Color4B(0, 0, 255, 255); });
   struct Case {
     const char* what;
     std::string texture;
@@ -376,10 +379,7 @@ TEST_F(ParticleRender, VariancesSpreadTheParticlesOverTheirRange) {
        angle,
        {polar(8, 60), polar(90, 60), polar(172, 60)},
        {polar(270, 60), polar(-20, 60), polar(90, 30)}},
-      {"speed var",
-       speed,
-       {{33, 0}, {60, 0}, {87, 0}},
-       {{24, 0}, {96, 0}, {60, 6}}},
+      {"speed var", speed, {{33, 0}, {60, 0}, {87, 0}}, {{24, 0}, {96, 0}, {60, 6}}},
       {"spread", spread, {{-37, 0}, {0, 0}, {37, 0}}, {{-45, 0}, {45, 0}, {0, 5}}},
       {"start to end size", sizes, {{5, 5}, {-5, -5}}, {{7, 0}, {0, -7}}},
   };
@@ -484,7 +484,8 @@ TEST(ParticleFile, EveryDocumentedKeyReachesItsParameter) {
   root["gravity"].asValueMap()["force"] = "{-7,8}";
 
   std::vector<std::string> logged;
-  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  LogSink old =
+      setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
   RefPtr<ParticleSystem> p = ParticleSystem::createWithDictionary(root, "all.plist");
   setLogSink(old);
   ASSERT_TRUE(p);
@@ -533,7 +534,8 @@ TEST(ParticleFile, EveryDocumentedKeyReachesItsParameter) {
   typos["gravity"].asValueMap()["sped"] = 3;
   typos["radial"].asValueMap()["endRadious"] = 3;
   logged.clear();
-  old = setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  old =
+      setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
   RefPtr<ParticleSystem> typo = ParticleSystem::createWithDictionary(typos, "typo.plist");
   setLogSink(old);
   ASSERT_TRUE(typo);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -43,9 +42,9 @@ TEST(Utf8, DecodesAndReplacesMalformedSequences) {
       {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9", false},
       {"\xe4\xbd\xa0\xe5\xa5\xbd", U"\u4f60\u597d", false},
       {"\xf0\x9f\x98\x80!", U"\U0001F600!", false},
-      {"a\xffz", U"a\uFFFDz", true},             // byte that never starts a sequence
-      {"a\xe4\xbd", U"a\uFFFD\uFFFD", true},     // truncated at the end
-      {"\xc0\xaf", U"\uFFFD\uFFFD", true},       // overlong
+      {"a\xffz", U"a\uFFFDz", true},                    // byte that never starts a sequence
+      {"a\xe4\xbd", U"a\uFFFD\uFFFD", true},            // truncated at the end
+      {"\xc0\xaf", U"\uFFFD\uFFFD", true},              // overlong
       {"\xed\xa0\x80x", U"\uFFFD\uFFFD\uFFFDx", true},  // surrogate
   };
   for (const Case& c : cases) {
@@ -70,8 +69,8 @@ TEST(TextLayout, WrapsAtSpacesThenAnywhereInLongWordsAndCjk) {
       {U"aaa bbb ccc", U"aaa bbb", 2},
       {U"aaa bbb ccc", U"aaa", 3},
       {U"aaa bbb ccc", U"aaa bbb ccc", 1},
-      {U"aaaaaaaa", U"aaaa", 2},              // a word longer than the line is cut
-      {U"aaa bbb\nccc ddd", U"aaa", 4},        // explicit breaks and wrapping together
+      {U"aaaaaaaa", U"aaaa", 2},         // a word longer than the line is cut
+      {U"aaa bbb\nccc ddd", U"aaa", 4},  // explicit breaks and wrapping together
       {U"\u4f60\u597d\u4e16\u754c\u4f60\u597d", U"\u4f60\u597d\u4e16", 2},
   };
   for (const Case& c : cases) {
@@ -104,23 +103,29 @@ TEST(TextLayout, CjkLineStartRule) {
   };
   const Case cases[] = {
       // a question mark that would start the second line
-      {U"\u662f\u5426\u590d\u6d3b\uff1f", U"\u662f\u5426\u590d\u6d3b",
+      {U"\u662f\u5426\u590d\u6d3b\uff1f",
+       U"\u662f\u5426\u590d\u6d3b",
        {U"\u662f\u5426\u590d", U"\u6d3b\uff1f"}},
       // a closing bracket, full width and ASCII
-      {U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39\uff09", U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39",
+      {U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39\uff09",
+       U"\u5206\u4eab\u590d\u6d3b\uff08\u514d\u8d39",
        {U"\u5206\u4eab\u590d\u6d3b\uff08\u514d", U"\u8d39\uff09"}},
-      {U"\u89c2\u770b\u89c6\u9891(30)", U"\u89c2\u770b\u89c6\u9891(30",
+      {U"\u89c2\u770b\u89c6\u9891(30)",
+       U"\u89c2\u770b\u89c6\u9891(30",
        {U"\u89c2\u770b\u89c6\u9891", U"(30)"}},  // the ASCII word keeps together
       // two closing marks in a row go down with the character before both
-      {U"\u4f60\u597d\u4e16\u3002\u300d", U"\u4f60\u597d\u4e16",
+      {U"\u4f60\u597d\u4e16\u3002\u300d",
+       U"\u4f60\u597d\u4e16",
        {U"\u4f60\u597d", U"\u4e16\u3002\u300d"}},
       // an opening bracket does not end a line
-      {U"\u4f60\u597d\u300c\u4e16\u754c\u300d", U"\u4f60\u597d\u300c",
+      {U"\u4f60\u597d\u300c\u4e16\u754c\u300d",
+       U"\u4f60\u597d\u300c",
        {U"\u4f60\u597d", U"\u300c\u4e16", U"\u754c\u300d"}},
       // nothing but marks: each line keeps at least one, so the text still wraps
       {U"\uff1f\uff1f\uff1f", U"\uff1f", {U"\uff1f", U"\uff1f", U"\uff1f"}},
       // a break after a comma is fine, before the next ideograph
-      {U"\u4f60\u597d\uff0c\u4e16\u754c", U"\u4f60\u597d\uff0c",
+      {U"\u4f60\u597d\uff0c\u4e16\u754c",
+       U"\u4f60\u597d\uff0c",
        {U"\u4f60\u597d\uff0c", U"\u4e16\u754c"}},
   };
   for (const Case& c : cases) {
@@ -143,9 +148,10 @@ TEST(TextLayout, AlignsLinesInsideFixedDimensions) {
     TextHAlign h;
     TextVAlign v;
   };
-  const Case cases[] = {{TextHAlign::Left, TextVAlign::Top},      {TextHAlign::Center, TextVAlign::Center},
-                        {TextHAlign::Right, TextVAlign::Bottom},  {TextHAlign::Center, TextVAlign::Top},
-                        {TextHAlign::Right, TextVAlign::Center},  {TextHAlign::Left, TextVAlign::Bottom}};
+  const Case cases[] = {
+      {TextHAlign::Left, TextVAlign::Top},     {TextHAlign::Center, TextVAlign::Center},
+      {TextHAlign::Right, TextVAlign::Bottom}, {TextHAlign::Center, TextVAlign::Top},
+      {TextHAlign::Right, TextVAlign::Center}, {TextHAlign::Left, TextVAlign::Bottom}};
   for (const Case& c : cases) {
     TextLayoutOptions opt;
     opt.scale = scale;
@@ -169,7 +175,9 @@ TEST(TextLayout, AlignsLinesInsideFixedDimensions) {
         }
       ASSERT_NE(first, nullptr);
       float w = r.lineWidths[line];
-      float x = c.h == TextHAlign::Left ? 0 : c.h == TextHAlign::Center ? (box.width - w) / 2 : box.width - w;
+      float x = c.h == TextHAlign::Left     ? 0
+                : c.h == TextHAlign::Center ? (box.width - w) / 2
+                                            : box.width - w;
       EXPECT_NEAR(first->x, x, 0.01f) << int(c.h) << int(c.v) << " line " << line;
       EXPECT_NEAR(first->y, top - line * r.lineHeight - r.ascender, 0.01f) << int(c.h) << int(c.v);
     }
@@ -218,9 +226,8 @@ TEST(FontAtlas, OutlineGlyphIsLargerByTheStroke) {
 
 TEST(FontCache, MissingFontIsLoggedAndGivesNoAtlas) {
   std::vector<std::string> lines;
-  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& text) {
-    lines.push_back(text);
-  });
+  LogSink old = setLogSink(
+      [&](LogLevel, const std::string&, const std::string& text) { lines.push_back(text); });
   EXPECT_EQ(FontCache::instance().atlas("/no/such/font.ttf", 20, 0), nullptr);
   EXPECT_EQ(FontCache::instance().atlas("/no/such/font.ttf", 20, 0), nullptr);
   setLogSink(old);
@@ -265,9 +272,8 @@ TEST(FontFile, MapsTheWholeFileAndRefusesMissingOrEmptyOnes) {
   const std::string empty = ::testing::TempDir() + "empty-font.ttf";
   fclose(fopen(empty.c_str(), "wb"));
   std::vector<std::string> lines;
-  LogSink old = setLogSink([&](LogLevel, const std::string&, const std::string& text) {
-    lines.push_back(text);
-  });
+  LogSink old = setLogSink(
+      [&](LogLevel, const std::string&, const std::string& text) { lines.push_back(text); });
   EXPECT_EQ(FontFile::open("/no/such/font.ttf"), nullptr);
   EXPECT_EQ(FontFile::open(empty), nullptr);
   EXPECT_EQ(FontFile::fromBytes("", "archive/empty.ttf"), nullptr);

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "support/GameStage.h"
 #include "Tightrope/TightropeMain.h"
 #include "engine/files/FileSystem.h"
+#include "support/GameStage.h"
 
 class TightropeGame : public ::testing::Test {
  protected:

@@ -7,8 +7,8 @@
 
 #include "AppDelegate.h"
 #include "Shared/QMAlertView.h"
-#include "TuberFixture.h"
 #include "Tuber/TuberPopShop.h"
+#include "TuberFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -43,7 +43,8 @@ class TuberContinue : public TuberPlay {
     std::vector<Label*> labels;
     collect(game, labels);
     for (Label* l : labels)
-      if (l->getString() == text && l->getScale() > 0.5f && l->getDisplayedOpacity() > 0) return true;
+      if (l->getString() == text && l->getScale() > 0.5f && l->getDisplayedOpacity() > 0)
+        return true;
     return false;
   }
   int heart() const { return QMHelper::getInstance()->getCountOfThings("heart"); }
@@ -65,8 +66,7 @@ TEST_F(TuberContinue, EachContinueCostsACarrotAndCountsDownBeforePlayGoesOn) {
     box = offer();
     ASSERT_NE(box, nullptr);
     if (left == 2) stage->shot("tuber-continue.png");
-    EXPECT_EQ(box->getMessage(),
-              "Save me? (Cost 1 carrot)\nRemaining " + std::to_string(left + 1));
+    EXPECT_EQ(box->getMessage(), "Save me? (Cost 1 carrot)\nRemaining " + std::to_string(left + 1));
     stage->tapNode(box->getConfirmButton());
     stage->step();
     stage->advance(0.25);
@@ -105,7 +105,8 @@ TEST_F(TuberContinue, EachContinueCostsACarrotAndCountsDownBeforePlayGoesOn) {
   EXPECT_FALSE(game->isPaused());
   // The clock sound does not come back on a continued run.
   int clocks = 0;
-  for (const AudioCall& c : stage->audio().callsOf(AudioCall::Op::PlayEffect)) clocks += c.file == "clock.mp3";
+  for (const AudioCall& c : stage->audio().callsOf(AudioCall::Op::PlayEffect))
+    clocks += c.file == "clock.mp3";
   EXPECT_EQ(clocks, 1);
 }
 
@@ -128,9 +129,12 @@ TEST_F(TuberContinue, ThePopupShowsTheFreeOffersOnlyWhenTheParametersSayYes) {
   };
   const Case cases[] = {
       {nullptr, false},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"yes"}})", true},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"no"}})", false},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"other":"yes"}})", false},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"yes"}})",
+       true},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"no"}})",
+       false},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"other":"yes"}})",
+       false},
       {R"({"calling_method_name":"receiveOnlinParams"})", false},
   };
   for (const Case& c : cases) {
@@ -208,7 +212,8 @@ TEST_F(TuberContinue, TheHostedPopupPaysItsRewardsAndTheOfferComesBackWithTheNew
     if (c.way == Way::Share) {
       ASSERT_EQ(stage->sent().size(), 1u);
       EXPECT_NE(stage->sent()[0].find(R"("calling_method_name":"popShare")"), std::string::npos);
-      EXPECT_NE(stage->sent()[0].find(R"("successCallBack":"shareDoneCallBack")"), std::string::npos);
+      EXPECT_NE(stage->sent()[0].find(R"("successCallBack":"shareDoneCallBack")"),
+                std::string::npos);
       stage->reply(R"({"calling_method_name":"shareDoneCallBack","calling_method_params":{}})");
       stage->step(2);
     } else {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "TuberFixture.h"
 #include "Tuber/TuberMain.h"
+#include "TuberFixture.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -52,7 +52,8 @@ TEST_F(TuberPlay, ThePlayScreenDrawsTheAnswerButtonsOnceTheRunStarts) {
   startRun();
   stage->advance(0.7);
   stage->shot("tuber-play.png");
-  EXPECT_TRUE(near(stage->probe(yes + Vec2(-35, 0)), green)) << str(stage->probe(yes + Vec2(-35, 0)));
+  EXPECT_TRUE(near(stage->probe(yes + Vec2(-35, 0)), green))
+      << str(stage->probe(yes + Vec2(-35, 0)));
   EXPECT_TRUE(near(stage->probe(no + Vec2(-35, 0)), red)) << str(stage->probe(no + Vec2(-35, 0)));
   answer(false);
   stage->advance(2.0);

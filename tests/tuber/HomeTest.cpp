@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "Shared/QMHelper.h"
-#include "TuberStage.h"
 #include "Tuber/QMLogoScene.h"
 #include "Tuber/TuberGame.h"
 #include "Tuber/TuberMain.h"
+#include "TuberStage.h"
 #include "engine/scene/Label.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -87,12 +87,14 @@ TEST_F(TuberHome, AndroidHidesTheCarrotAndLeaderboardAndNeverAsksForParameters) 
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->getButton("carrot")->isVisible(), c.shown);
     EXPECT_EQ(main->getButton("leader")->isVisible(), c.shown);
-    for (const char* name : {"play", "rate", "share"}) EXPECT_TRUE(main->getButton(name)->isVisible());
+    for (const char* name : {"play", "rate", "share"})
+      EXPECT_TRUE(main->getButton(name)->isVisible());
     stage->advance(0.6);
     EXPECT_TRUE(stage->sent().empty());
     stage->advance(0.2);
-    EXPECT_EQ(stage->sent(), c.shown ? std::vector<std::string>{R"({"calling_method_name":"getOnlineParams"})"}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(stage->sent(),
+              c.shown ? std::vector<std::string>{R"({"calling_method_name":"getOnlineParams"})"}
+                      : std::vector<std::string>{});
   }
 }
 

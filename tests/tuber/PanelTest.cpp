@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "TuberFixture.h"
 #include "Tuber/TuberMain.h"
+#include "TuberFixture.h"
 #include "engine/scene/Label.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
@@ -28,7 +28,8 @@ TEST_F(TuberPlay, AWrongAnswerOnAndroidShowsThePanelWithTheBestAndReportsIt) {
   };
   const Case cases[] = {
       {-1, 0, R"({"calling_method_name":"reportScore","calling_method_params":{}})", 0, false},
-      {2, 3, R"({"calling_method_name":"reportScore","calling_method_params":{"best":"3"}})", 3, true},
+      {2, 3, R"({"calling_method_name":"reportScore","calling_method_params":{"best":"3"}})", 3,
+       true},
       {3, 3, R"({"calling_method_name":"reportScore","calling_method_params":{}})", 3, false},
       {9, 1, R"({"calling_method_name":"reportScore","calling_method_params":{}})", 9, false},
   };
@@ -87,8 +88,9 @@ TEST_F(TuberPlay, ThePanelButtonsSendTheirMessagesAndHomeLeadsBackWithAds) {
     stage->step();
   }
   ASSERT_EQ(stage->sent().size(), 2u);
-  EXPECT_EQ(stage->sent()[0],
-            R"({"calling_method_name":"popShare","calling_method_params":{"word":"Oh my GOD!I get 1 pts in #Wobbly Tuber# Download NOW:https://play.google.com/store/apps/details?id=com.arcade.wobblytuber"}})");
+  EXPECT_EQ(
+      stage->sent()[0],
+      R"({"calling_method_name":"popShare","calling_method_params":{"word":"Oh my GOD!I get 1 pts in #Wobbly Tuber# Download NOW:https://play.google.com/store/apps/details?id=com.arcade.wobblytuber"}})");
   EXPECT_EQ(stage->sent()[1], R"({"calling_method_name":"popRate"})");
 
   stage->clearSent();

@@ -8,8 +8,8 @@
 
 #include "AppDelegate.h"
 #include "Shared/QMHelper.h"
-#include "TuberStage.h"
 #include "Tuber/TuberMain.h"
+#include "TuberStage.h"
 #include "engine/scene/Label.h"
 #include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
@@ -18,7 +18,8 @@ using namespace engine;
 
 namespace {
 
-const char* kShareDone = R"({"calling_method_name":"shareDoneCallBack","calling_method_params":{}})";
+const char* kShareDone =
+    R"({"calling_method_name":"shareDoneCallBack","calling_method_params":{}})";
 
 class TuberCarrots : public ::testing::Test {
  protected:
@@ -64,9 +65,12 @@ TEST_F(TuberCarrots, TheHomePopupHidesTheOffersOnlyOnAParameterOtherThanYes) {
   };
   const Case cases[] = {
       {nullptr, true},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"yes"}})", true},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"no"}})", false},
-      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"other":"1"}})", true},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"yes"}})",
+       true},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"showShopOptions":"no"}})",
+       false},
+      {R"({"calling_method_name":"receiveOnlinParams","calling_method_params":{"other":"1"}})",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply ? c.reply : "no reply");
@@ -109,8 +113,9 @@ TEST_F(TuberCarrots, SharingPaysTwoCarrotsPerReportAndALateReplyPaysNothing) {
   stage->tapNode(main->getShareOffer());
   stage->step();
   ASSERT_EQ(stage->sent().size(), 1u);
-  EXPECT_EQ(stage->sent()[0],
-            R"({"calling_method_name":"popShare","calling_method_params":{"successCallBack":"shareDoneCallBack","word":"Let's play Wobbly Tuber. FREE DOWNLOAD: https://apps.apple.com/app/id1000000002"}})");
+  EXPECT_EQ(
+      stage->sent()[0],
+      R"({"calling_method_name":"popShare","calling_method_params":{"successCallBack":"shareDoneCallBack","word":"Let's play Wobbly Tuber. FREE DOWNLOAD: https://apps.apple.com/app/id1000000002"}})");
   // Reported twice before the popup closes: paid each time, the offer ticked.
   stage->reply(kShareDone);
   stage->step(2);

@@ -36,21 +36,18 @@ TEST_F(TuberPlay, TranslatedFormatsThatDoNotFitTheirArgumentsFallBackToEnglish) 
     const char* expected;
   };
   const Case cases[] = {
-      {"剩余 %d", "剩余 4"},
-      {"剩余 %s", "Remaining 4"},
-      {"剩余 %d %d", "Remaining 4"},
-      {"剩余 %n", "Remaining 4"},
-      {"剩余 %", "Remaining 4"},
-      {"剩余 %%", "Remaining 4"},
+      {"剩余 %d", "剩余 4"},      {"剩余 %s", "Remaining 4"}, {"剩余 %d %d", "Remaining 4"},
+      {"剩余 %n", "Remaining 4"}, {"剩余 %", "Remaining 4"},  {"剩余 %%", "Remaining 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.translation);
     open(Platform::IOS, "zh-Hans");
     const std::string path = FileSystem::instance().writableDir() + "bad-strings.plist";
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                           "<key>translations</key><array><dict><key>key</key><string>Remaining %d</string>"
-                           "<key>translations</key><dict><key>zh-Hans</key><string>"
-                        << c.translation << "</string></dict></dict></array></dict></plist>";
+    std::ofstream(path)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+           "<key>translations</key><array><dict><key>key</key><string>Remaining %d</string>"
+           "<key>translations</key><dict><key>zh-Hans</key><string>"
+        << c.translation << "</string></dict></dict></array></dict></plist>";
     QMHelper::getInstance()->loadStrings(path);
     const std::string fmt = GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d");
     EXPECT_EQ(formatString(fmt.c_str(), 4), c.expected);
@@ -89,8 +86,10 @@ TEST_F(TuberPlay, ThePauseMenuFreezesPlayAndItsSwitchesStoreTheirState) {
     bool on;
     float volume;
   };
-  const Press presses[] = {{1, "soundOn", false, 0.0f}, {1, "soundOn", true, 1.0f},
-                           {0, "musicOn", false, 0.0f}, {0, "musicOn", true, 0.5f}};
+  const Press presses[] = {{1, "soundOn", false, 0.0f},
+                           {1, "soundOn", true, 1.0f},
+                           {0, "musicOn", false, 0.0f},
+                           {0, "musicOn", true, 0.5f}};
   for (const Press& p : presses) {
     SCOPED_TRACE(::testing::Message() << p.key << " -> " << p.on);
     Node* button = game->getPauseMenu()->getChildByTag(p.tag);
@@ -99,7 +98,8 @@ TEST_F(TuberPlay, ThePauseMenuFreezesPlayAndItsSwitchesStoreTheirState) {
     stage->step();
     EXPECT_EQ(Settings::instance().getBool(p.key, !p.on), p.on);
     EXPECT_EQ(button->getDisplayedOpacity(), p.on ? 255 : 100);
-    const float volume = p.tag == 1 ? Audio::instance().getEffectsVolume() : Audio::instance().getMusicVolume();
+    const float volume =
+        p.tag == 1 ? Audio::instance().getEffectsVolume() : Audio::instance().getMusicVolume();
     EXPECT_FLOAT_EQ(volume, p.volume);
   }
   stage->tapNode(game->getPauseMenu()->getChildByTag(3));

@@ -55,9 +55,9 @@ TEST_F(TuberPlay, RightAnswersClimbTheLevelTableAndStayOnItsLastRow) {
     float limit;
   };
   // After the answer that makes the score: the row the next vegetable uses.
-  const Row rows[] = {{1, 1, 0.55f, 2.7f}, {2, 1, 0.55f, 2.7f}, {3, 2, 0.5f, 2.5f},
-                      {4, 2, 0.5f, 2.5f},  {5, 3, 0.45f, 2.2f}, {7, 4, 0.4f, 2.0f},
-                      {9, 5, 0.35f, 1.5f}, {12, 6, 0.3f, 1.3f}, {15, 7, 0.25f, 1.2f},
+  const Row rows[] = {{1, 1, 0.55f, 2.7f},  {2, 1, 0.55f, 2.7f}, {3, 2, 0.5f, 2.5f},
+                      {4, 2, 0.5f, 2.5f},   {5, 3, 0.45f, 2.2f}, {7, 4, 0.4f, 2.0f},
+                      {9, 5, 0.35f, 1.5f},  {12, 6, 0.3f, 1.3f}, {15, 7, 0.25f, 1.2f},
                       {19, 7, 0.25f, 1.2f}, {20, 8, 0.2f, 1.0f}, {25, 8, 0.2f, 1.0f},
                       {31, 8, 0.2f, 1.0f}};
   EXPECT_FLOAT_EQ(game->getTimeLimit(), 3.0f);
@@ -80,8 +80,8 @@ TEST_F(TuberPlay, AnswersAreJudgedAgainstTheVegetableBefore) {
     bool tapYes;
     bool scores;
   };
-  const Case cases[] = {{true, true, true}, {true, false, false}, {false, false, true},
-                        {false, true, false}};
+  const Case cases[] = {
+      {true, true, true}, {true, false, false}, {false, false, true}, {false, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "same " << c.sameVegetable << " yes " << c.tapYes);
     open();

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "Shared/QMHelper.h"
-#include "TuberStage.h"
 #include "Tuber/TuberGame.h"
+#include "TuberStage.h"
 #include "engine/stage/Stage.h"
 
 class TuberPlay : public ::testing::Test {
@@ -33,8 +33,12 @@ class TuberPlay : public ::testing::Test {
   bool same() const {
     return game->getCurrentTuber()->getTag() == game->getPreviousTuber()->getTag();
   }
-  engine::Button* rightButton() const { return same() ? game->getYesButton() : game->getNoButton(); }
-  engine::Button* wrongButton() const { return same() ? game->getNoButton() : game->getYesButton(); }
+  engine::Button* rightButton() const {
+    return same() ? game->getYesButton() : game->getNoButton();
+  }
+  engine::Button* wrongButton() const {
+    return same() ? game->getNoButton() : game->getYesButton();
+  }
   void answer(bool right) {
     stage->tapNode(right ? rightButton() : wrongButton());
     stage->step();

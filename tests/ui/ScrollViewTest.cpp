@@ -36,7 +36,9 @@ class Scrolling : public SceneFixture {
     for (Button* b : {button, hidden}) {
       for (ButtonEvent e : {ButtonEvent::TouchDown, ButtonEvent::UpInside, ButtonEvent::UpOutside,
                             ButtonEvent::Cancel}) {
-        b->addHandler(e, [this, b](Ref*, ButtonEvent ev) { (b == button ? events : hiddenEvents).push_back(ev); });
+        b->addHandler(e, [this, b](Ref*, ButtonEvent ev) {
+          (b == button ? events : hiddenEvents).push_back(ev);
+        });
       }
     }
     frames(1);

@@ -5,11 +5,11 @@
 // PICTURE names are relative to DIR ("other/panel.png"). Each group gets sheets of its own, at
 // most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
 // pixels stays alone, unless --on-sheet comes before its name (one drawn between a game's other
-// pictures, so that a texture of its own would split their draws). Every packed picture is edge-extruded by 2 pixels and kept 2 more pixels
-// from its neighbours, so linear filtering never reads another picture. Sheet pixels are stored
-// premultiplied, so the engine uploads them as they decode. INDEX lists sheets (with the middle
-// of a white patch on each, -1 -1 when there was no room), the rectangle of each packed picture
-// and the pictures left alone.
+// pictures, so that a texture of its own would split their draws). Every packed picture is
+// edge-extruded by 2 pixels and kept 2 more pixels from its neighbours, so linear filtering never
+// reads another picture. Sheet pixels are stored premultiplied, so the engine uploads them as they
+// decode. INDEX lists sheets (with the middle of a white patch on each, -1 -1 when there was no
+// room), the rectangle of each packed picture and the pictures left alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +78,8 @@ bool load(const std::string& dir, Picture& p) {
 
 // Packs what it can of todo into one sheet no larger than it needs; returns the packed ones.
 std::vector<Picture*> packOne(std::vector<Picture*>& todo, int& sheetW, int& sheetH) {
-  static const int sizes[][2] = {{128, 128},   {256, 128},   {256, 256},  {512, 256},
-                                 {512, 512},   {1024, 512},  {1024, 1024}, {2048, 1024},
-                                 {2048, 2048}};
+  static const int sizes[][2] = {{128, 128},  {256, 128},   {256, 256},   {512, 256},  {512, 512},
+                                 {1024, 512}, {1024, 1024}, {2048, 1024}, {2048, 2048}};
   const int margin = 2 * kExtrude + kPadding;
   std::vector<stbrp_rect> rects(todo.size());
   std::vector<stbrp_node> nodes(kMaxSide);
@@ -141,8 +140,9 @@ bool writeAtomically(const std::string& out, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr,
-                 "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...\n");
+    std::fprintf(
+        stderr,
+        "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...\n");
     return 2;
   }
   std::string dir = argv[1], index = argv[2];
@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string text = "# Sheets of this folder (pixels premultiplied), tab separated:\n"
-                     "# sheet FILE GROUP COMMON W H WHITEX WHITEY | picture NAME SHEET X Y W H | alone NAME\n";
+  std::string text =
+      "# Sheets of this folder (pixels premultiplied), tab separated:\n"
+      "# sheet FILE GROUP COMMON W H WHITEX WHITEY | picture NAME SHEET X Y W H | alone NAME\n";
   std::vector<Sheet> sheets;
   std::vector<std::string> alone;
   std::vector<Picture> all;
@@ -180,8 +181,7 @@ int main(int argc, char** argv) {
     int numbered = 0;
     std::vector<Picture*> todo;
     for (Picture& p : pictures) {
-      const bool onSheet =
-          std::find(g.onSheet.begin(), g.onSheet.end(), p.name) != g.onSheet.end();
+      const bool onSheet = std::find(g.onSheet.begin(), g.onSheet.end(), p.name) != g.onSheet.end();
       if ((p.w > kAloneSide || p.h > kAloneSide) && !onSheet)
         alone.push_back(p.name);
       else
@@ -236,9 +236,8 @@ int main(int argc, char** argv) {
             std::to_string(s.w) + "\t" + std::to_string(s.h) + "\t" + std::to_string(s.whiteX) +
             "\t" + std::to_string(s.whiteY) + "\n";
   for (const Picture& p : all)
-    text += "picture\t" + p.name + "\t" + sheets[p.sheet].file + "\t" + std::to_string(p.x) +
-            "\t" + std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" +
-            std::to_string(p.h) + "\n";
+    text += "picture\t" + p.name + "\t" + sheets[p.sheet].file + "\t" + std::to_string(p.x) + "\t" +
+            std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" + std::to_string(p.h) + "\n";
   for (const std::string& a : alone) text += "alone\t" + a + "\n";
   if (!writeAtomically(index, text)) {
     std::fprintf(stderr, "error: cannot write %s\n", index.c_str());

@@ -6,20 +6,34 @@ namespace engine {
 
 const char* AudioCall::opName(Op op) {
   switch (op) {
-    case Op::PlayMusic: return "playMusic";
-    case Op::StopMusic: return "stopMusic";
-    case Op::PauseMusic: return "pauseMusic";
-    case Op::ResumeMusic: return "resumeMusic";
-    case Op::SetMusicVolume: return "setMusicVolume";
-    case Op::PlayEffect: return "playEffect";
-    case Op::StopEffect: return "stopEffect";
-    case Op::PauseEffect: return "pauseEffect";
-    case Op::ResumeEffect: return "resumeEffect";
-    case Op::StopAllEffects: return "stopAllEffects";
-    case Op::PauseAllEffects: return "pauseAllEffects";
-    case Op::ResumeAllEffects: return "resumeAllEffects";
-    case Op::SetEffectsVolume: return "setEffectsVolume";
-    case Op::PreloadEffect: return "preloadEffect";
+    case Op::PlayMusic:
+      return "playMusic";
+    case Op::StopMusic:
+      return "stopMusic";
+    case Op::PauseMusic:
+      return "pauseMusic";
+    case Op::ResumeMusic:
+      return "resumeMusic";
+    case Op::SetMusicVolume:
+      return "setMusicVolume";
+    case Op::PlayEffect:
+      return "playEffect";
+    case Op::StopEffect:
+      return "stopEffect";
+    case Op::PauseEffect:
+      return "pauseEffect";
+    case Op::ResumeEffect:
+      return "resumeEffect";
+    case Op::StopAllEffects:
+      return "stopAllEffects";
+    case Op::PauseAllEffects:
+      return "pauseAllEffects";
+    case Op::ResumeAllEffects:
+      return "resumeAllEffects";
+    case Op::SetEffectsVolume:
+      return "setEffectsVolume";
+    case Op::PreloadEffect:
+      return "preloadEffect";
   }
   return "?";
 }
@@ -29,8 +43,8 @@ std::string AudioCall::describe() const {
     case Op::PlayMusic:
       return formatString("playMusic(%s, loop=%d)", file.c_str(), loop ? 1 : 0);
     case Op::PlayEffect:
-      return formatString("playEffect(%s, loop=%d, pitch=%g, pan=%g, gain=%g) -> %u",
-                          file.c_str(), loop ? 1 : 0, pitch, pan, gain, id);
+      return formatString("playEffect(%s, loop=%d, pitch=%g, pan=%g, gain=%g) -> %u", file.c_str(),
+                          loop ? 1 : 0, pitch, pan, gain, id);
     case Op::PreloadEffect:
       return formatString("preloadEffect(%s)", file.c_str());
     case Op::StopEffect:

@@ -11,9 +11,20 @@ namespace engine {
 
 struct AudioCall {
   enum class Op {
-    PlayMusic, StopMusic, PauseMusic, ResumeMusic, SetMusicVolume,
-    PlayEffect, StopEffect, PauseEffect, ResumeEffect,
-    StopAllEffects, PauseAllEffects, ResumeAllEffects, SetEffectsVolume, PreloadEffect
+    PlayMusic,
+    StopMusic,
+    PauseMusic,
+    ResumeMusic,
+    SetMusicVolume,
+    PlayEffect,
+    StopEffect,
+    PauseEffect,
+    ResumeEffect,
+    StopAllEffects,
+    PauseAllEffects,
+    ResumeAllEffects,
+    SetEffectsVolume,
+    PreloadEffect
   };
   explicit AudioCall(Op op) : op(op) {}
 

@@ -140,9 +140,7 @@ void SdlAudio::setMusicVolume(float volume) {
   Mix_VolumeMusic(toMixVolume(getMusicVolume()));
 }
 
-bool SdlAudio::isMusicPlaying() const {
-  return music && Mix_PlayingMusic() && !Mix_PausedMusic();
-}
+bool SdlAudio::isMusicPlaying() const { return music && Mix_PlayingMusic() && !Mix_PausedMusic(); }
 
 bool SdlAudio::isMusicPaused() const { return music && Mix_PlayingMusic() && Mix_PausedMusic(); }
 
@@ -151,8 +149,7 @@ bool SdlAudio::isMusicPaused() const { return music && Mix_PlayingMusic() && Mix
 SdlAudio::Sound* SdlAudio::sound(const std::string& file, float pitch, const char* what) {
   if (!hasName(file, what)) return nullptr;
   if (!(pitch > 0.0f) || !std::isfinite(pitch)) {
-    ELOG_WARN("audio", "%s: %s: pitch %g is not positive; playing at 1", what, file.c_str(),
-              pitch);
+    ELOG_WARN("audio", "%s: %s: pitch %g is not positive; playing at 1", what, file.c_str(), pitch);
     pitch = 1.0f;
   }
   std::string path = findFile(file, what);

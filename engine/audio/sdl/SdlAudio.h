@@ -72,7 +72,7 @@ class SdlAudio : public Audio {
   int rate = 44100;
   int channels = 2;
   std::map<std::string, std::unique_ptr<Sound>> sounds;  // by "pitch|resolved path"
-  std::vector<unsigned> channelId;                        // the id each channel last played
+  std::vector<unsigned> channelId;                       // the id each channel last played
   std::vector<float> channelGain;
   std::map<unsigned, int> effectChannel;  // id -> channel it was given
   Mix_Music* music = nullptr;
