@@ -141,7 +141,8 @@ void TuberCarrotShop::showAddingHeart(int n) {
     carrot->setPosition(QMHelper::random(100, 220), y);
     carrot->setScale(0);
     owner->addChild(carrot, 800);
-    carrot->runAction(Sequence::create(
-        {EaseBackOut::create(ScaleTo::create(0.4f, 1.0f)), FadeOut::create(0.3f)}));
+    // Gone once faded: every paid share or rating adds more.
+    carrot->runAction(Sequence::create({EaseBackOut::create(ScaleTo::create(0.4f, 1.0f)),
+                                        FadeOut::create(0.3f), RemoveSelf::create()}));
   }
 }

@@ -148,6 +148,19 @@ TEST_F(TuberCarrots, SharingPaysTwoCarrotsPerReportAndALateReplyPaysNothing) {
   EXPECT_EQ(counter("shared"), 0);
 }
 
+TEST_F(TuberCarrots, TheRewardCarrotsLeaveTheSceneOnceFaded) {
+  stage->tapNode(main->getShareOffer());
+  stage->step();
+  const size_t children = main->getChildrenCount();
+  for (int i = 0; i < 5; ++i) {
+    stage->reply(kShareDone);
+    stage->step(2);
+  }
+  EXPECT_EQ(main->getChildrenCount(), children + 10);  // two carrots a report, growing
+  stage->advance(0.8);                                // scale 0.4 s, fade 0.3 s
+  EXPECT_EQ(main->getChildrenCount(), children);
+}
+
 TEST_F(TuberCarrots, AReturnAfterTheHomeSceneWasReplacedPaysNothingAndTouchesNothingGone) {
   const int before = counter("heart");
   stage->tapNode(main->getRateOffer());
