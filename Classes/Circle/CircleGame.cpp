@@ -347,6 +347,7 @@ void CircleGame::cameraStep(float dt) {
 }
 
 void CircleGame::addScroll(float amount) {
+  if (dead) return;  // the camera still follows the dead dot up
   scrollSum += amount;
   if (scrollSum >= 200) {
     scrollSum = 0;

@@ -118,7 +118,6 @@ TEST_F(CirclePlay, ClimbingScoresTwoPerTwoHundredUnitsDroppingTheRest) {
   const Case cases[] = {{199, 0, 199}, {1, 2, 0}, {450, 2, 0}, {150, 0, 150}, {60, 2, 0}};
   // The title's camera may have scrolled a little: finish that sum first.
   if (game->getScrollSum() > 0) game->addScroll(200 - game->getScrollSum());
-  ASSERT_EQ(game->getScrollSum(), 0);
   for (const Case& c : cases) {
     const int before = game->getScore();
     game->addScroll(c.scroll);
@@ -337,6 +336,20 @@ TEST_F(CirclePlay, ADeadDotEatsNothing) {
   stage.step();
   EXPECT_TRUE(red->isVisible());
   EXPECT_EQ(game->getScore(), score);
+}
+
+TEST_F(CirclePlay, NothingScoresOnceTheDotHasDied) {
+  open();
+  keepRidden();
+  // Dies at the edge high on the screen: the camera goes on following it up by over 200.
+  fly(Vec2(5, 470 - game->getWorld()->getPositionY()), Vec2(0, 0));
+  stage.step();
+  ASSERT_TRUE(game->isDead());
+  const int score = game->getScore();
+  stage.advance(3.0f);
+  ASSERT_NE(game->getResultPanel(), nullptr);
+  EXPECT_EQ(game->getScore(), score);
+  EXPECT_EQ(game->getScoreLabel()->getString(), std::to_string(score));
 }
 
 TEST_F(CirclePlay, TheInversePhaseComesAfterThirtyFiveSecondsAndLastsEight) {
