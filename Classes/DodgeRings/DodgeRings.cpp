@@ -380,6 +380,8 @@ void DodgeRings::menuCloseCallback(Ref*) {
 
 void DodgeRings::showPauseLayer(Ref*) {
   if (panelShown) return;
+  // A finger still down would scroll the run on under the panel: the pause ends the hold.
+  if (holding) onTouchEnded(nullptr);
   const Vec2 c = VisibleArea::center();
   Settings& settings = Settings::instance();
 

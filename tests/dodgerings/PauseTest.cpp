@@ -120,3 +120,30 @@ TEST_F(DodgeGame, ReplayFromThePanelStartsANewSceneAtOnce) {
   EXPECT_NE(fresh, game);
   EXPECT_FALSE(Stage::instance().isFading());
 }
+
+TEST_F(DodgeGame, OpeningThePanelEndsTheHeldTouchAndStopsPlay) {
+  start();
+  hold(10);
+  ASSERT_TRUE(game->isHolding());
+  game->showPauseLayer(nullptr);
+  stage->step();
+  EXPECT_FALSE(game->isHolding());
+  EXPECT_EQ(game->getPlayer()->getGravity(), Vec2(0, 0));
+  for (unsigned id : stage->audio().playingEffects())
+    EXPECT_NE(stage->audio().effectCall(id)->file, "running.mp3") << "the hold's loop plays on";
+  const float y = game->getPatterns()[0]->getPositionY();
+  const int score = game->getScore();
+  stage->step(240);
+  EXPECT_FLOAT_EQ(game->getPatterns()[0]->getPositionY(), y);
+  EXPECT_EQ(game->getScore(), score);
+  EXPECT_FALSE(game->isDead());
+
+  // The finger lifts under the panel; after continue nothing moves until a new touch.
+  stage->up(playArea());
+  stage->step();
+  game->continueButtonTapped(nullptr);
+  stage->step(10);
+  EXPECT_FLOAT_EQ(game->getPatterns()[0]->getPositionY(), y);
+  hold(2);
+  EXPECT_TRUE(game->isHolding());
+}

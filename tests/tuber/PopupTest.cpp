@@ -157,7 +157,7 @@ TEST_F(TuberCarrots, TheRewardCarrotsLeaveTheSceneOnceFaded) {
     stage->step(2);
   }
   EXPECT_EQ(main->getChildrenCount(), children + 10);  // two carrots a report, growing
-  stage->advance(0.8);                                // scale 0.4 s, fade 0.3 s
+  stage->advance(0.8);                                 // scale 0.4 s, fade 0.3 s
   EXPECT_EQ(main->getChildrenCount(), children);
 }
 
