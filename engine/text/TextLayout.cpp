@@ -23,6 +23,7 @@ bool noLineStart(char32_t c) {
       U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6";
   return chars.find(c) != std::u32string::npos;
 }
+bool isDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 bool noLineEnd(char32_t c) {
   static const std::u32string chars =
       U"([{\uFF08\uFF3B\uFF5B\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\u301D"
@@ -67,9 +68,11 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
     size_t start = paraBegin;
     size_t lastBreak = 0;  // 0: none yet on this line
     float pen = 0;
-    // A line may start at p when the rule allows it there.
+    // A line may start at p when the rule allows it there; a number keeps to the character
+    // after it ("1本", "1根").
     auto canStartAt = [&](size_t p) {
-      return p >= paraEnd || (!noLineStart(text[p]) && !noLineEnd(text[p - 1]));
+      return p >= paraEnd || (!noLineStart(text[p]) && !noLineEnd(text[p - 1]) &&
+                              !(isDigit(text[p - 1]) && breaksAnywhere(text[p])));
     };
     for (size_t k = start; k < paraEnd; ++k) {
       char32_t c = text[k];

@@ -127,6 +127,20 @@ TEST(TextLayout, CjkLineStartRule) {
       {U"\u4f60\u597d\uff0c\u4e16\u754c",
        U"\u4f60\u597d\uff0c",
        {U"\u4f60\u597d\uff0c", U"\u4e16\u754c"}},
+      // a number goes down with its counter: "(にんじん1本)", "(消耗1根胡萝卜)", "(ハート1つ)"
+      {U"\uff08\u306b\u3093\u3058\u30931\u672c\uff09",
+       U"\uff08\u306b\u3093\u3058\u30931",
+       {U"\uff08\u306b\u3093\u3058\u3093", U"1\u672c\uff09"}},
+      {U"\uff08\u6d88\u80171\u6839\u80e1\u841d\u535c\uff09",
+       U"\uff08\u6d88\u80171",
+       {U"\uff08\u6d88\u8017", U"1\u6839\u80e1\u841d", U"\u535c\uff09"}},
+      {U"\uff08\u30cf\u30fc\u30c81\u3064\uff09",
+       U"\uff08\u30cf\u30fc\u30c81",
+       {U"\uff08\u30cf\u30fc\u30c8", U"1\u3064\uff09"}},
+      // full-width digits keep together and with the counter too
+      {U"\u6d88\u8017\uff11\uff12\u6839",
+       U"\u6d88\u8017\uff11\uff12",
+       {U"\u6d88\u8017", U"\uff11\uff12\u6839"}},
   };
   for (const Case& c : cases) {
     TextLayoutOptions opt;
@@ -136,6 +150,27 @@ TEST(TextLayout, CjkLineStartRule) {
     std::vector<std::u32string> lines(r.lineCount());
     for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
     EXPECT_EQ(lines, c.lines) << "case " << (&c - cases);
+  }
+}
+
+// Every character that may not start a Japanese line, put where the line would break, goes
+// down with the character before it.
+TEST(TextLayout, JapaneseLineStartCharactersGoDownWithTheOneBefore) {
+  const std::u32string noStart =
+      U"\u3001\u3002\u30FC\u30FB\u3005\u309D\u309E\u30FD\u30FE"  // 、。ー・々ゝゞヽヾ
+      U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E"  // small hiragana
+      U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE"  // small katakana
+      U"\u30F5\u30F6\u300D\u300F\u3011\uFF09\uFF01\uFF1F";             // ヵヶ」』】）！？
+  const std::u32string base = U"\u306b\u3093\u3058";                   // にんじ
+  for (char32_t c : noStart) {
+    TextLayoutOptions opt;
+    opt.maxLineWidth = widthOf(base) + 0.5f;
+    TextLayoutResult r;
+    TextLayout::layout(*atlas(), base + c, opt, r);
+    std::vector<std::u32string> lines(r.lineCount());
+    for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
+    const std::vector<std::u32string> want = {base.substr(0, 2), base.substr(2) + c};
+    EXPECT_EQ(lines, want) << "U+" << std::hex << static_cast<unsigned>(c);
   }
 }
 
