@@ -1,12 +1,12 @@
 #include "AppChoice.h"
 
 #include "AppDelegate.h"
+#include "engine/archive/AssetSource.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/DesktopBridgeSink.h"
-#include "engine/files/AssetSource.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/DemoApp.h"
 

@@ -15,7 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"

@@ -11,7 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

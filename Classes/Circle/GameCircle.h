@@ -8,9 +8,9 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 class GameCircle : public engine::Node {
  public:

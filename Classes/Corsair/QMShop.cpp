@@ -12,8 +12,8 @@
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/scene/NineSlice.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/NineSlice.h"
+#include "engine/draw/Sprite.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 

@@ -8,12 +8,12 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Menu.h"
+#include "engine/draw/ParticleSystem.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scenefile/ScenePreload.h"
 
 class DodgeRings : public engine::Layer {

@@ -13,11 +13,11 @@
 
 #include "Endure/EndureBlock.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 

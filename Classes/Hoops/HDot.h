@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/base/Math.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 class HDot : public engine::Node {
  public:

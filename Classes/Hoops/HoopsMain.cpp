@@ -17,7 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/ScenePreload.h"
 #include "engine/scenefile/SceneReader.h"

@@ -7,9 +7,9 @@
 
 #include "Hoops/HDot.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"

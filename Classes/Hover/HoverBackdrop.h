@@ -1,6 +1,6 @@
 #pragma once
 // The Hover scenes' full-screen background in one of three colours, drawn anew for each scene.
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 
 class HoverBackdrop {
  public:

@@ -2,8 +2,8 @@
 // One obstacle row of the Hover game: two girders reaching in from the screen's sides with an
 // opening between them, and a rocking pendulum hammer hanging from each girder's inner end.
 // The row sits at x = 0 of its parent; its own y is the girders' centre line.
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Touch;

@@ -24,8 +24,8 @@
 
 #include "Shared/MemberHandler.h"
 #include "engine/base/Color.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 

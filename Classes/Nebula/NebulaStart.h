@@ -2,8 +2,8 @@
 // The Nebula title: one or two players, the hearts badge and the about screen.
 #include <string>
 
+#include "engine/draw/Label.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"

@@ -7,9 +7,9 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 enum SpaceShipType : int { kRocketShip = 0, kUfoShip = 1 };
 

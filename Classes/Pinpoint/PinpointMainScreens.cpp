@@ -9,7 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/scene/MenuItemImage.h"
+#include "engine/draw/MenuItemImage.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"

@@ -5,7 +5,7 @@
 #include "Shared/GameArt.h"
 #include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
-#include "engine/scene/NineSlice.h"
+#include "engine/draw/NineSlice.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 // it and the bar hangs down from there by its height. Colour cascades to the body and tail.
 #include <string>
 
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Touch;

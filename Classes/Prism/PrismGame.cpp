@@ -14,8 +14,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "engine/draw/NineSlice.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/NineSlice.h"
 #include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/ScenePreload.h"
 

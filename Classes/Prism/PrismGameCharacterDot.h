@@ -4,9 +4,9 @@
 // it holds a bar.
 #include <string>
 
+#include "engine/draw/ParticleSystem.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 class Touch;

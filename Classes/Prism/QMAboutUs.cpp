@@ -11,7 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

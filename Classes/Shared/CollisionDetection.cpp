@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 
 namespace {
 const char* const kTag = "CollisionDetection";

@@ -5,9 +5,9 @@
 //   constexpr GameArt art("circle");
 #include <string>
 
+#include "engine/draw/ParticleSystem.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/ParticleSystem.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 class AnimationManager;

@@ -7,8 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
+#include "engine/draw/RenderTexture.h"
 #include "engine/files/FileSystem.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Shared/MemberHandler.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 

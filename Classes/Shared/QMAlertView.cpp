@@ -3,10 +3,10 @@
 #include "Shared/QMHelper.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
 
 namespace {

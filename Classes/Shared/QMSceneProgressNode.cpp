@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/stage/Stage.h"
 
 QMSceneProgressNode* QMSceneProgressNode::create() {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 #include "engine/stage/Stage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/DrawNode.h"
+#include "engine/draw/DrawNode.h"
 
 SingleCircle* SingleCircle::create(const std::string& name, float radius) {
   auto* ring = new SingleCircle();

@@ -7,11 +7,11 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/MenuItemImage.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scenefile/ScenePreload.h"
 
 class TightropeMain : public engine::Layer {

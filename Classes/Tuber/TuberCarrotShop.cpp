@@ -8,9 +8,9 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

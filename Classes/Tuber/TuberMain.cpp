@@ -13,8 +13,8 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/Sprite.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

@@ -11,7 +11,7 @@
 #include "Tuber/TuberCarrotShop.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/draw/Sprite.h"
 #include "engine/host/egl/EglHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scenefile/TimelineEndAction.h"
 #include "engine/scenefile/TrackAction.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/SceneDocument.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/text/FontCache.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/NineSlice.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/Touch.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/NineSlice.h"
-#include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {

@@ -16,9 +16,9 @@
 
 #include "engine/audio/sdl/SdlAudio.h"
 #include "engine/base/Log.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scenefile/SceneDocument.h"
 
 namespace assetcheck {

@@ -10,7 +10,7 @@
 #include "Circle/GameCircle.h"
 #include "CircleStage.h"
 #include "Shared/GameArt.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 using namespace engine;
 

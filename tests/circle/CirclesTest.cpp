@@ -7,7 +7,7 @@
 #include "Circle/CircleGame.h"
 #include "Circle/CircleKinds.h"
 #include "CircleStage.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scenefile/LoaderLibrary.h"
 
 using namespace engine;

@@ -9,8 +9,8 @@
 
 #include "Circle/CircleType5.h"
 #include "CircleFixture.h"
+#include "engine/draw/Label.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Label.h"
 
 using namespace engine;
 

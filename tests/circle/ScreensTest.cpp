@@ -11,8 +11,8 @@
 #include "Shared/QMHelper.h"
 #include "engine/audio/Audio.h"
 #include "engine/bridge/BridgeCodec.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 

@@ -11,7 +11,7 @@
 #include "CorsairStage.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

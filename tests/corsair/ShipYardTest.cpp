@@ -9,8 +9,8 @@
 #include "CorsairStage.h"
 #include "Shared/QMAlertView.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

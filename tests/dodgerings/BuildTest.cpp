@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "DodgeGame.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 using namespace engine;
 

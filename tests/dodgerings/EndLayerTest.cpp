@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "DodgeGame.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Menu.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Menu.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 // way back by continue or replay.
 #include "DodgeGame.h"
 #include "engine/audio/recorder/RecorderAudio.h"
-#include "engine/scene/Menu.h"
+#include "engine/draw/Menu.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 

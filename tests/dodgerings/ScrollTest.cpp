@@ -1,7 +1,7 @@
 // Holding scrolls the tiles and the patterns at 400 px a second and turns distance into points:
 // the truncated distance builds up to a hundred, then a point, the excess dropped.
 #include "DodgeGame.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 using namespace engine;
 

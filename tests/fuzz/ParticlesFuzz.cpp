@@ -9,9 +9,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/ParticleSystem.h"
 #include "render/GLTestStage.h"
 
 using namespace engine;

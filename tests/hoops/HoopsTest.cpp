@@ -11,9 +11,9 @@
 #include "Hoops/HoopsMain.h"
 #include "HoopsStage.h"
 #include "Shared/QMHelper.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/files/FileSystem.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include "Hover/HoverGameScene.h"
 #include "HoverStage.h"
 #include "engine/action/Follow.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include "PinpointFixture.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 
 using namespace engine;
 

@@ -6,9 +6,9 @@
 
 #include "PinpointFixture.h"
 #include "Shared/QMHelper.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/MenuItemImage.h"
 #include "engine/files/FileSystem.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/MenuItemImage.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

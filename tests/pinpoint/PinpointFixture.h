@@ -9,7 +9,7 @@
 
 #include "Pinpoint/PinpointMain.h"
 #include "PinpointStage.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 struct PinpointGame : ::testing::Test {
   std::unique_ptr<PinpointStage> stage;

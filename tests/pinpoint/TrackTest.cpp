@@ -3,7 +3,7 @@
 #include <set>
 
 #include "PinpointFixture.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "TempFolder.h"
-#include "engine/files/AssetSource.h"
+#include "engine/archive/AssetSource.h"
+#include "engine/archive/ZipSource.h"
 #include "engine/files/FileSystem.h"
-#include "engine/files/ZipSource.h"
 
 using engine::AssetSource;
 using engine::FileSystem;

@@ -1,6 +1,6 @@
 // Bars held through the line, the progress frame, fever and its end.
 #include "PrismFixture.h"
-#include "engine/scene/NineSlice.h"
+#include "engine/draw/NineSlice.h"
 
 using namespace engine;
 

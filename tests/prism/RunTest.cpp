@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "PrismFixture.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/Label.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "PrismFixture.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 
 using namespace engine;
 

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "GLTestStage.h"
+#include "engine/draw/ClippingNode.h"
+#include "engine/draw/DrawNode.h"
+#include "engine/draw/NineSlice.h"
+#include "engine/draw/ProgressTimer.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ClippingNode.h"
-#include "engine/scene/DrawNode.h"
-#include "engine/scene/NineSlice.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/ProgressTimer.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;

@@ -8,13 +8,13 @@
 
 #include "GLTestStage.h"
 #include "engine/base/Log.h"
+#include "engine/draw/ClippingNode.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 #include "engine/render/GlResource.h"
 #include "engine/render/Program.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ClippingNode.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;

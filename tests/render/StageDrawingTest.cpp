@@ -5,13 +5,13 @@
 
 #include "GLTestStage.h"
 #include "engine/action/Actions.h"
-#include "engine/scene/ClippingNode.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/DrawNode.h"
-#include "engine/scene/ProgressTimer.h"
-#include "engine/scene/ProgressTo.h"
+#include "engine/draw/ClippingNode.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/DrawNode.h"
+#include "engine/draw/ProgressTimer.h"
+#include "engine/draw/ProgressTo.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

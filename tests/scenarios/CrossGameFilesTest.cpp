@@ -12,8 +12,8 @@
 #include "Nebula/NebulaStart.h"
 #include "Prism/PrismGame.h"
 #include "Prism/QMAboutUs.h"
+#include "engine/draw/Label.h"
 #include "engine/files/FileSystem.h"
-#include "engine/scene/Label.h"
 #include "engine/stage/Stage.h"
 #include "support/GameStage.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 #include "engine/scenefile/SceneReader.h"
 
 using namespace engine;

@@ -8,11 +8,11 @@
 #include "Shared/QMAlertView.h"
 #include "SharedTestSupport.h"
 #include "engine/action/Actions.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 
 using engine::Vec2;
 

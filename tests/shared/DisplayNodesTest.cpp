@@ -12,11 +12,11 @@
 #include "Shared/QMSoftMaskNode.h"
 #include "Shared/SingleCircle.h"
 #include "engine/device/Device.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 #include "engine/render/GlResource.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
 
 using engine::Color4B;
 using engine::Vec2;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/draw/ColorLayer.h"
+#include "engine/draw/ParticleSystem.h"
+#include "engine/draw/Sprite.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/ColorLayer.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
 #include "platform/TempFolder.h"
 #include "render/GLTestStage.h"

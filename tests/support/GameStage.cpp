@@ -10,11 +10,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/draw/RenderTexture.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/Host.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/RenderTexture.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 

@@ -5,7 +5,7 @@
 
 #include "GLTestStage.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
 

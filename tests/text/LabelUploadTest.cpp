@@ -8,9 +8,9 @@
 
 #include "GLTestStage.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/Label.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/text/FontAtlas.h"

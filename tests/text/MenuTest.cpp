@@ -7,10 +7,10 @@
 
 #include "GLTestStage.h"
 #include "engine/base/Ref.h"
+#include "engine/draw/Menu.h"
+#include "engine/draw/MenuItemImage.h"
+#include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/scene/Menu.h"
-#include "engine/scene/MenuItemImage.h"
-#include "engine/scene/Sprite.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include "GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/ParticleSystem.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 

@@ -7,9 +7,9 @@
 
 #include "TightropeGame.h"
 #include "engine/base/Log.h"
+#include "engine/draw/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Sprite.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 
 #include "TightropeGame.h"
 #include "engine/bridge/Bridge.h"
-#include "engine/scene/Menu.h"
+#include "engine/draw/Menu.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;

@@ -9,8 +9,8 @@
 #include "Shared/QMAlertView.h"
 #include "Tuber/TuberPopShop.h"
 #include "TuberFixture.h"
-#include "engine/scene/Label.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Label.h"
+#include "engine/draw/Sprite.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;

@@ -11,7 +11,7 @@
 #include "Tuber/TuberGame.h"
 #include "Tuber/TuberMain.h"
 #include "TuberStage.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"

@@ -6,7 +6,7 @@
 
 #include "Tuber/TuberMain.h"
 #include "TuberFixture.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/Button.h"
 

@@ -10,7 +10,7 @@
 #include "Shared/QMHelper.h"
 #include "Tuber/TuberMain.h"
 #include "TuberStage.h"
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 #include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../scenefile/SceneFixture.h"
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 

@@ -1,4 +1,4 @@
-#include "engine/scene/Menu.h"
+#include "engine/draw/Menu.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/scene/ProgressTimer.h"
+#include "engine/draw/ProgressTimer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/scene/ProgressTo.h"
+#include "engine/draw/ProgressTo.h"
 
-#include "engine/scene/ProgressTimer.h"
+#include "engine/draw/ProgressTimer.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw/Sprite.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 

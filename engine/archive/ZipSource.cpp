@@ -1,4 +1,4 @@
-#include "engine/files/ZipSource.h"
+#include "engine/archive/ZipSource.h"
 
 #include <zip.h>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/scene/MenuItemImage.h"
+#include "engine/draw/MenuItemImage.h"
 #include "engine/scene/TouchNode.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 // reversed) around the midpoint, or a bar growing from the midpoint along the change rate.
 #include <vector>
 
+#include "engine/draw/Sprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/scene/MenuItemImage.h"
+#include "engine/draw/MenuItemImage.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 namespace engine {
 

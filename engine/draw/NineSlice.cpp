@@ -1,4 +1,4 @@
-#include "engine/scene/NineSlice.h"
+#include "engine/draw/NineSlice.h"
 
 #include <algorithm>
 

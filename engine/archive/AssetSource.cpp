@@ -1,13 +1,13 @@
-#include "engine/files/AssetSource.h"
+#include "engine/archive/AssetSource.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "engine/archive/ZipSource.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
-#include "engine/files/ZipSource.h"
 
 namespace engine {
 

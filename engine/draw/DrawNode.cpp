@@ -1,4 +1,4 @@
-#include "engine/scene/DrawNode.h"
+#include "engine/draw/DrawNode.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/scene/Sprite.h"
+#include "engine/draw/Sprite.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"

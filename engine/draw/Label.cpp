@@ -1,4 +1,4 @@
-#include "engine/scene/Label.h"
+#include "engine/draw/Label.h"
 
 #include <algorithm>
 #include <cmath>

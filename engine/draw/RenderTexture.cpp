@@ -1,4 +1,4 @@
-#include "engine/scene/RenderTexture.h"
+#include "engine/draw/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/scene/ColorLayer.h"
+#include "engine/draw/ColorLayer.h"
 
 #include "engine/render/Renderer.h"
 

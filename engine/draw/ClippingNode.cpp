@@ -1,4 +1,4 @@
-#include "engine/scene/ClippingNode.h"
+#include "engine/draw/ClippingNode.h"
 
 #include "engine/render/Renderer.h"
 
