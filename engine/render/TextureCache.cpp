@@ -1,13 +1,5 @@
 #include "engine/render/TextureCache.h"
 
-#include <sys/mman.h>
-
-#include <algorithm>
-#include <condition_variable>
-#include <list>
-#include <mutex>
-#include <sstream>
-#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -19,84 +11,8 @@
 namespace engine {
 
 namespace {
-const char* const kIndexName = "sheets.atlas";
-
-constexpr unsigned kMaxDecoders = 4;
-
-void premultiplyInPlace(uint8_t* rgba, size_t bytes) {
-  for (size_t i = 0; i + 3 < bytes; i += 4) {
-    unsigned a = rgba[i + 3];
-    if (a == 255) continue;
-    for (int k = 0; k < 3; ++k) rgba[i + k] = (uint8_t)((rgba[i + k] * a + 127) / 255);
-  }
-}
-
-// Decoded pixels in pages of their own: they go back to the system when dropped, whichever
-// thread decoded them, rather than staying in that thread's malloc arena.
-struct Pixels {
-  uint8_t* data = nullptr;
-  size_t size = 0;
-  int w = 0, h = 0;
-  std::string error;
-
-  Pixels() = default;
-  Pixels(const Pixels&) = delete;
-  Pixels& operator=(const Pixels&) = delete;
-  Pixels(Pixels&& o) noexcept
-      : data(o.data), size(o.size), w(o.w), h(o.h), error(std::move(o.error)) {
-    o.data = nullptr;
-    o.size = 0;
-  }
-  ~Pixels() { drop(); }
-  // Large buffers are aligned for huge pages, which take far fewer faults to fill.
-  uint8_t* allocate(size_t n) {
-    drop();
-    const size_t huge = 2u << 20;
-    const bool big = n >= huge;
-    const size_t span = big ? n + huge : n;
-    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    uint8_t* at = static_cast<uint8_t*>(p);
-    if (big) {
-      uint8_t* aligned = (uint8_t*)(((uintptr_t)at + huge - 1) & ~(uintptr_t)(huge - 1));
-      if (aligned > at) munmap(at, aligned - at);
-      uint8_t* end = aligned + n;
-      uint8_t* spanEnd = at + span;
-      if (spanEnd > end) munmap(end, spanEnd - end);
-      at = aligned;
-#ifdef MADV_HUGEPAGE
-      madvise(at, n, MADV_HUGEPAGE);
-#endif
-    }
-    data = at;
-    size = n;
-    return data;
-  }
-  void drop() {
-    if (data) munmap(data, size);
-    data = nullptr;
-    size = 0;
-  }
-  // Rows bottom-up, as GL takes them. With wantW/wantH set, another size is refused.
-  bool decode(const std::string& bytes, int wantW = 0, int wantH = 0) {
-    auto alloc = [&](int pw, int ph) -> uint8_t* {
-      if (wantW > 0 && (pw != wantW || ph != wantH)) {
-        error = "it is " + std::to_string(pw) + "x" + std::to_string(ph) + ", its index says " +
-                std::to_string(wantW) + "x" + std::to_string(wantH);
-        return nullptr;
-      }
-      return allocate((size_t)pw * ph * 4);
-    };
-    std::string why;
-    if (Image::decodeTo(bytes, alloc, true, w, h, why)) return true;
-    if (error.empty()) error = why;
-    drop();
-    return false;
-  }
-};
-
 // Reads and decodes a file for a new GL context; false (logged) when it cannot.
-bool reloadPixels(const std::string& path, const std::string& alt, Texture& tex, Pixels& px) {
+bool reloadPixels(const std::string& path, const std::string& alt, Texture& tex, PixelBuffer& px) {
   std::string data;
   if ((Image::readFile(path, data) || (!alt.empty() && Image::readFile(alt, data))) &&
       px.decode(data, tex.getPixelsWide(), tex.getPixelsHigh()))
@@ -107,165 +23,29 @@ bool reloadPixels(const std::string& path, const std::string& alt, Texture& tex,
 }
 }  // namespace
 
-// Pictures of their own being decoded on other threads, in the order asked for.
-struct TextureCache::Background {
-  struct Job {
-    RefPtr<Texture> texture;
-    std::string name, bytes;
-    Pixels px;
-    bool premultiplied = false;
-    size_t need = 0;
-    bool started = false, done = false;
-  };
-  std::mutex m;
-  std::condition_variable cv;
-  std::list<Job> jobs;
-  std::vector<std::thread> threads;
-  unsigned running = 0;
-  bool cancel = false;
-  // Decoded bytes not uploaded yet; a decoder waits rather than pass the budget (one job
-  // always may start).
-  size_t waiting = 0, budget = 64u << 20;
-
-  void decoder() {
-    std::unique_lock<std::mutex> lock(m);
-    for (;;) {
-      auto it = jobs.begin();
-      while (it != jobs.end() && it->started) ++it;
-      if (cancel || it == jobs.end()) break;
-      if (waiting > 0 && waiting + it->need > budget) {
-        cv.wait(lock);
-        continue;
-      }
-      it->started = true;
-      waiting += it->need;
-      lock.unlock();
-      it->px.decode(it->bytes, it->texture->getPixelsWide(), it->texture->getPixelsHigh());
-      std::string().swap(it->bytes);
-      lock.lock();
-      it->done = true;
-      cv.notify_all();
-    }
-    --running;
-    cv.notify_all();
-  }
-  void add(Texture* t, const std::string& name, std::string&& bytes, bool premultiplied,
-           size_t budgetNow) {
-    std::lock_guard<std::mutex> lock(m);
-    budget = budgetNow;
-    jobs.emplace_back();
-    Job& job = jobs.back();
-    job.texture = t;
-    job.name = name;
-    job.bytes = std::move(bytes);
-    job.premultiplied = premultiplied;
-    job.need = (size_t)t->getPixelsWide() * t->getPixelsHigh() * 4;
-    if (running < kMaxDecoders) {
-      ++running;
-      threads.emplace_back(&Background::decoder, this);
-    }
-  }
-  // Joins the decoders once none runs.
-  void joinIdle(std::unique_lock<std::mutex>& lock) {
-    if (running != 0) return;
-    std::vector<std::thread> idle;
-    idle.swap(threads);
-    lock.unlock();
-    for (std::thread& t : idle) t.join();
-    lock.lock();
-  }
-};
-
 TextureCache& TextureCache::instance() {
   static TextureCache cache;
   return cache;
 }
 
-TextureCache::TextureCache() : background(new Background) {
+TextureCache::TextureCache() {
   Stage::instance().setSceneHooks(
       [this] {
         preloadSheets();
         settlePending();
       },
       [this] { releaseUnused(); });
-  Texture::setPendingHandler([this](Texture& t) { settle(t); });
+  Texture::setPendingHandler([this](Texture& t) { decoding.settle(t); });
 }
 
 TextureCache::~TextureCache() {
   Texture::setPendingHandler(nullptr);
-  cancelPending();
+  decoding.cancel();
 }
 
-void TextureCache::settle(Texture& texture) {
-  Background& bg = *background;
-  std::unique_lock<std::mutex> lock(bg.m);
-  for (auto it = bg.jobs.begin(); it != bg.jobs.end(); ++it) {
-    if (it->texture.get() != &texture) continue;
-    if (!it->started) {
-      // Not begun yet: decoded here rather than waited for.
-      it->started = true;
-      bg.waiting += it->need;
-      lock.unlock();
-      it->px.decode(it->bytes, texture.getPixelsWide(), texture.getPixelsHigh());
-      lock.lock();
-      it->done = true;
-    }
-    bg.cv.wait(lock, [&] { return it->done; });
-    Background::Job job = std::move(*it);
-    bg.jobs.erase(it);
-    bg.joinIdle(lock);
-    lock.unlock();
-    job.texture->setPending(false);
-    if (!job.px.data) {
-      ELOG_ERROR("render", "cannot decode image %s: %s", job.name.c_str(), job.px.error.c_str());
-    } else {
-      if (!job.premultiplied) premultiplyInPlace(job.px.data, job.px.size);
-      job.texture->upload(job.px.data, true);
-    }
-    job.px.drop();
-    lock.lock();
-    bg.waiting -= job.need;
-    bg.cv.notify_all();
-    return;
-  }
-}
+int TextureCache::settlePending() { return decoding.settleAll(); }
 
-int TextureCache::settlePending() {
-  int n = 0;
-  for (;;) {
-    Texture* next = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(background->m);
-      if (background->jobs.empty()) break;
-      next = background->jobs.front().texture.get();
-    }
-    settle(*next);
-    ++n;
-  }
-  std::unique_lock<std::mutex> lock(background->m);
-  background->joinIdle(lock);
-  return n;
-}
-
-size_t TextureCache::getPendingCount() const {
-  std::lock_guard<std::mutex> lock(background->m);
-  return background->jobs.size();
-}
-
-void TextureCache::cancelPending() {
-  Background& bg = *background;
-  std::unique_lock<std::mutex> lock(bg.m);
-  bg.cancel = true;
-  bg.cv.notify_all();
-  bg.cv.wait(lock, [&] { return bg.running == 0; });
-  bg.joinIdle(lock);
-  std::list<Background::Job> dropped;
-  dropped.swap(bg.jobs);
-  bg.waiting = 0;
-  bg.cancel = false;
-  lock.unlock();
-  for (Background::Job& job : dropped) job.texture->setPending(false);
-}
+size_t TextureCache::getPendingCount() const { return decoding.pendingCount(); }
 
 Texture* TextureCache::decode(const std::string& path, const std::string& name,
                               bool premultiplied) {
@@ -274,64 +54,25 @@ Texture* TextureCache::decode(const std::string& path, const std::string& name,
     ELOG_ERROR("render", "image not found: %s", name.c_str());
     return nullptr;
   }
-  Pixels px;
+  PixelBuffer px;
   if (!px.decode(bytes)) {
     ELOG_ERROR("render", "cannot decode image %s: %s", name.c_str(), px.error.c_str());
     return nullptr;
   }
   bytes = std::string();
-  if (!premultiplied) premultiplyInPlace(px.data, px.size);
+  if (!premultiplied) px.premultiply();
   return Texture::createWithData(px.data, px.w, px.h, Texture::Format::RGBA8, contentScale, true,
                                  false);
 }
 
-const TextureCache::Index& TextureCache::indexFor(const std::string& folder) {
+const SheetIndex& TextureCache::indexFor(const std::string& folder) {
   auto it = indexes.find(folder);
   if (it != indexes.end()) return it->second;
-  Index& index = indexes[folder];
+  SheetIndex& index = indexes[folder];
   if (folder.empty()) return index;
-  std::string path = folder + kIndexName;
+  std::string path = folder + SheetIndex::kFileName;
   if (!FileSystem::instance().exists(path)) return index;
-  std::istringstream in(FileSystem::instance().readText(path));
-  std::string line;
-  int n = 0;
-  std::map<std::string, size_t> sheetByFile;
-  while (std::getline(in, line)) {
-    ++n;
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::istringstream row(line);
-    for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
-    bool ok = false;
-    if (cells[0] == "sheet" && cells.size() == 8) {
-      SheetInfo s{cells[1],
-                  cells[3] == "1",
-                  std::atoi(cells[4].c_str()),
-                  std::atoi(cells[5].c_str()),
-                  std::atoi(cells[6].c_str()),
-                  std::atoi(cells[7].c_str())};
-      ok = s.w > 0 && s.h > 0;
-      if (ok) {
-        sheetByFile[s.file] = index.sheets.size();
-        index.sheets.push_back(s);
-      }
-    } else if (cells[0] == "picture" && cells.size() == 7) {
-      auto sheet = sheetByFile.find(cells[2]);
-      Placement p;
-      p.x = std::atoi(cells[3].c_str());
-      p.y = std::atoi(cells[4].c_str());
-      p.w = std::atoi(cells[5].c_str());
-      p.h = std::atoi(cells[6].c_str());
-      ok = sheet != sheetByFile.end() && p.w > 0 && p.h > 0;
-      if (ok) {
-        p.sheet = sheet->second;
-        index.pictures[cells[1]] = p;
-      }
-    } else if (cells[0] == "alone" && cells.size() == 2) {
-      ok = true;
-    }
-    if (!ok) ELOG_WARN("render", "%s:%d: bad line ignored", path.c_str(), n);
-  }
+  index = SheetIndex::parse(FileSystem::instance().readText(path), path);
   return index;
 }
 
@@ -370,12 +111,12 @@ int TextureCache::loadSheets(const std::vector<SheetRef>& wanted) {
     t->setWhiteTexel(s.info.whiteX, s.info.whiteY);
     // A new GL context reads the sheet again (it is stored premultiplied).
     t->setRestorer([path](Texture& tex) {
-      Pixels again;
+      PixelBuffer again;
       if (reloadPixels(path, "", tex, again)) tex.upload(again.data, true);
     });
     sheets[path] = t;
     t->setPending(true);
-    background->add(t, path, std::move(bytes), true, decodeBudget);
+    decoding.add(t, path, std::move(bytes), true, decodeBudget);
     ++made;
   }
   return made;
@@ -394,7 +135,7 @@ Texture* TextureCache::addImage(const std::string& file) {
   if (file[0] != '/' && path.size() > file.size() &&
       path.compare(path.size() - file.size(), file.size(), file) == 0) {
     std::string folder = path.substr(0, path.size() - file.size());
-    const Index& index = indexFor(folder);
+    const SheetIndex& index = indexFor(folder);
     auto p = index.pictures.find(file);
     if (p != index.pictures.end()) {
       const Placement& at = p->second;
@@ -420,7 +161,7 @@ Texture* TextureCache::addImage(const std::string& file) {
       t = Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale, true, false);
       if (t) {
         t->setPending(true);
-        background->add(t, file, std::move(bytes), false, decodeBudget);
+        decoding.add(t, file, std::move(bytes), false, decodeBudget);
       }
     }
   }
@@ -432,9 +173,9 @@ Texture* TextureCache::addImage(const std::string& file) {
   if (t->getSheet()) return t;
   // A new GL context reloads the file rather than keeping a second copy of every image.
   t->setRestorer([file, from = path](Texture& tex) {
-    Pixels again;
+    PixelBuffer again;
     if (!reloadPixels(from, file, tex, again)) return;
-    premultiplyInPlace(again.data, again.size);
+    again.premultiply();
     tex.upload(again.data, true);
   });
   return t;
@@ -460,7 +201,7 @@ std::vector<TextureCache::SheetRef> TextureCache::sceneSheets() {
   std::vector<SheetRef> out;
   bool first = true;
   for (const std::string& folder : searchFolders()) {
-    const Index& index = indexFor(folder);
+    const SheetIndex& index = indexFor(folder);
     if (index.sheets.empty()) continue;
     for (const SheetInfo& s : index.sheets)
       if (first || s.common) out.push_back({folder, s});
@@ -536,7 +277,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAll() {
-  cancelPending();
+  decoding.cancel();
   textures.clear();
   registered.clear();
   pinned.clear();

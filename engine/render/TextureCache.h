@@ -20,6 +20,8 @@
 
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DecodeQueue.h"
+#include "engine/render/SheetIndex.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -72,25 +74,13 @@ class TextureCache {
  private:
   TextureCache();
   ~TextureCache();
-  struct Placement {
-    size_t sheet = 0;
-    int x = 0, y = 0, w = 0, h = 0;
-  };
-  struct SheetInfo {
-    std::string file;
-    bool common = false;
-    int w = 0, h = 0;
-    int whiteX = -1, whiteY = -1;
-  };
-  struct Index {
-    std::vector<SheetInfo> sheets;
-    std::map<std::string, Placement> pictures;
-  };
+  using SheetInfo = SheetIndex::SheetInfo;
+  using Placement = SheetIndex::Placement;
   struct SheetRef {
     std::string folder;
     SheetInfo info;
   };
-  const Index& indexFor(const std::string& folder);
+  const SheetIndex& indexFor(const std::string& folder);
   Texture* loadSheet(const std::string& folder, const SheetInfo& info);
   // Makes the sheets not loaded yet, their pixels decoded on other threads (see settlePending);
   // returns how many. A missing one or one of the wrong size is logged and the others load.
@@ -99,16 +89,12 @@ class TextureCache {
   std::vector<SheetRef> sceneSheets();
   Texture* decode(const std::string& path, const std::string& name, bool premultiplied);
   std::vector<std::string> searchFolders() const;
-  struct Background;
-  void settle(Texture& texture);
-  // Stops the decoders: what has not started is dropped, what has is waited for.
-  void cancelPending();
-  std::unique_ptr<Background> background;
+  DecodeQueue decoding;
 
   std::map<std::string, RefPtr<Texture>> textures;
   std::set<std::string> registered;  // keys given to addTexture
   std::map<std::string, RefPtr<Texture>> sheets;
-  std::map<std::string, Index> indexes;  // by folder, "" for none
+  std::map<std::string, SheetIndex> indexes;  // by folder, "" for none
   std::vector<RefPtr<Texture>> pinned, pinnedBefore;
   float contentScale = 1.0f;
   std::vector<std::function<void()>> preloadSteps;

@@ -1,0 +1,32 @@
+#pragma once
+// A folder's "sheets.atlas": the sheets published there and where each picture sits on one
+// (docs/assets.md). Tab-separated lines: "sheet", "picture" and "alone" rows; "#" comments.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct SheetIndex {
+  static constexpr const char* kFileName = "sheets.atlas";
+
+  struct SheetInfo {
+    std::string file;
+    bool common = false;
+    int w = 0, h = 0;
+    int whiteX = -1, whiteY = -1;
+  };
+  struct Placement {
+    size_t sheet = 0;  // into sheets
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  std::vector<SheetInfo> sheets;
+  std::map<std::string, Placement> pictures;
+
+  // The index in `text`; a line it cannot use is logged with `path` and its number, and left
+  // out.
+  static SheetIndex parse(const std::string& text, const std::string& path);
+};
+
+}  // namespace engine
