@@ -4,13 +4,16 @@
 #include "Hover/HoverOpenScene.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
-using namespace engine;
+    using namespace engine;
 
 namespace {
 AppDelegate* current = nullptr;
@@ -42,9 +45,9 @@ bool AppDelegate::launch() {
     stage.runWithScene(HoverOpenScene::createScene());
 
   Settings& settings = Settings::instance();
-  Audio::instance().setEffectsVolume(settings.getBool("soundOn", true) ? 0.4f : 0.0f);
-  Audio::instance().setMusicVolume(settings.getBool("musicOn", true) ? 1.0f : 0.0f);
-  settings.setBool("sU:0", true);
+  Audio::instance().setEffectsVolume(SoundSwitch::soundOn() ? 0.4f : 0.0f);
+  Audio::instance().setMusicVolume(SoundSwitch::musicOn() ? 1.0f : 0.0f);
+  settings.setBool(formatString(StoreKeys::kCorsairOwnedFormat, 0), true);
   return true;
 }
 

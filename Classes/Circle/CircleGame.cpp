@@ -6,9 +6,10 @@
 #include "Circle/CircleKinds.h"
 #include "Circle/GameCircle.h"
 #include "Circle/GameDot.h"
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShakeAction.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
@@ -155,7 +156,7 @@ void CircleGame::buildHud() {
   scoreLabel->setPosition(54, top - 25);
   hud->addChild(scoreLabel, 1);
 
-  auto handler = [this](Ref* s, ButtonEvent e) { pauseButtonTapped(s, e); };
+  auto handler = memberHandler(this, &CircleGame::pauseButtonTapped);
   pauseButton = Button::create("hoops_button_stop.png", "", "ws.ttf", 0);
   darkPauseButton = Button::create("hoops_button_stop_black.png", "", "ws.ttf", 0);
   for (Button* b : {pauseButton, darkPauseButton}) {
@@ -188,7 +189,7 @@ void CircleGame::buildTitle() {
   aboutButton->setZoomOnTouchDown(false);
   aboutButton->setPosition(c.x, 60);
   aboutButton->addHandler(ButtonEvent::UpInside,
-                          [this](Ref* s, ButtonEvent e) { aboutButtonTapped(s, e); });
+                          memberHandler(this, &CircleGame::aboutButtonTapped));
   titleNode->addChild(aboutButton, 2);
   addChild(titleNode, 90);
 }

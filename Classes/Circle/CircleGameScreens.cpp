@@ -1,12 +1,13 @@
 #include "Circle/CircleGame.h"
 #include "Circle/CircleShare.h"
 #include "GameList.h"
-#include "Hover/ResultPanel.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
 #include "Shared/Messages.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -59,7 +60,7 @@ void CircleGame::showGameOver() {
   panel.removeChild(4);
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
-  panel.settleBest("bKey", -1);
+  panel.settleBest(StoreKeys::kBest, -1);
   Node* root = panel.getPanel();
   auto* mark = root ? dynamic_cast<Sprite*>(root->getChildByTag(71)) : nullptr;
   if (root && !mark) ELOG_ERROR(kTag, "endNode.ccbi has no sprite 71");

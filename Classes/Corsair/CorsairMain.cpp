@@ -4,7 +4,10 @@
 #include <new>
 
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMHelper.h"
+#include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -112,7 +115,7 @@ bool CorsairMain::init() {
   scheduleUpdate();
 
   // The equipped ship; an index the catalogue does not hold falls back to the starting ship.
-  const int index = settings.getInt("sIndex", 0);
+  const int index = settings.getInt(StoreKeys::kCorsairShip, 0);
   maxSpeed = 90;
   hearts = 1;
   const std::vector<ShipInfo> ships = QMHelper::getInstance()->getAllShipInfos();
@@ -145,7 +148,7 @@ bool CorsairMain::init() {
 
   // Buttons.
   auto bind = [this](void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
-    return [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); };
+    return memberHandler(this, handler);
   };
   shipYardButton = button(QMHelper::convertToLocalFile("cr_button_shipyard.png"),
                           bind(&CorsairMain::gotoShipYard));
@@ -209,7 +212,7 @@ bool CorsairMain::init() {
   addChild(scoreLabel, 10);
 
   // Coin bank on the title.
-  const int bank = settings.getInt("mKey", 0);
+  const int bank = settings.getInt(StoreKeys::kCorsairMoney, 0);
   coinTotalLabel = Label::create(formatString("%d", bank), "ws.ttf", 20);
   coinTotalLabel->setTextColor(Color4B(255, 255, 255, 255));
   coinTotalLabel->setPosition(c.x + 13, top - 33);
@@ -329,12 +332,12 @@ void CorsairMain::firstTap() {
   coinTotalLabel = nullptr;
 
   Settings& settings = Settings::instance();
-  const int n = settings.getInt("out", 0);
+  const int n = settings.getInt(StoreKeys::kCorsairRuns, 0);
   if (n % 10 == 0)
     runIntro();
   else
     runGuide();
-  settings.setInt("out", n + 1);
+  settings.setInt(StoreKeys::kCorsairRuns, n + 1);
 }
 
 void CorsairMain::runIntro() {
@@ -389,7 +392,7 @@ void CorsairMain::startPlay(bool withMusic) {
   stopButton->runAction(FadeIn::create(0.2f));
   scoreCoinIcon->runAction(FadeIn::create(0.2f));
   scoreLabel->runAction(FadeIn::create(0.2f));
-  if (withMusic && Settings::instance().getBool("musicOn", true)) {
+  if (withMusic && SoundSwitch::musicOn()) {
     Audio::instance().setMusicVolume(kMusicVolume);
     Audio::instance().playMusic("bgm.mp3", true);
   }

@@ -1,12 +1,14 @@
 #include "Corsair/CorsairMain.h"
 #include "Corsair/QMShop.h"
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreIds.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -85,16 +87,16 @@ void CorsairMain::showGameOver() {
   panel->addChild(totalLabel);
 
   ResultPanel::showNumber(scoreText, score);
-  steps.readBest("bKey");
-  steps.settleBest("bKey", -1);
+  steps.readBest(StoreKeys::kBest);
+  steps.settleBest(StoreKeys::kBest, -1);
   steps.sendAdsNow();
   QMHelper* helper = QMHelper::getInstance();
   ResultPanel::showNumber(bestLabel, steps.getBest(), helper->localizedString("BEST %d"));
 
   // The coin bank takes the score at once; the total catches up when the coin lands.
   Settings& settings = Settings::instance();
-  const int total = settings.getInt("mKey", 0) + score;
-  settings.setInt("mKey", total);
+  const int total = settings.getInt(StoreKeys::kCorsairMoney, 0) + score;
+  settings.setInt(StoreKeys::kCorsairMoney, total);
   const std::string totalFormat = helper->localizedString("Total %d");
   ResultPanel::showNumber(totalLabel, total, totalFormat);
   if (score > 0) {
@@ -121,9 +123,7 @@ void CorsairMain::showGameOver() {
       ELOG_ERROR(kTag, "endNode.ccbi has no button %d", tag);
       return;
     }
-    button->addHandler(ButtonEvent::UpInside, [this, handler](Ref* sender, ButtonEvent e) {
-      (this->*handler)(sender, e);
-    });
+    button->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
   };
   bind(5, &CorsairMain::gotoShipYard);
   bind(6, &CorsairMain::replayButtonTapped);

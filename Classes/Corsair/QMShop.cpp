@@ -7,8 +7,10 @@
 #include "Corsair/CorsairMain.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -25,7 +27,7 @@ namespace {
 
 constexpr const char* kTag = "corsair";
 
-std::string ownedKey(int index) { return formatString("sU:%d", index); }
+std::string ownedKey(int index) { return formatString(StoreKeys::kCorsairOwnedFormat, index); }
 
 }  // namespace
 
@@ -94,7 +96,7 @@ bool QMShop::init() {
     shop->addChild(moneyLabel);
   }
   if (auto* back = dynamic_cast<Button*>(shop->getChildByTag(3))) {
-    back->addHandler(ButtonEvent::UpInside, [this](Ref* s, ButtonEvent e) { goBack(s, e); });
+    back->addHandler(ButtonEvent::UpInside, memberHandler(this, &QMShop::goBack));
   } else {
     ELOG_ERROR(kTag, "shop.ccbi has no button 3");
   }
@@ -105,7 +107,7 @@ bool QMShop::init() {
   Node* content = Node::create();
   content->setContentSize(Size(width, rowCount * kRowHeight));
   const std::string font = CorsairMain::font();
-  auto select = [this](Ref* s, ButtonEvent e) { shopItemSelectButtonTapped(s, e); };
+  auto select = memberHandler(this, &QMShop::shopItemSelectButtonTapped);
   for (int i = 0; i < rowCount; ++i) {
     Node* row = art.sceneFile("shopCell.ccbi", this);
     row->setPosition(0, rowCount * kRowHeight - i * kRowHeight - kRowHeight);
@@ -157,7 +159,7 @@ void QMShop::onTouchMoved(Touch*) {}
 
 void QMShop::updateSelectingIndexAndPurchasingStatus() {
   Settings& settings = Settings::instance();
-  const int selected = settings.getInt("sIndex", 0);
+  const int selected = settings.getInt(StoreKeys::kCorsairShip, 0);
   const std::vector<ShipInfo> ships = QMHelper::getInstance()->getAllShipInfos();
   for (size_t i = 0; i < shipRows.size() && i < ships.size(); ++i) {
     Node* row = shipRows[i];
@@ -183,7 +185,8 @@ void QMShop::updateSelectingIndexAndPurchasingStatus() {
 }
 
 void QMShop::updateMyMoneyLabel() {
-  moneyLabel->setString(formatString("%d", Settings::instance().getInt("mKey", 0)));
+  moneyLabel->setString(
+      formatString("%d", Settings::instance().getInt(StoreKeys::kCorsairMoney, 0)));
 }
 
 void QMShop::goBack(Ref*, ButtonEvent) {
@@ -238,7 +241,7 @@ void QMShop::shopItemSelectButtonTapped(Ref* sender, ButtonEvent) {
 }
 
 void QMShop::confirmEquipShip(Ref*) {
-  Settings::instance().setInt("sIndex", pendingShipIndex);
+  Settings::instance().setInt(StoreKeys::kCorsairShip, pendingShipIndex);
   updateSelectingIndexAndPurchasingStatus();
 }
 
@@ -246,7 +249,7 @@ void QMShop::confirmBuyShip(Ref*) {
   const std::vector<ShipInfo> ships = QMHelper::getInstance()->getAllShipInfos();
   if (pendingShipIndex < 0 || pendingShipIndex >= static_cast<int>(ships.size())) return;
   Settings& settings = Settings::instance();
-  const int money = settings.getInt("mKey", 0);
+  const int money = settings.getInt(StoreKeys::kCorsairMoney, 0);
   const int price = wholePrice(ships[pendingShipIndex].price);
   if (money < price) {
     if (QMAlertView* box = QMAlertView::createWithMessage(
@@ -255,10 +258,10 @@ void QMShop::confirmBuyShip(Ref*) {
       box->showInNode(this);
     return;
   }
-  settings.setInt("mKey", money - price);
+  settings.setInt(StoreKeys::kCorsairMoney, money - price);
   updateMyMoneyLabel();
   settings.setBool(ownedKey(pendingShipIndex), true);
-  settings.setInt("sIndex", pendingShipIndex);
+  settings.setInt(StoreKeys::kCorsairShip, pendingShipIndex);
   updateSelectingIndexAndPurchasingStatus();
 }
 

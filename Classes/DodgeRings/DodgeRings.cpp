@@ -11,6 +11,7 @@
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr const char* kTag = "dodgerings";
 constexpr GameArt art(kTag);
 constexpr const char* kFont = "robotaurci.ttf";
-constexpr const char* kBestKey = "data";
 // The tap-to-start word never sits lower than this above the visible bottom.
 constexpr float kWordFloor = 50;
 
@@ -383,7 +383,6 @@ void DodgeRings::showPauseLayer(Ref*) {
   // A finger still down would scroll the run on under the panel: the pause ends the hold.
   if (holding) onTouchEnded(nullptr);
   const Vec2 c = VisibleArea::center();
-  Settings& settings = Settings::instance();
 
   pauseBackground = art.sprite("dr_layer_bg.png");
   pauseBackground->setPosition(c);
@@ -404,8 +403,7 @@ void DodgeRings::showPauseLayer(Ref*) {
   panelShown = true;
   for (const RefPtr<Node>& pattern : patterns) pattern->pause();
 
-  music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  SoundSwitch::showStates(music, sound);
 }
 
 void DodgeRings::continueButtonTapped(Ref*) {
@@ -446,8 +444,8 @@ void DodgeRings::showEndLayer(float) {
 
   Settings& settings = Settings::instance();
   std::map<std::string, std::string> params;
-  if (settings.getInt(kBestKey, 0) < score) {
-    settings.setInt(kBestKey, score);
+  if (settings.getInt(StoreKeys::kDataBest, 0) < score) {
+    settings.setInt(StoreKeys::kDataBest, score);
     params[MessageParams::kBest] = formatString("%d", score);
   }
   Bridge::instance().send(Messages::kShowFullScreenAds, params);
@@ -488,7 +486,8 @@ void DodgeRings::showEndLayer(float) {
   shown->setHorizontalAlignment(TextHAlign::Left);
   shown->setPosition(place(14));
   endPanel->addChild(shown);
-  Label* best = Label::create(formatString("%d", settings.getInt(kBestKey, 0)), kFont, 50);
+  Label* best =
+      Label::create(formatString("%d", settings.getInt(StoreKeys::kDataBest, 0)), kFont, 50);
   best->setAnchor(Vec2(0, 0.5f));
   best->setHorizontalAlignment(TextHAlign::Left);
   best->setPosition(place(15));

@@ -8,14 +8,16 @@
 #include <utility>
 
 #include "Endure/EndureShare.h"
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShakeAction.h"
 #include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -144,7 +146,7 @@ void EndureGame::initData() {
   playButton = Button::create("ms_button_play.png", "", "ws.ttf", 0);
   playButton->setPosition(c);
   playButton->addHandler(ButtonEvent::UpInside,
-                         [this](Ref* sender, ButtonEvent e) { startButtonTapped(sender, e); });
+                         memberHandler(this, &EndureGame::startButtonTapped));
   addChild(playButton.get(), 100);
 
   placeBlocks(8);
@@ -427,7 +429,6 @@ void EndureGame::setupUILayer() {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
   const float right = VisibleArea::rightX();
-  Settings& settings = Settings::instance();
 
   homeLayer = Node::create();
   addChild(homeLayer, 99);
@@ -437,8 +438,7 @@ void EndureGame::setupUILayer() {
 
   auto button = [this](const char* picture, void (EndureGame::*handler)(Ref*, ButtonEvent)) {
     Button* b = Button::create(picture, "", "ws.ttf", 0);
-    b->addHandler(ButtonEvent::UpInside,
-                  [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+    b->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
     return b;
   };
   Sprite* logo = art.sprite("ms_logo.png");
@@ -458,8 +458,7 @@ void EndureGame::setupUILayer() {
   followButton->setPosition(right - 30, 30);
   logo->setPosition(c.x, c.y + 100);
 
-  musicButton->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  soundButton->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  SoundSwitch::showStates(musicButton, soundButton);
 }
 
 void EndureGame::musicButtonTapped(Ref* sender, ButtonEvent) {
@@ -486,13 +485,13 @@ void EndureGame::showGameOver() {
   // fifth of them.
   if (level >= 11) {
     Settings& settings = Settings::instance();
-    const int asked = settings.getInt(EndureShare::kCounterKey, 0);
+    const int asked = settings.getInt(StoreKeys::kEndureShareAsked, 0);
     if (asked % EndureShare::kPromptEvery == 0) {
       QMAlertView* box = QMAlertView::createWithMessage(
           EndureShare::promptFor(level), true, [this](Ref* b) { shareResult(b); }, nullptr);
       if (box) box->showInNode(this);
     }
-    settings.setInt(EndureShare::kCounterKey, asked + 1);
+    settings.setInt(StoreKeys::kEndureShareAsked, asked + 1);
   }
 
   ResultPanel panel(this, score);
@@ -506,7 +505,7 @@ void EndureGame::showGameOver() {
   panel.removeChild(4);
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
-  panel.settleBest("bKey", -1);
+  panel.settleBest(StoreKeys::kBest, -1);
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
   panel.bindButtons(this);

@@ -3,9 +3,11 @@
 #include <new>
 
 #include "Endure/EndureGame.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/Mission.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -40,8 +42,7 @@ bool EndureHome::init() {
 void EndureHome::initData() {
   startButton = Button::create("cr_button_shop.png", "", "ws.ttf", 0);
   startButton->setPosition(VisibleArea::center());
-  startButton->addHandler(ButtonEvent::UpInside,
-                          [this](Ref* sender, ButtonEvent e) { startGameTapped(sender, e); });
+  startButton->addHandler(ButtonEvent::UpInside, memberHandler(this, &EndureHome::startGameTapped));
   addChild(startButton);
 }
 
@@ -58,7 +59,7 @@ void EndureHome::onEnter() {
         ELOG(kTag, "completed event! %s", mission.description.c_str());
       });
   EventDispatcher::instance().addListener(listener, this);
-  QMHelper::getInstance()->setCountOfThings("First Enter", 1);
+  QMHelper::getInstance()->setCountOfThings(CounterKeys::kFirstEnter, 1);
 }
 
 void EndureHome::onExit() { Layer::onExit(); }

@@ -15,7 +15,6 @@ class EndureShare {
       "share the result?";
   // The prompt is considered when the stored counter is a multiple of this.
   static constexpr int kPromptEvery = 5;
-  static constexpr const char* kCounterKey = "sha_t";
 
   static std::string text(int score);
   // "坚持到底" for Chinese, "Hold On" otherwise.

@@ -5,12 +5,13 @@
 #include <ctime>
 #include <new>
 
-#include "Hover/ResultPanel.h"
 #include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShakeAction.h"
 #include "Shared/StoreIds.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -296,8 +297,8 @@ void HoopsMain::showGameOver() {
   }
   panel.removeChild(4);
   ResultPanel::showNumber(score, 0);
-  panel.readBest("bKey");
-  panel.settleBest("bKey", -1);
+  panel.readBest(StoreKeys::kBest);
+  panel.settleBest(StoreKeys::kBest, -1);
   // The run scores 0, so it never sets a new best: the badge the file shows would be wrong.
   if (Node* badge = p->getChildByTag(1189)) badge->setVisible(panel.isNewBest());
   panel.sendAdsNow();

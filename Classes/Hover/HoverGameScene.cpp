@@ -7,11 +7,12 @@
 
 #include "Hover/HoverBackdrop.h"
 #include "Hover/HoverShare.h"
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShakeAction.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/VisibleArea.h"
@@ -301,10 +302,10 @@ void HoverGameScene::gameWillOver() {
 
 void HoverGameScene::showGameOver() {
   ResultPanel panel(this, score);
-  panel.build([this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); },
-              [this](Ref* s, ButtonEvent e) { shareButtonTapped(s, e); },
-              [this](Ref* s, ButtonEvent e) { rankButtonTapped(s, e); },
-              [this](Ref* s, ButtonEvent e) { rateButtonTapped(s, e); });
+  panel.build(memberHandler(this, &HoverGameScene::replayButtonTapped),
+              memberHandler(this, &HoverGameScene::shareButtonTapped),
+              memberHandler(this, &HoverGameScene::rankButtonTapped),
+              memberHandler(this, &HoverGameScene::rateButtonTapped));
   resultPanel = panel.getPanel();
 }
 

@@ -6,6 +6,7 @@
 #include "Hover/HoverGameScene.h"
 #include "Hover/HoverHammer.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
@@ -81,8 +82,7 @@ void HoverOpenScene::initData() {
                        void (HoverOpenScene::*handler)(Ref*, ButtonEvent)) {
     Button* b = Button::create(picture, "", "ws.ttf", 0);
     b->setPosition(at);
-    b->addHandler(ButtonEvent::UpInside,
-                  [this, handler](Ref* sender, ButtonEvent e) { (this->*handler)(sender, e); });
+    b->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
     addChild(b, 3);
     return b;
   };

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <new>
 
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShakeAction.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
@@ -182,7 +183,7 @@ void NebulaMain::setupInGameUIs() {
                                     : Vec2(VisibleArea::rightX() - 30, VisibleArea::topY() - 30));
   hud->addChild(pauseButton);
   pauseButton->addHandler(ButtonEvent::UpInside,
-                          [this](Ref* s, ButtonEvent e) { pauseButtonTapped(s, e); });
+                          memberHandler(this, &NebulaMain::pauseButtonTapped));
   pauseButton->setVisible(false);
 
   scoreLabel = Label::create("0", "ws.ttf", 60);

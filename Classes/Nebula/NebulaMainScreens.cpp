@@ -1,11 +1,13 @@
-#include "Hover/ResultPanel.h"
 #include "Nebula/NebulaMain.h"
 #include "Nebula/NebulaStart.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreIds.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/stage/Stage.h"
@@ -33,7 +35,7 @@ void NebulaMain::showGameOver() {
   panel.removeChild(4);
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
-  panel.settleBest("bKey", -1);
+  panel.settleBest(StoreKeys::kBest, -1);
   // The panel file (Prism's) shows its NEW badge; only a new best may keep it.
   if (Node* root = panel.getPanel()) {
     if (Node* badge = root->getChildByTag(1189)) badge->setVisible(panel.isNewBest());
@@ -41,7 +43,7 @@ void NebulaMain::showGameOver() {
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
   panel.bindButtons(this);
-  panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
+  panel.bindButton(19, memberHandler(this, &NebulaMain::backToHomeTapped));
   panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
   resultPanel = panel.getPanel();
@@ -65,9 +67,8 @@ void NebulaMain::showGameOverDouble() {
     p2->setRotation(180);
     board->addChild(p1, 101);
     board->addChild(p2, 101);
-    Button* replay =
-        panel.bindButton(6, [this](Ref* s, ButtonEvent e) { replayButtonTapped(s, e); });
-    Button* home = panel.bindButton(99, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
+    Button* replay = panel.bindButton(6, memberHandler(this, &NebulaMain::replayButtonTapped));
+    Button* home = panel.bindButton(99, memberHandler(this, &NebulaMain::backToHomeTapped));
     if (replay) replay->setPositionX(240);
     if (home) home->setPosition(80, replay ? replay->getPositionY() : home->getPositionY());
   }

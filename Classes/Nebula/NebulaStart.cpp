@@ -6,7 +6,9 @@
 #include "Nebula/NebulaMain.h"
 #include "Prism/QMAboutUs.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/base/Log.h"
 #include "engine/stage/Stage.h"
@@ -71,19 +73,16 @@ void NebulaStart::initData() {
     return b;
   };
   button("nr_button_1player.png", Vec2(c.x, c.y - 10))
-      ->addHandler(ButtonEvent::UpInside,
-                   [this](Ref* s, ButtonEvent e) { player1ButtonTapped(s, e); });
+      ->addHandler(ButtonEvent::UpInside, memberHandler(this, &NebulaStart::player1ButtonTapped));
   button("nr_button_2player.png", Vec2(c.x, c.y - 80))
-      ->addHandler(ButtonEvent::UpInside,
-                   [this](Ref* s, ButtonEvent e) { player2ButtonTapped(s, e); });
+      ->addHandler(ButtonEvent::UpInside, memberHandler(this, &NebulaStart::player2ButtonTapped));
   Button* badge = button("nr_add_heart.png", Vec2(right - 50, top - 40));
   button("nr_aboutus.png", Vec2(c.x, 80))
-      ->addHandler(ButtonEvent::UpInside,
-                   [this](Ref* s, ButtonEvent e) { aboutButtonTapped(s, e); });
+      ->addHandler(ButtonEvent::UpInside, memberHandler(this, &NebulaStart::aboutButtonTapped));
 
   // The first-run marker is shared with the other games' home scenes.
-  if (helper->getCountOfThings("fisrtEnter") == 0) {
-    helper->setCountOfThings("fisrtEnter", 1);
+  if (helper->getCountOfThings(CounterKeys::kFisrtEnter) == 0) {
+    helper->setCountOfThings(CounterKeys::kFisrtEnter, 1);
     helper->changeTimesRemainToPlayByValue(5);
   }
 

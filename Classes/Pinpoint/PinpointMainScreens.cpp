@@ -4,6 +4,7 @@
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -61,7 +62,6 @@ void PinpointMain::freeze(bool pausing) {
 void PinpointMain::showPauseLayer(Ref*) {
   if (!started || paused || gameOver) return;
   const Vec2 c = VisibleArea::center();
-  Settings& settings = Settings::instance();
 
   pauseBackground = art.sprite("pinpt_stop_bg.png");
   pauseBackground->setPosition(c);
@@ -88,8 +88,7 @@ void PinpointMain::showPauseLayer(Ref*) {
   paused = true;
   line->setPosition(c.x, music ? music->getContentSize().height : 0);
   freeze(true);
-  if (music) music->setOpacity(settings.getBool("musicOn", true) ? 255 : 100);
-  if (sound) sound->setOpacity(settings.getBool("soundOn", true) ? 255 : 100);
+  SoundSwitch::showStates(music, sound);
 }
 
 void PinpointMain::continueButtonTapped(Ref*) {
@@ -134,14 +133,14 @@ void PinpointMain::showGameOverLayer(float) {
   if (!scoreText || !bestText)
     ELOG_ERROR("pinpoint", "endNode.ccbi has no score label 5 or best label 6");
 
-  int best = Settings::instance().getInt("data", 0);
+  int best = Settings::instance().getInt(StoreKeys::kDataBest, 0);
   std::map<std::string, std::string> params;
   if (best < score) {
     if (ParticleSystem* burst = ParticleSystem::create("bestscore.plist")) {
       burst->setPosition(c.x, top + 30);
       addChild(burst, 0);
     }
-    Settings::instance().setInt("data", score);
+    Settings::instance().setInt(StoreKeys::kDataBest, score);
     best = score;
     if (Node* mark = panel->getChildByTag(9)) {
       Sprite* badge = art.sprite(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "Hover/ResultPanel.h"
 #include "Prism/PrismBeatWaves.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
@@ -225,7 +226,7 @@ void PrismGame::setupBeforeGameUIs() {
   aboutButton->setZoomOnTouchDown(false);
   aboutButton->setPosition(c.x, 60);
   aboutButton->addHandler(ButtonEvent::UpInside,
-                          [this](Ref* s, ButtonEvent e) { aboutButtonTapped(s, e); });
+                          memberHandler(this, &PrismGame::aboutButtonTapped));
   beforeGameUI->addChild(aboutButton, 2);
 }
 

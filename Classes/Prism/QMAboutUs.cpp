@@ -4,6 +4,7 @@
 
 #include "Prism/PrismGame.h"
 #include "Shared/GameArt.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/StoreIds.h"
@@ -93,8 +94,7 @@ void QMAboutUs::initData() {
   closeButton = Button::create("hoops_button_close.png", "", "ws.ttf", 0);
   addChild(closeButton, 2);
   closeButton->setPosition(right - 30, top - 30);
-  closeButton->addHandler(ButtonEvent::UpInside,
-                          [this](Ref* s, ButtonEvent e) { backButtonTapped(s, e); });
+  closeButton->addHandler(ButtonEvent::UpInside, memberHandler(this, &QMAboutUs::backButtonTapped));
 
   Node* panel = art.sceneFile("aboutus.ccbi", this);
   addChild(panel, 2);
@@ -102,7 +102,7 @@ void QMAboutUs::initData() {
   followButton = dynamic_cast<Button*>(panel->getChildByTag(99));
   if (followButton) {
     followButton->addHandler(ButtonEvent::UpInside,
-                             [this](Ref* s, ButtonEvent e) { followUsTapped(s, e); });
+                             memberHandler(this, &QMAboutUs::followUsTapped));
   } else {
     ELOG_ERROR("prism", "aboutus.ccbi has no follow button (tag 99)");
   }
@@ -116,8 +116,7 @@ void QMAboutUs::initData() {
     button->setTag(i);
     addChild(button, 2);
     button->setPosition(i * 60 + 25 + (right - n * 60) / 2.0f, c.y - 80);
-    button->addHandler(ButtonEvent::UpInside,
-                       [this](Ref* s, ButtonEvent e) { linkButtonTapped(s, e); });
+    button->addHandler(ButtonEvent::UpInside, memberHandler(this, &QMAboutUs::linkButtonTapped));
     iconButtons.push_back(button);
   }
 }

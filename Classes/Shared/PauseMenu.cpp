@@ -7,7 +7,6 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scenefile/LoaderLibrary.h"
-#include "engine/store/Settings.h"
 
 using namespace engine;
 
@@ -100,11 +99,8 @@ void PauseMenu::step(Step s, Node* playLayer, const std::vector<Binding>& bindin
       }
       break;
     case Step::ShowSwitches: {
-      Settings& settings = Settings::instance();
-      if (auto* music = dynamic_cast<Button*>(find(kMusic)))
-        music->setOpacity(SoundSwitch::opacityFor(settings.getBool(SoundSwitch::kMusicOn, true)));
-      if (auto* sound = dynamic_cast<Button*>(find(kSound)))
-        sound->setOpacity(SoundSwitch::opacityFor(settings.getBool(SoundSwitch::kSoundOn, true)));
+      SoundSwitch::showStates(dynamic_cast<Button*>(find(kMusic)),
+                              dynamic_cast<Button*>(find(kSound)));
       break;
     }
   }

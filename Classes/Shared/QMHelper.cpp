@@ -7,6 +7,7 @@
 
 #include "Shared/EncrytionUtil.h"
 #include "Shared/Messages.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/UserEncrytionUtil.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -27,8 +28,6 @@ namespace {
 
 const char* const kTag = "QMHelper";
 const char* const kStringsFile = "Strings.plist";
-const char* const kPlayNumRemain = "playNumRemain";
-const char* const kNextTimeToGenerateHeart = "nextTimeToGenerateHeart";
 
 // The printf conversions of a format, in order, each as its length modifier and conversion
 // ("d", "ld", "s", "*d" for a starred width). "%%" is not a conversion.
@@ -168,7 +167,7 @@ void QMHelper::loadStrings(const std::string& file) {
     localizedTexts[key] = text;
   }
 
-  missions.push_back({"First Enter", "Enter the first time", 1, true, false});
+  missions.push_back({CounterKeys::kFirstEnter, "Enter the first time", 1, true, false});
 }
 
 std::string QMHelper::localizedString(const std::string& key) const {
@@ -242,7 +241,8 @@ void QMHelper::setCountOfThings(const std::string& name, int value) {
   for (size_t i = 0; i < missions.size(); ++i) {
     Mission mission = missions[i];
     if (mission.name != name) continue;
-    const std::string doneKey = engine::formatString("mission:%s", mission.name.c_str());
+    const std::string doneKey =
+        engine::formatString(CounterKeys::kMissionFormat, mission.name.c_str());
     if (getCountOfThings(doneKey) == 1) continue;
     bool passed = mission.isEqual     ? value == mission.target
                   : mission.isGreater ? value > mission.target
@@ -262,13 +262,14 @@ void QMHelper::changeCountOfThings(const std::string& name, int delta) {
 }
 
 bool QMHelper::hasLevelUnlocked(int level, const std::string& game) {
-  return getCountOfThings(engine::formatString("latestLevelIndex:%s", game.c_str())) >= level;
+  return getCountOfThings(engine::formatString(CounterKeys::kLatestLevelFormat, game.c_str())) >=
+         level;
 }
 
 void QMHelper::setLevelUnlockedTo(int level, const std::string& game) {
-  UserEncrytionUtil::setIntegerForKey(store(),
-                                      engine::formatString("latestLevelIndex:%s", game.c_str()),
-                                      level, EncrytionUtil::storeKey());
+  UserEncrytionUtil::setIntegerForKey(
+      store(), engine::formatString(CounterKeys::kLatestLevelFormat, game.c_str()), level,
+      EncrytionUtil::storeKey());
 }
 
 void QMHelper::unlockLevel(int level, const std::string& game) {
@@ -276,37 +277,39 @@ void QMHelper::unlockLevel(int level, const std::string& game) {
 }
 
 int QMHelper::getRatingsForLevel(int level, const std::string& game) {
-  return getCountOfThings(engine::formatString("ratins:%s-%d", game.c_str(), level));
+  return getCountOfThings(engine::formatString(CounterKeys::kRatingsFormat, game.c_str(), level));
 }
 
 void QMHelper::setRatingsForLevel(int level, const std::string& game, int rating) {
-  UserEncrytionUtil::setIntegerForKey(store(),
-                                      engine::formatString("ratins:%s-%d", game.c_str(), level),
-                                      rating, EncrytionUtil::storeKey());
+  UserEncrytionUtil::setIntegerForKey(
+      store(), engine::formatString(CounterKeys::kRatingsFormat, game.c_str(), level), rating,
+      EncrytionUtil::storeKey());
 }
 
 // ---- refill clock ------------------------------------------------------------------------
 
 int QMHelper::timesRemainToPlay() {
-  int n = getCountOfThings(kPlayNumRemain);
+  int n = getCountOfThings(CounterKeys::kPlayNumRemain);
   return n < 0 ? 0 : n;
 }
 
 void QMHelper::tagNextTimeToGenHeart() {
-  setCountOfThings(kNextTimeToGenerateHeart,
+  setCountOfThings(CounterKeys::kNextTimeToGenerateHeart,
                    static_cast<int>(engine::Device::nowSeconds() + secondsPerHeart));
 }
 
 void QMHelper::changeTimesRemainToPlayByValue(int delta) {
   // Unclamped like every counter: the sum wraps as changeCountOfThings' does.
-  int count = static_cast<int>(static_cast<int64_t>(getCountOfThings(kPlayNumRemain)) + delta);
+  int count =
+      static_cast<int>(static_cast<int64_t>(getCountOfThings(CounterKeys::kPlayNumRemain)) + delta);
   if (delta < 0 && static_cast<float>(count) == maxHearts - 1) tagNextTimeToGenHeart();
-  UserEncrytionUtil::setIntegerForKey(store(), kPlayNumRemain, count, EncrytionUtil::storeKey());
+  UserEncrytionUtil::setIntegerForKey(store(), CounterKeys::kPlayNumRemain, count,
+                                      EncrytionUtil::storeKey());
 }
 
 int QMHelper::secondsRemainToGenerateNewPlayTime() {
   int64_t now = engine::Device::nowSeconds();
-  int64_t due = getCountOfThings(kNextTimeToGenerateHeart);
+  int64_t due = getCountOfThings(CounterKeys::kNextTimeToGenerateHeart);
   if (now < due) return static_cast<int>(due - now);
   int64_t gained = (now - due) / secondsPerHeart + 1;
   int remain = timesRemainToPlay();

@@ -6,6 +6,7 @@
 #include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreKeys.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
@@ -89,7 +90,7 @@ bool TightropeMain::init() {
   addChild(band, 4);
 
   bestLabel = Label::createWithSystemFont(
-      formatString("BEST:%d", Settings::instance().getInt("best", 0)), 30);
+      formatString("BEST:%d", Settings::instance().getInt(StoreKeys::kTightropeBest, 0)), 30);
   bar->addChild(bestLabel, 6);
   bestLabel->setTextColor(Color4B(255, 255, 255, 200));
   bestLabel->setPosition(vs.width / 2, 50 - 40);
@@ -195,8 +196,8 @@ void TightropeMain::update(float dt) {
       dot->setColor(Color3B(255, 0, 0));
       if (!gameOver) {
         Settings& settings = Settings::instance();
-        if (score > settings.getInt("best", 0)) {
-          settings.setInt("best", score);
+        if (score > settings.getInt(StoreKeys::kTightropeBest, 0)) {
+          settings.setInt(StoreKeys::kTightropeBest, score);
           settings.flush();
         }
         gameOver = true;

@@ -3,6 +3,7 @@
 #include "Shared/GameArt.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "Tuber/TuberMain.h"
 #include "engine/action/Actions.h"
@@ -81,8 +82,8 @@ void TuberCarrotShop::grantRate(long long t0) {
   if (Device::nowSeconds() - t0 <= kRateAwaySeconds) return;
   // The listener stays until the popup closes or the offer is tapped again, so a later return
   // while the popup is still open pays again; the ticked offer cannot be tapped once more.
-  helper->setCountOfThings("rated", 1);
-  helper->changeCountOfThings("heart", kReward);
+  helper->setCountOfThings(CounterKeys::kRated, 1);
+  helper->changeCountOfThings(CounterKeys::kHeart, kReward);
   showAddingHeart(kReward);
   checkPopButtons();
 }
@@ -101,8 +102,8 @@ void TuberCarrotShop::shareDone() {
   QMHelper* helper = QMHelper::getInstance();
   // Each report while the registration stands pays; the ticked offer keeps later popups from
   // offering the share again.
-  helper->setCountOfThings("shared", 1);
-  helper->changeCountOfThings("heart", kReward);
+  helper->setCountOfThings(CounterKeys::kShared, 1);
+  helper->changeCountOfThings(CounterKeys::kHeart, kReward);
   showAddingHeart(kReward);
   checkPopButtons();
 }
@@ -130,8 +131,8 @@ void TuberCarrotShop::tick(Button* offer) {
 void TuberCarrotShop::checkPopButtons() {
   if (handlers.refresh) handlers.refresh();
   QMHelper* helper = QMHelper::getInstance();
-  if (rateOffer && helper->getCountOfThings("rated") == 1) tick(rateOffer);
-  if (shareOffer && helper->getCountOfThings("shared") == 1) tick(shareOffer);
+  if (rateOffer && helper->getCountOfThings(CounterKeys::kRated) == 1) tick(rateOffer);
+  if (shareOffer && helper->getCountOfThings(CounterKeys::kShared) == 1) tick(shareOffer);
 }
 
 void TuberCarrotShop::showAddingHeart(int n) {

@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <new>
 
-#include "Hover/ResultPanel.h"
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMAlertView.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "Tuber/TuberMain.h"
 #include "Tuber/TuberPopShop.h"
@@ -165,10 +167,8 @@ void TuberGame::setuInGameUI() {
   noButton = TuberMain::button("wt_button_no.png");
   yesButton->setPosition(right - 80, 80);
   noButton->setPosition(80, 80);
-  yesButton->addHandler(ButtonEvent::UpInside,
-                        [this](Ref* s, ButtonEvent e) { trueButtonTapped(s, e); });
-  noButton->addHandler(ButtonEvent::UpInside,
-                       [this](Ref* s, ButtonEvent e) { falseButtonTapped(s, e); });
+  yesButton->addHandler(ButtonEvent::UpInside, memberHandler(this, &TuberGame::trueButtonTapped));
+  noButton->addHandler(ButtonEvent::UpInside, memberHandler(this, &TuberGame::falseButtonTapped));
   yesButton->setVisible(false);
   noButton->setVisible(false);
   inGameUI->addChild(yesButton);
@@ -362,7 +362,7 @@ void TuberGame::gameOver() {
 
 void TuberGame::showContinueOffer() {
   QMHelper* helper = QMHelper::getInstance();
-  const int carrots = helper->getCountOfThings("heart");
+  const int carrots = helper->getCountOfThings(CounterKeys::kHeart);
   const std::string message =
       helper->localizedString("Save me? (Cost 1 carrot)") + "\n" +
       formatString(GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d").c_str(), carrots);
@@ -395,8 +395,8 @@ bool TuberGame::shopOptionsShown() const {
 
 void TuberGame::letsSaveMe(Ref*) {
   QMHelper* helper = QMHelper::getInstance();
-  if (helper->getCountOfThings("heart") > 0) {
-    helper->changeCountOfThings("heart", -1);
+  if (helper->getCountOfThings(CounterKeys::kHeart) > 0) {
+    helper->changeCountOfThings(CounterKeys::kHeart, -1);
     elapsed = 0;
     // The frame step is paused through the countdown: show the full time now.
     if (timer) timer->setPercentage(100);
@@ -475,7 +475,7 @@ void TuberGame::showGameOver() {
   ResultPanel::showNumber(bestText, panel.getBest(),
                           GameShare::checkedFormat(TuberMain::kTag, "BEST : %d", "d"));
   panel.bindButtons(this);
-  panel.bindButton(19, [this](Ref* s, ButtonEvent e) { backToHomeTapped(s, e); });
+  panel.bindButton(19, memberHandler(this, &TuberGame::backToHomeTapped));
   panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
   panel.popInChildren();

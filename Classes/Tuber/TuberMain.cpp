@@ -4,9 +4,11 @@
 
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/StoreIds.h"
+#include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
 #include "Tuber/TuberGame.h"
 #include "engine/action/Actions.h"
@@ -91,8 +93,7 @@ void TuberMain::initData() {
   auto button = [this](const char* name, const char* picture,
                        void (TuberMain::*handler)(Ref*, ButtonEvent)) {
     Button* b = TuberMain::button(picture);
-    b->addHandler(ButtonEvent::UpInside,
-                  [this, handler](Ref* s, ButtonEvent e) { (this->*handler)(s, e); });
+    b->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
     buttons.emplace_back(name, b);
     return b;
   };
@@ -129,9 +130,9 @@ void TuberMain::initData() {
 
   QMHelper* helper = QMHelper::getInstance();
   // Shared with the Nebula title: whichever game runs first on the device takes the grant.
-  if (helper->getCountOfThings("fisrtEnter") == 0) {
-    helper->setCountOfThings("fisrtEnter", 1);
-    helper->setCountOfThings("heart", 3);
+  if (helper->getCountOfThings(CounterKeys::kFisrtEnter) == 0) {
+    helper->setCountOfThings(CounterKeys::kFisrtEnter, 1);
+    helper->setCountOfThings(CounterKeys::kHeart, 3);
   }
   carrotLabel = Label::create("0", TuberMain::kFont, 17);
   carrotLabel->setTextColor(Color4B(239, 85, 16, 255));
@@ -155,9 +156,9 @@ void TuberMain::initData() {
   }
 
   TuberCarrotShop::Handlers h;
-  h.rate = [this](Ref* s, ButtonEvent e) { rateToGetHeartButtonTapped(s, e); };
-  h.share = [this](Ref* s, ButtonEvent e) { shareToGetHeartButtonTapped(s, e); };
-  h.close = [this](Ref* s, ButtonEvent e) { popShopButtonTapped(s, e); };
+  h.rate = memberHandler(this, &TuberMain::rateToGetHeartButtonTapped);
+  h.share = memberHandler(this, &TuberMain::shareToGetHeartButtonTapped);
+  h.close = memberHandler(this, &TuberMain::popShopButtonTapped);
   h.shareDone = [this](Node* s, const ValueMap* d) { shareDoneCallBack(s, d); };
   h.refresh = [this] { refreshHearsLabel(0); };
   shop = std::make_unique<TuberCarrotShop>(this, std::move(h));
@@ -217,7 +218,8 @@ void TuberMain::hintOneButton(float) {
 
 void TuberMain::refreshHearsLabel(float) {
   if (carrotLabel)
-    carrotLabel->setString(formatString("%d", QMHelper::getInstance()->getCountOfThings("heart")));
+    carrotLabel->setString(
+        formatString("%d", QMHelper::getInstance()->getCountOfThings(CounterKeys::kHeart)));
 }
 
 void TuberMain::playButtonTapped(Ref*, ButtonEvent) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
 #include "engine/action/Actions.h"
 #include "engine/bridge/Bridge.h"
@@ -34,9 +35,9 @@ bool TuberPopShop::init() {
 
 void TuberPopShop::initData() {
   TuberCarrotShop::Handlers h;
-  h.rate = [this](Ref* s, ButtonEvent e) { rateToGetHeartButtonTapped(s, e); };
-  h.share = [this](Ref* s, ButtonEvent e) { shareToGetHeartButtonTapped(s, e); };
-  h.close = [this](Ref* s, ButtonEvent e) { popShopButtonTapped(s, e); };
+  h.rate = memberHandler(this, &TuberPopShop::rateToGetHeartButtonTapped);
+  h.share = memberHandler(this, &TuberPopShop::shareToGetHeartButtonTapped);
+  h.close = memberHandler(this, &TuberPopShop::popShopButtonTapped);
   h.shareDone = [this](Node* s, const ValueMap* d) { shareDoneCallBack(s, d); };
   h.refresh = [this] { refreshHearsLabel(0); };
   shop = std::make_unique<TuberCarrotShop>(this, std::move(h));

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "Hover/HoverShare.h"
-#include "Hover/ResultPanel.h"
 #include "HoverStage.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/StoreIds.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Layer.h"

@@ -1,4 +1,4 @@
-#include "Hover/ResultPanel.h"
+#include "Shared/ResultPanel.h"
 
 #include "Shared/GameArt.h"
 #include "Shared/Messages.h"

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "Shared/MemberHandler.h"
+#include "Shared/StoreKeys.h"
 #include "engine/base/Color.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -61,11 +62,11 @@ class ResultPanel {
   void removeChild(int tag);
   // The value in the label through a format taking one int.
   static void showNumber(engine::Label* label, int value, const std::string& format = "%d");
-  int readBest(const std::string& key = "bKey");
+  int readBest(const std::string& key = StoreKeys::kBest);
   // Stores a new best (strictly above the stored one) under the key and notes it for
   // "reportScore"; the badge pops in after 1.6 s, or hides when there is no new best. A badge
   // tag of -1 leaves every badge alone.
-  bool settleBest(const std::string& key = "bKey", int badgeTag = 1189);
+  bool settleBest(const std::string& key = StoreKeys::kBest, int badgeTag = 1189);
   void reportScore();
   void sendAdsLater(float delay = 1.0f);
   // The games that report no score: "showFullScreenAds" at once, carrying the new best.
