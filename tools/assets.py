@@ -28,6 +28,13 @@ from xml.sax.saxutils import escape
 PIXELS_PER_POINT = 2
 RATE = 44100
 EDGE_FADE = 0.005
+# One loudness for the whole app: every music track and every effect is brought to its kind's
+# RMS level, unless that would lift its peak over the ceiling.
+LEVEL_DB = {"music": -18.0, "effect": -16.0}
+PEAK_CEILING_DB = -1.0
+# Silence after a one-shot effect's fade, so a decoder that drops the last frame loses only
+# silence, not the fade.
+EFFECT_TAIL = 0.03
 
 
 class AssetError(Exception):
@@ -158,7 +165,7 @@ def parse_sound(src):
             lines = f.readlines()
     except OSError as e:
         raise AssetError("%s: %s" % (src, e))
-    recipe = {"kind": "effect", "voices": [[]], "post": []}
+    recipe = {"kind": "effect", "voices": [[]], "post": [], "loop": False}
     for n, raw in enumerate(lines, 1):
         line = raw.split("#", 1)[0].strip()
         if not line:
@@ -179,12 +186,33 @@ def parse_sound(src):
             recipe["voices"][-1].append((where, args))
         elif word == "post":
             recipe["post"] += args
+        elif word == "loop":
+            if args:
+                raise AssetError("%s: loop takes no arguments" % where)
+            recipe["loop"] = True
         else:
-            raise AssetError("%s: unknown line %r (kind, voice, note, post)" % (where, word))
+            raise AssetError("%s: unknown line %r (kind, loop, voice, note, post)" % (where, word))
     recipe["voices"] = [v for v in recipe["voices"] if v]
     if not recipe["voices"]:
         raise AssetError("%s: no note lines" % src)
     return recipe
+
+
+def sound_levels(wav, what):
+    """(peak, RMS) of a file in dBFS; RMS is None for silence."""
+    p = subprocess.run(["sox", wav, "-n", "stats"], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, text=True)
+    if p.returncode != 0:
+        raise AssetError("%s: sox stats failed: %s" % (what, p.stderr.strip()))
+    levels = {}
+    for line in p.stderr.splitlines():
+        for key in ("Pk lev dB", "RMS lev dB"):
+            if line.startswith(key):
+                value = line[len(key):].split()[0]
+                levels[key] = None if value == "-inf" else float(value)
+    if "Pk lev dB" not in levels or "RMS lev dB" not in levels:
+        raise AssetError("%s: sox stats gave no levels" % what)
+    return levels["Pk lev dB"], levels["RMS lev dB"]
 
 
 def build_sound(src, out):
@@ -218,6 +246,14 @@ def build_sound(src, out):
             pre = ["-m"] + voices
         run(["sox", "-R"] + pre + [mixed] + recipe["post"] +
             ["fade", "t", str(EDGE_FADE), "-0", str(EDGE_FADE)], src)
+        peak, rms = sound_levels(mixed, src)
+        if rms is None:
+            raise AssetError("%s: the sound is silent" % src)
+        gain = min(LEVEL_DB[recipe["kind"]] - rms, PEAK_CEILING_DB - peak)
+        leveled = os.path.join(work, "level.wav")
+        tail = [] if recipe["kind"] == "music" or recipe["loop"] else ["pad", "0", str(EFFECT_TAIL)]
+        run(["sox", "-R", mixed, leveled, "gain", "%.2f" % gain] + tail, src)
+        mixed = leveled
         tmp = temp_beside(out, ".mp3")
         try:
             bitrate = "128" if recipe["kind"] == "music" else "96"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -209,6 +210,45 @@ engine::SdlAudio* decoder() {
 }
 
 }  // namespace
+
+bool soundLevels(const std::string& path, SoundLevels& out) {
+  engine::SdlAudio* mixer = decoder();
+  if (!mixer) return false;
+  const engine::SdlAudio::Pcm pcm = mixer->decode(path);
+  if (pcm.samples.empty() || pcm.channels <= 0 || pcm.rate <= 0) return false;
+  const size_t ch = static_cast<size_t>(pcm.channels);
+  const size_t frames = pcm.samples.size() / ch;
+  auto level = [&](size_t f) {
+    int m = 0;
+    for (size_t c = 0; c < ch; ++c) m = std::max(m, std::abs(int(pcm.samples[f * ch + c])));
+    return m / 32768.0;
+  };
+  auto db = [](double v) { return v > 0 ? 20 * std::log10(v) : -200.0; };
+  const double audible = std::pow(10.0, -60 / 20.0);
+  size_t first = frames, last = 0;
+  double peak = 0;
+  for (size_t f = 0; f < frames; ++f) {
+    const double v = level(f);
+    peak = std::max(peak, v);
+    if (v > audible) {
+      first = std::min(first, f);
+      last = f;
+    }
+  }
+  if (first > last) return false;  // silence
+  double sum = 0;
+  for (size_t i = first * ch; i < (last + 1) * ch; ++i) {
+    const double v = pcm.samples[i] / 32768.0;
+    sum += v * v;
+  }
+  double end = 0;
+  const size_t tail = static_cast<size_t>(pcm.rate) * 5 / 1000;
+  for (size_t f = frames > tail ? frames - tail : 0; f < frames; ++f) end = std::max(end, level(f));
+  out.peakDb = db(peak);
+  out.rmsDb = db(std::sqrt(sum / double((last + 1 - first) * ch)));
+  out.endDb = db(end);
+  return true;
+}
 
 std::vector<std::string> checkFile(const std::string& path) {
   std::vector<std::string> problems;

@@ -187,6 +187,36 @@ TEST(Published, EverySoundRecipeHasItsMp3) {
   }
 }
 
+// One loudness for the whole app: every track at the music level and every effect at the effects
+// level (or as loud as the peak ceiling lets it be), and every sound ends in a fade, not a click.
+TEST(Published, EverySoundIsAtItsKindsLevelAndEndsInAFade) {
+  const double kMusic = -18, kEffect = -16, kCeiling = -1;
+  auto sounds = sourcesWith(".sound");
+  auto music = sourcesWith(".beats");
+  sounds.insert(sounds.end(), music.begin(), music.end());
+  ASSERT_FALSE(sounds.empty());
+  for (const Source& s : sounds) {
+    bool isMusic = s.rel.extension() == ".beats", loops = isMusic;
+    std::ifstream recipe(s.path);
+    for (std::string line; std::getline(recipe, line);) {
+      if (line.rfind("kind music", 0) == 0) isMusic = loops = true;
+      if (line == "loop") loops = true;
+    }
+    const fs::path mp3 = destOf(s.area) / fs::path(s.rel).replace_extension(".mp3");
+    assetcheck::SoundLevels l;
+    ASSERT_TRUE(assetcheck::soundLevels(mp3.string(), l)) << mp3;
+    const double target = isMusic ? kMusic : kEffect;
+    // The encoder moves a peak by a dB or so either way.
+    const bool peakLimited = l.peakDb > kCeiling - 2;
+    if (!peakLimited) EXPECT_NEAR(l.rmsDb, target, 1.5) << mp3 << " peak " << l.peakDb;
+    EXPECT_LE(l.peakDb, kCeiling + 0.5) << mp3;
+    // A loop joins its end to its start; the mixer's decoder drops an mp3's last frame, so
+    // only a one-shot's ending is seen as the player hears it.
+    if (!loops)
+      EXPECT_LT(l.endDb, l.peakDb - 26) << mp3 << ": its last 5 ms are over 5 % of its peak";
+  }
+}
+
 // Every sound name a game's code plays is in that game's table, so the check resolves and
 // decodes it through the game's own search paths.
 TEST(Tables, EverySoundTheCodePlaysIsListed) {
