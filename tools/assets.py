@@ -256,7 +256,7 @@ def build_sound(src, out):
         mixed = leveled
         tmp = temp_beside(out, ".mp3")
         try:
-            bitrate = "128" if recipe["kind"] == "music" else "96"
+            bitrate = "128" if recipe["kind"] == "music" else "128"
             run(["lame", "--quiet", "--noreplaygain", "-b", bitrate, mixed, tmp], src)
             replace_atomically(tmp, out)
         finally:

@@ -210,8 +210,8 @@ TEST(Published, EverySoundIsAtItsKindsLevelAndEndsInAFade) {
     const bool peakLimited = l.peakDb > kCeiling - 2;
     if (!peakLimited) EXPECT_NEAR(l.rmsDb, target, 1.5) << mp3 << " peak " << l.peakDb;
     EXPECT_LE(l.peakDb, kCeiling + 0.5) << mp3;
-    // A loop joins its end to its start; the mixer's decoder drops an mp3's last frame, so
-    // only a one-shot's ending is seen as the player hears it.
+    // A one-shot ends in silence after its fade: a phone's decoder that ignores the encoder's
+    // padding cuts the last frame, and must cut only silence. A loop keeps its exact length.
     if (!loops)
       EXPECT_LT(l.endDb, l.peakDb - 26) << mp3 << ": its last 5 ms are over 5 % of its peak";
   }
