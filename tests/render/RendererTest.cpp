@@ -1,4 +1,5 @@
 // Batching, programs and textures on real GL.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -228,6 +229,152 @@ TEST_F(RendererTest, AdditiveDrawsJoinOnlyWhereTheAlphaStaysOne) {
   }
 }
 
+// A draw that joins an earlier batch widens it: a later draw stacked on the joined one then
+// cannot go out in a batch before it. Three pictures lie apart, one each; then the second and
+// the first are drawn on one point, in that order, so the first's colour is on top there.
+TEST_F(RendererTest, JoinedBatchesGrowSoLaterDrawsStayOnTop) {
+  const Color4B colours[3] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255),
+                              Color4B(0, 0, 255, 255)};
+  Texture* t[3] = {gl->solidTexture("s0.png", 8, 8, colours[0]),
+                   gl->solidTexture("s1.png", 8, 8, colours[1]),
+                   gl->solidTexture("s2.png", 8, 8, colours[2])};
+  struct Case {
+    const char* name;
+    int under, over;  // drawn on one point after the three, in this order
+  };
+  const Case cases[] = {
+      {"second then first", 1, 0},
+      {"third then first", 2, 0},
+      {"third then second", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    for (int i = 0; i < 3; ++i) {
+      Sprite* s = Sprite::createWithTexture(t[i]);
+      s->setPosition(40.0f + 60 * i, 40);
+      layer->addChild(s);
+    }
+    for (int i : {c.under, c.over}) {
+      Sprite* s = Sprite::createWithTexture(t[i]);
+      s->setPosition(100, 200);
+      layer->addChild(s);
+    }
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_TRUE(near(gl->at(100, 200), colours[c.over]))
+        << str(gl->at(100, 200)) << " against " << str(colours[c.over]);
+    root->removeChild(layer);
+  }
+}
+
+// What the renderer assumes of the target's alpha decides whether an additive draw may go out
+// under another blend. A first draw under each blend the warm-up knows (and the replacing one)
+// lies under a normal, an additive and a normal sprite; every channel, alpha included, must be
+// what the blends give one after another. A render texture begun without a clear keeps what
+// it held, so an additive draw there must add to its alpha too.
+TEST_F(RendererTest, AdditiveDrawsLeaveTheAlphaTheBlendsGive) {
+  const Color4B straight(200, 60, 20, 100);
+  Texture* t = gl->solidTexture("ab.png", 8, 8, straight);
+  const float a = straight.a / 255.0f;
+  const float src[4] = {std::round(straight.r * a) / 255, std::round(straight.g * a) / 255,
+                        std::round(straight.b * a) / 255, a};
+  // GL's blend, by factor, for a source and destination in [0, 1].
+  auto factor = [](unsigned f, const float* s, const float* d, int ch) -> float {
+    switch (f) {
+      case GL_ZERO:
+        return 0;
+      case GL_ONE:
+        return 1;
+      case GL_SRC_COLOR:
+        return s[ch];
+      case GL_ONE_MINUS_SRC_COLOR:
+        return 1 - s[ch];
+      case GL_SRC_ALPHA:
+        return s[3];
+      case GL_ONE_MINUS_SRC_ALPHA:
+        return 1 - s[3];
+      case GL_DST_ALPHA:
+        return d[3];
+      case GL_ONE_MINUS_DST_ALPHA:
+        return 1 - d[3];
+      default:
+        ADD_FAILURE() << "no such factor " << f;
+        return 0;
+    }
+  };
+  auto blendInto = [&](float* d, const BlendFunc& b) {
+    float out[4];
+    for (int ch = 0; ch < 4; ++ch)
+      out[ch] =
+          std::min(1.0f, src[ch] * factor(b.src, src, d, ch) + d[ch] * factor(b.dst, src, d, ch));
+    std::copy(out, out + 4, d);
+  };
+  auto bytes = [](const float* d) {
+    return Color4B((uint8_t)std::lround(d[0] * 255), (uint8_t)std::lround(d[1] * 255),
+                   (uint8_t)std::lround(d[2] * 255), (uint8_t)std::lround(d[3] * 255));
+  };
+  const BlendFunc stack[3] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                              BlendFunc::ALPHA_PREMULTIPLIED};
+  struct Case {
+    const char* name;
+    BlendFunc first;
+  };
+  const Case cases[] = {
+      {"premultiplied", BlendFunc::ALPHA_PREMULTIPLIED},
+      {"additive", BlendFunc::ADDITIVE},
+      {"straight alpha", BlendFunc::ALPHA_NON_PREMULTIPLIED},
+      {"straight additive", BlendFunc{GL_SRC_ALPHA, GL_ONE}},
+      {"replacing", BlendFunc::DISABLE},
+  };
+  gl->draw(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    Sprite* first = Sprite::createWithTexture(t);
+    first->setBlendFunc(c.first);
+    first->setPosition(100, 100);
+    layer->addChild(first);
+    for (const BlendFunc& b : stack) {
+      Sprite* s = Sprite::createWithTexture(t);
+      s->setBlendFunc(b);
+      s->setPosition(100, 100);
+      layer->addChild(s);
+    }
+    root->addChild(layer);
+    gl->draw(root, Color4F(0, 0, 0.2f, 1));
+    float d[4] = {0, 0, 0.2f, 1};
+    blendInto(d, c.first);
+    for (const BlendFunc& b : stack) blendInto(d, b);
+    EXPECT_TRUE(near(gl->at(100, 100), bytes(d), 2))
+        << str(gl->at(100, 100)) << " against " << str(bytes(d));
+    root->removeChild(layer);
+  }
+
+  // A render texture cleared transparent in one frame, then begun without a clear in the next.
+  SCOPED_TRACE("render texture begun without a clear");
+  RenderTexture* rt = RenderTexture::create(32, 32);
+  ASSERT_NE(rt, nullptr);
+  rt->retain();
+  rt->beginWithClear(Color4F(0, 0, 0, 0));
+  rt->end();
+  gl->draw(root);
+  Node* layer = Node::create();
+  Sprite* s = Sprite::createWithTexture(t);
+  s->setBlendFunc(BlendFunc::ADDITIVE);
+  s->setPosition(16, 16);
+  layer->addChild(s);
+  rt->begin();
+  rt->drawNode(layer);
+  rt->end();
+  float d[4] = {0, 0, 0, 0};
+  blendInto(d, BlendFunc::ADDITIVE);
+  const Color4B got = rt->readPixel(32, 32);
+  EXPECT_TRUE(near(got, bytes(d), 2)) << str(got) << " against " << str(bytes(d));
+  gl->draw(root);
+  rt->release();
+}
+
 // Submissions that cannot change a pixel go nowhere, and a clip that marks nothing flushes
 // nothing, so two sprites of one picture around them go out together; what can change a pixel
 // stays.
@@ -239,6 +386,7 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
     TransparentReplacing,
     OffTarget,
     ScaledToNothing,
+    TransparentCustom,
     EmptyInvertedClip,
     EmptyClip,
     MarkedClip
@@ -255,11 +403,16 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
       {"fully transparent, replacing", TransparentReplacing, 2, false},
       {"outside the target", OffTarget, 1, false},
       {"scaled to nothing on one axis", ScaledToNothing, 1, false},
+      // A custom program may not use the vertex colour at all: it draws.
+      {"fully transparent, custom program", TransparentCustom, 2, true},
       {"inside an inverted clip with an empty stencil", EmptyInvertedClip, 2, true},
       {"inside a clip with an empty stencil", EmptyClip, 1, false},
       // The stencil is drawn too, and the sprites around the clip cannot meet.
       {"inside a clip with a stencil", MarkedClip, 4, true},
   };
+  Program* tint = Program::createWithSource(kVert, kTintFrag, "tint blue");
+  ASSERT_NE(tint, nullptr);
+  tint->setUniform("u_tint", 0, 0, 1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Node* layer = Node::create();
@@ -270,7 +423,10 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
     mid->setScale(4);  // 16 points
     if (c.middle == ScaledToNothing) mid->setScaleY(0);
     mid->setPosition(c.middle == OffTarget ? 400 : 200, 100);
-    if (c.middle == Transparent || c.middle == TransparentReplacing) mid->setOpacity(0);
+    if (c.middle == Transparent || c.middle == TransparentReplacing ||
+        c.middle == TransparentCustom)
+      mid->setOpacity(0);
+    if (c.middle == TransparentCustom) mid->setProgram(tint);
     if (c.middle == TransparentReplacing) mid->setBlendFunc(BlendFunc::DISABLE);
     if (c.middle == EmptyInvertedClip || c.middle == EmptyClip || c.middle == MarkedClip) {
       Node* stencil = Node::create();
