@@ -10,6 +10,7 @@ PKGS=(
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
   default-jdk-headless xvfb xauth
   clang libclang-rt-14-dev
+  android-libnativehelper-dev android-liblog-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
@@ -21,6 +22,6 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   echo "installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get -o DPkg::Lock::Timeout=300 update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

@@ -23,12 +23,19 @@ Receiver& receiver() {
   return r;
 }
 
+// AttachCurrentThread's first parameter: JNIEnv** in Android's jni.h, void** in the JDK's.
+struct EnvOut {
+  JNIEnv** env;
+  operator JNIEnv**() const { return env; }
+  operator void**() const { return reinterpret_cast<void**>(env); }
+};
+
 // The env of this thread, attaching it when the JVM does not know it yet.
 JNIEnv* currentEnv(JavaVM* vm) {
   JNIEnv* env = nullptr;
   jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
   if (rc == JNI_EDETACHED) {
-    if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+    if (vm->AttachCurrentThread(EnvOut{&env}, nullptr) != JNI_OK) return nullptr;
     // Attached threads stay attached; detach when the thread ends.
     static thread_local struct Detacher {
       JavaVM* vm;
