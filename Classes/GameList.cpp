@@ -70,11 +70,6 @@ bool GameList::open(const std::string& name) {
 }
 
 bool GameList::open(const GameEntry& game) {
-  if (!game.firstScene) {
-    ELOG_WARN(kTag, "game \"%s\" is not in the library yet; staying on the %s title",
-              game.name.c_str(), kStartGame);
-    return false;
-  }
   // The start-up already runs the start game's first scene.
   if (game.name == kStartGame) return true;
 
@@ -85,7 +80,7 @@ bool GameList::open(const GameEntry& game) {
   paths.insert(paths.end(), before.begin(), before.end());
   files.setSearchPaths(paths);
 
-  Scene* scene = game.firstScene();
+  Scene* scene = game.firstScene ? game.firstScene() : nullptr;
   if (!scene) {
     files.setSearchPaths(before);
     ELOG_ERROR(kTag, "game \"%s\" made no first scene; staying on the %s title", game.name.c_str(),

@@ -1,6 +1,6 @@
 #pragma once
 // The games the app can open at launch (the host's --game), by name: each game's first scene and
-// the asset folders it searches ahead of "publish". A game joins by filling in its row.
+// the asset folders it searches ahead of "publish".
 #include <string>
 #include <vector>
 
@@ -8,7 +8,7 @@
 
 struct GameEntry {
   std::string name;
-  // The game's first scene; null while the game is not in the library.
+  // Makes the game's first scene.
   engine::Scene* (*firstScene)() = nullptr;
   // Folders under "publish" searched ahead of it, in order (empty for the Hover game).
   std::vector<std::string> folders;
@@ -26,8 +26,8 @@ class GameList {
   static std::vector<std::string> searchPaths(const GameEntry& game);
 
   // After the launch, before the first frame: puts the game's folders ahead of the search paths
-  // and replaces the running scene with the game's first scene. An unknown game, or one not in
-  // the library yet, is logged and changes nothing. True when the game is the one running.
+  // and replaces the running scene with the game's first scene. An unknown game, or one that
+  // makes no first scene, is logged and changes nothing. True when the game is the one running.
   static bool open(const std::string& name);
   static bool open(const GameEntry& game);
 

@@ -6,13 +6,10 @@
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 #include "engine/schedule/Scheduler.h"
-#if __has_include("engine/files/FileSystem.h")
-#include "engine/files/FileSystem.h"
-#define ENGINE_PARTICLES_HAVE_FILES 1
-#endif
 
 namespace engine {
 
@@ -21,9 +18,7 @@ const char* const kTag = "particles";
 const char* const kDotKey = "engine:soft-dot";
 // The same dot as a published picture (the asset build's "softdot" step): where the search
 // paths find it, it lies on the game's sheet, so particles batch with the game's pictures.
-#ifdef ENGINE_PARTICLES_HAVE_FILES
 const char* const kDotPicture = "particle_dot.png";
-#endif
 uint32_t defaultSeed = 1;
 
 // Reads one key; a key of the wrong kind is logged and leaves out unchanged.
@@ -291,7 +286,6 @@ ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dict,
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-#ifdef ENGINE_PARTICLES_HAVE_FILES
   Value v = FileSystem::instance().readPlist(plistFile);
   if (v.isNull()) {
     ELOG_ERROR(kTag, "particle file missing or unreadable: %s", plistFile.c_str());
@@ -302,10 +296,6 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return nullptr;
   }
   return createWithDictionary(v.asValueMap(), plistFile);
-#else
-  ELOG_ERROR(kTag, "no file system to read %s", plistFile.c_str());
-  return nullptr;
-#endif
 }
 
 void ParticleSystem::setConfig(const ParticleConfig& c) {
@@ -356,10 +346,8 @@ Texture* ParticleSystem::getTexture() {
       if (!texture)
         ELOG_ERROR(kTag, "particle texture missing: %s; soft dot used", config.texture.c_str());
     }
-#ifdef ENGINE_PARTICLES_HAVE_FILES
     if (!texture && FileSystem::instance().exists(kDotPicture))
       texture = TextureCache::instance().addImage(kDotPicture);
-#endif
     if (!texture) texture = softDot();
   }
   return texture.get();

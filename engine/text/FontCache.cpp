@@ -6,12 +6,9 @@
 #include <sys/stat.h>
 
 #include "engine/base/Log.h"
+#include "engine/files/FileSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#if __has_include("engine/files/FileSystem.h")
-#include "engine/files/FileSystem.h"
-#define ENGINE_TEXT_HAS_FILES 1
-#endif
 
 namespace engine {
 
@@ -24,12 +21,8 @@ bool onDisk(const std::string& path) {
 }
 
 bool plainFileExists(const std::string& path) {
-#ifdef ENGINE_TEXT_HAS_FILES
   // Through the file sources, so fonts inside a mounted archive count.
   return !path.empty() && FileSystem::instance().isFile(path);
-#else
-  return onDisk(path);
-#endif
 }
 
 // Rasterized in every new atlas.
@@ -73,10 +66,8 @@ FT_Library FontCache::library() {
 
 std::string FontCache::resolve(const std::string& name) const {
   if (name.empty()) return "";
-#ifdef ENGINE_TEXT_HAS_FILES
   std::string full = FileSystem::instance().fullPathFor(name);
   if (!full.empty() && plainFileExists(full)) return full;
-#endif
   return plainFileExists(name) ? name : "";
 }
 
@@ -89,7 +80,6 @@ std::shared_ptr<const FontFile> FontCache::fontFile(const std::string& name) {
   auto it = files.find(path);
   if (it != files.end()) return it->second;
   std::shared_ptr<const FontFile> file;
-#ifdef ENGINE_TEXT_HAS_FILES
   if (!onDisk(path)) {
     // Inside an archive: no file to map, so its bytes are read once and kept.
     std::string bytes;
@@ -98,7 +88,6 @@ std::shared_ptr<const FontFile> FontCache::fontFile(const std::string& name) {
     else
       ELOG_ERROR(kTag, "font file unreadable or empty: %s", path.c_str());
   }
-#endif
   if (!file && onDisk(path)) file = FontFile::open(path);
   if (file) files[path] = file;
   return file;

@@ -108,11 +108,11 @@ TEST_F(GameOpen, AGameThatCannotOpenLeavesTheTitle) {
   };
   const std::vector<Row> rows = {
       {"unknown", [] { return GameList::open("nosuch"); }, "unknown game \"nosuch\""},
-      {"not built",
+      {"no scene maker",
        [] {
          return GameList::open(GameEntry{"later", nullptr, {"later"}});
        },
-       "game \"later\" is not in the library yet"},
+       "game \"later\" made no first scene"},
       {"no scene",
        [] {
          return GameList::open(GameEntry{"empty", &noScene, {"prism"}});

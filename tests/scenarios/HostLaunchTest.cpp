@@ -130,18 +130,6 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
       // Headless with neither --frames nor a script: the run ends by itself.
       {"no frames", {}, "", "", {kShowBanner}, {}, Screen::None},
   };
-  // A game still waiting for its first scene, while there is one.
-  for (const GameEntry& g : GameList::games())
-    if (!g.firstScene) {
-      cases.push_back({"not built",
-                       {"--frames", "3", "--game", g.name},
-                       shot.c_str(),
-                       "",
-                       {kShowBanner},
-                       {"game \"" + g.name + "\" is not in the library yet"},
-                       Screen::Title});
-      break;
-    }
   std::vector<Color4B> sky;
   for (double r : {0.0, 0.5, 0.9}) sky.push_back(HoverBackdrop::colorFor(r));
   const Color4B demoFill(28, 32, 48, 255);
