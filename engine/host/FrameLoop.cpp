@@ -27,7 +27,8 @@ void FrameLoop::open(uint32_t framebuffer, int w, int h) {
     r->clear(Color4F(0, 0, 0, 1));
     if (scene) scene->visit(r, AffineTransform::IDENTITY, true);
     if (black > 0) r->drawFullScreen(Color4B(0, 0, 0, (uint8_t)std::lround(black * 255)));
-    if (st.isStatsShown()) stats.draw(r, r->getDrawCalls());
+    // The frame being drawn is not counted yet: show the last whole one's calls.
+    if (st.isStatsShown()) stats.draw(r, r->getLastFrameStats().drawCalls);
     r->endFrame();
   });
   opened = true;

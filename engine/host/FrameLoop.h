@@ -31,6 +31,8 @@ class FrameLoop {
   // Drops the scenes and the renderer while the context is still current.
   void close();
 
+  const StatsDisplay& getStatsDisplay() const { return stats; }
+
   static constexpr float kDesignWidth = 320, kDesignHeight = 480, kContentScale = 2;
 
  private:

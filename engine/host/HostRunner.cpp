@@ -106,6 +106,7 @@ int HostRunner::run(App& app) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  bool shotsWritten = true;
   for (int frame = 1; opts.frames < 0 || frame <= opts.frames; ++frame) {
     if (!host->pollEvents(events)) break;
     std::vector<InputEvent> now = script.eventsAt(frame);
@@ -120,7 +121,7 @@ int HostRunner::run(App& app) {
     simTime += dt;
     loop.frame(dt);
     for (const InputEvent& e : now)
-      if (e.kind == InputEvent::Kind::Shot) shot(e.text);
+      if (e.kind == InputEvent::Kind::Shot && !shot(e.text)) shotsWritten = false;
     if (stage.isLoopRunning() || headless) {
       host->present();
     } else {
@@ -140,7 +141,7 @@ int HostRunner::run(App& app) {
   host->close();
   Settings::instance().close();
   if (opts.hasClock) Device::setClock(nullptr);
-  return 0;
+  return shotsWritten ? 0 : 1;
 }
 
 void HostRunner::apply(const InputEvent& e) {
@@ -183,14 +184,19 @@ void HostRunner::apply(const InputEvent& e) {
   }
 }
 
-void HostRunner::shot(const std::string& name) {
+bool HostRunner::shot(const std::string& name) {
   Renderer* r = Renderer::instance();
   int w = r->getFramePixelsWide(), h = r->getFramePixelsHigh();
   std::vector<uint8_t> px = Image::flipRows(r->readFrame(), w, h);
   // The frame is opaque; keep the file so too.
   for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   std::string path = opts.outDir + "/" + name;
-  if (Image::save(path, px.data(), w, h)) ELOG("host", "screenshot %s", path.c_str());
+  if (!Image::save(path, px.data(), w, h)) {
+    ELOG_ERROR("host", "screenshot %s not written: the run fails", path.c_str());
+    return false;
+  }
+  ELOG("host", "screenshot %s", path.c_str());
+  return true;
 }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ class HostRunner {
 
  private:
   void apply(const InputEvent& e);
-  void shot(const std::string& name);
+  bool shot(const std::string& name);
   HostOptions opts;
   HostHooks hostHooks;
   std::string title = "arcade";

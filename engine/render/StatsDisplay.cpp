@@ -66,6 +66,7 @@ std::string StatsDisplay::text(unsigned drawCalls) const {
 }
 
 void StatsDisplay::draw(Renderer* r, unsigned drawCalls) {
+  shown = drawCalls;
   const Rect& world = r->getWorldRect();
   const float cell = 2;  // points per glyph pixel
   std::string t = text(drawCalls);

@@ -16,8 +16,11 @@ class StatsDisplay {
   void draw(Renderer* renderer, unsigned drawCalls);
   // The lines as drawn (for tests and logs).
   std::string text(unsigned drawCalls) const;
+  // The draw calls shown by the latest draw.
+  unsigned getShownDrawCalls() const { return shown; }
 
  private:
+  unsigned shown = 0;
   float fps = 0;
   float accumulated = 0;
   int frames = 0;

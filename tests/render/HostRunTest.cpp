@@ -5,14 +5,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/host/DemoApp.h"
+#include "engine/host/FrameLoop.h"
+#include "engine/host/Host.h"
 #include "engine/host/HostRunner.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
@@ -122,6 +126,33 @@ TEST(HostRun, MissingScriptFailsCleanly) {
   EXPECT_EQ(runner.run(app), 1);
 }
 
+// A screenshot the script asks for and that cannot be written fails the run, with a line;
+// the frames after it still run.
+TEST(HostRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  const std::string script = dir.path + "/in.txt";
+  FILE* f = fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs("1 shot no-such-folder/s.png\n2 shot ok.png\n", f);
+  fclose(f);
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(o.parse({"--headless", "--frames", "3", "--input", script, "--out", dir.path}, err));
+  std::vector<std::string> logged;
+  LogSink old =
+      setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  HostRunner runner(o);
+  DemoApp app;
+  const int status = runner.run(app);
+  setLogSink(old);
+  EXPECT_EQ(status, 1);
+  bool said = false;
+  for (const auto& l : logged)
+    said |= l.find("no-such-folder/s.png not written") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_EQ(access((dir.path + "/ok.png").c_str(), F_OK), 0);
+}
+
 // A surface larger than GL takes is refused before GL is asked for it: exit status 2, logged.
 TEST(HostRun, SurfaceLargerThanGLTakesIsRefused) {
   for (const char* size : {"1000000000x1000000000", "640x1000000000", "100000x64"}) {
@@ -175,4 +206,25 @@ TEST(HostRun, StatisticsOnlyWhenSwitchedOn) {
     else
       EXPECT_EQ(white, 0);
   }
+}
+
+// The corner shows what the whole last frame cost, overlay included, not the calls counted so
+// far in the frame being drawn.
+TEST(HostRun, StatisticsShowTheDrawCallsOfTheFrameBefore) {
+  std::unique_ptr<Host> host = Host::createHeadless();
+  ASSERT_TRUE(host->open(640, 960, "stats"));
+  FrameLoop loop;
+  loop.open(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());
+  DemoApp app;
+  ASSERT_TRUE(loop.launch(app));
+  Stage::instance().setStatsShown(true);
+  loop.frame(1.0f / 60);
+  for (int i = 0; i < 3; ++i) {
+    const unsigned before = Renderer::instance()->getLastFrameStats().drawCalls;
+    loop.frame(1.0f / 60);
+    EXPECT_GT(before, 1u);
+    EXPECT_EQ(loop.getStatsDisplay().getShownDrawCalls(), before) << "frame " << i + 2;
+  }
+  loop.close();
+  host->close();
 }
