@@ -1,6 +1,7 @@
 #include "AppChoice.h"
 
 #include "AppDelegate.h"
+#include "GameList.h"
 #include "engine/archive/AssetSource.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/sdl/SdlAudio.h"
@@ -46,6 +47,18 @@ void startAudio() {
 }
 
 }  // namespace
+
+std::string gameNames() {
+  std::string names;
+  for (const GameEntry& g : GameList::games()) names += (names.empty() ? "" : ", ") + g.name;
+  return names;
+}
+
+bool checkGame(const engine::HostOptions& options, std::string& error) {
+  if (options.demo || options.game.empty() || GameList::find(options.game)) return true;
+  error = "unknown game \"" + options.game + "\"; the games: " + gameNames();
+  return false;
+}
 
 std::unique_ptr<engine::App> makeApp(const engine::HostOptions& options) {
   if (options.demo) {

@@ -14,7 +14,12 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     fputs(engine::HostOptions::usage().c_str(), stdout);
+    printf("games: %s\n", gameNames().c_str());
     return 0;
+  }
+  if (!checkGame(options, error)) {
+    fprintf(stderr, "arcade: %s\n", error.c_str());
+    return 2;
   }
   engine::HostRunner runner(options);
   installHooks(runner);

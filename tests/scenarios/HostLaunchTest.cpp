@@ -86,6 +86,7 @@ struct Case {
   std::vector<std::string> envelopes;  // the whole bridge log
   std::vector<std::string> logged;     // lines the host's output must hold
   Screen screen;                       // what "s.png" shows
+  int status = 0;
 };
 
 }  // namespace
@@ -104,13 +105,25 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
        {kShowBanner},
        {},
        Screen::Title},
+      // A name that is no game: refused before anything runs, with the games to choose from.
       {"unknown",
        {"--frames", "3", "--game", "nosuch"},
        shot.c_str(),
        "",
-       {kShowBanner},
-       {"unknown game \"nosuch\""},
-       Screen::Title},
+       {},
+       {"unknown game \"nosuch\"; the games: hover, prism, tuber, circle, nebula, corsair, "
+        "endure, pinpoint, dodgerings, hoops, tightrope"},
+       Screen::None,
+       2},
+      {"help",
+       {"--help"},
+       "",
+       "",
+       {},
+       {"--game NAME",
+        "games: hover, prism, tuber, circle, nebula, corsair, endure, pinpoint, "
+        "dodgerings, hoops, tightrope"},
+       Screen::None},
       {"demo",
        {"--frames", "4", "--demo"},
        "2 shot s.png\n3 tap 40 300\n",
@@ -138,7 +151,7 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
     SCOPED_TRACE(c.name);
     const std::string dir = std::string(SCENARIO_OUT) + "/launch-" + c.name;
     const HostRun run = runArcade(dir, c.args, c.script, c.replies);
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status, c.status) << run.output;
     EXPECT_EQ(run.envelopes, c.envelopes) << run.output;
     for (const std::string& line : c.logged)
       EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
