@@ -8,7 +8,7 @@ PKGS=(
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
-  default-jdk-headless xvfb xauth
+  default-jdk-headless xvfb xauth openbox
   clang libclang-rt-14-dev
   android-libnativehelper-dev android-liblog-dev
 )

@@ -153,6 +153,34 @@ TEST(HostRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(access((dir.path + "/ok.png").c_str(), F_OK), 0);
 }
 
+// A display named but not answering: SDL would open an unseen window and run for ever. The run
+// says so and goes on headless, ending after its frames.
+TEST(HostRun, ADisplayThatDoesNotAnswerRunsHeadlessAndEnds) {
+  TempDir dir;
+  const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  setenv("DISPLAY", ":253", 1);  // no server there
+  unsetenv("SDL_VIDEODRIVER");
+  HostOptions o;
+  std::string err;
+  ASSERT_TRUE(o.parse({"--out", dir.path}, err));
+  std::vector<std::string> logged;
+  LogSink old =
+      setLogSink([&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+  HostRunner runner(o);
+  CountingApp app;
+  const int status = runner.run(app);
+  setLogSink(old);
+  if (display.empty())
+    unsetenv("DISPLAY");
+  else
+    setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(status, 0);
+  std::string all;
+  for (const auto& l : logged) all += l + "\n";
+  EXPECT_NE(all.find("no display answers (DISPLAY=:253)"), std::string::npos) << all;
+  EXPECT_NE(all.find("running headless"), std::string::npos) << all;
+}
+
 // A surface larger than GL takes is refused before GL is asked for it: exit status 2, logged.
 TEST(HostRun, SurfaceLargerThanGLTakesIsRefused) {
   for (const char* size : {"1000000000x1000000000", "640x1000000000", "100000x64"}) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/host/WindowFit.h"
@@ -18,6 +19,17 @@ bool SdlHost::open(int w, int h, const std::string& title) {
     return false;
   }
   videoInited = true;
+  // With no display that answers, SDL falls back to a driver that shows nothing: a window there
+  // would run unseen for ever. Unless that driver was asked for, there is no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
+      !(asked && !strcmp(asked, driver))) {
+    const char* display = SDL_getenv("DISPLAY");
+    ELOG_ERROR("host", "sdl: no display answers (DISPLAY=%s): no window", display ? display : "");
+    close();
+    return false;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -36,17 +48,13 @@ bool SdlHost::open(int w, int h, const std::string& title) {
     close();
     return false;
   }
-  if (windowScale <= 0 && room.w > 0) {
-    // The title bar and borders take room too; once they are known, fit again inside.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
-        (fit.width + left + right > room.w || fit.height + top + bottom > room.h)) {
-      fit = WindowFit::size(w, h, room.w - left - right, room.h - top - bottom, 0);
-      SDL_SetWindowSize(window, fit.width, fit.height);
-    }
-    SDL_SetWindowPosition(window, room.x + left + (room.w - left - right - fit.width) / 2,
-                          room.y + top + (room.h - top - bottom - fit.height) / 2);
-  }
+  surfaceW = w;
+  surfaceH = h;
+  roomX = room.x;
+  roomY = room.y;
+  roomW = room.w;
+  roomH = room.h;
+  fitInsideFrame();
   if (fit.scale != 1)
     ELOG("host", "sdl: a %dx%d surface in a %dx%d window (scale %.3g; screen room %dx%d)", w, h,
          fit.width, fit.height, fit.scale, room.w, room.h);
@@ -66,7 +74,31 @@ bool SdlHost::open(int w, int h, const std::string& title) {
   return true;
 }
 
+// The title bar and borders take room too. A window manager reports them only once it has
+// framed the window, often after it is shown: fit again inside the room once they are known.
+void SdlHost::fitInsideFrame() {
+  if (frameFitted || windowScale > 0 || roomW <= 0 || !window) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0) return;  // not framed (yet)
+  frameFitted = true;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if (ww + left + right > roomW || wh + top + bottom > roomH) {
+    const WindowFit::Result fit =
+        WindowFit::size(surfaceW, surfaceH, roomW - left - right, roomH - top - bottom, 0);
+    SDL_SetWindowSize(window, fit.width, fit.height);
+    ww = fit.width;
+    wh = fit.height;
+    ELOG("host", "sdl: refitted to %dx%d inside a %d+%d+%d+%d frame", ww, wh, top, left, bottom,
+         right);
+  }
+  SDL_SetWindowPosition(window, roomX + left + (roomW - left - right - ww) / 2,
+                        roomY + top + (roomH - top - bottom - wh) / 2);
+}
+
 void SdlHost::close() {
+  frameFitted = false;
   if (context) SDL_GL_DeleteContext((SDL_GLContext)context);
   context = nullptr;
   if (window) SDL_DestroyWindow(window);
@@ -110,6 +142,7 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
         if (e.key.keysym.sym == SDLK_ESCAPE) alive = false;
         break;
       case SDL_WINDOWEVENT:
+        fitInsideFrame();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GL_GetDrawableSize(window, &width, &height);
           if (sink.resized) sink.resized(width, height);

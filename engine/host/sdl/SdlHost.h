@@ -23,7 +23,11 @@ class SdlHost : public Host {
   void setWindowScale(float s) override { windowScale = s; }
 
  private:
+  void fitInsideFrame();
   SDL_Window* window = nullptr;
+  int surfaceW = 0, surfaceH = 0;
+  int roomX = 0, roomY = 0, roomW = 0, roomH = 0;
+  bool frameFitted = false;
   void* context = nullptr;
   int width = 0, height = 0;
   bool mouseDown = false;

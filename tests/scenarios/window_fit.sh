@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# arcade in a window on a 1280x1024 screen under a window manager that frames it: once the
+# frame is known, the window with its title bar fits the screen.
+set -euo pipefail
+arcade="$1"
+out="$2"
+rm -rf "$out" && mkdir -p "$out"
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+xvfb=$!
+trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+wm=0
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+DISPLAY="$display" openbox >"$out/wm.txt" 2>&1 &
+wm=$!
+sleep 1
+DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 60 "$arcade" --frames 90 --out "$out" \
+  >"$out/host.txt" 2>&1
+line=$(grep -o 'refitted to [0-9]*x[0-9]* inside a [0-9+]* frame' "$out/host.txt" || true)
+if [ -z "$line" ]; then
+  echo "no refit once framed:"; cat "$out/host.txt"; exit 1
+fi
+read -r h top bottom < <(echo "$line" | sed -E 's/refitted to [0-9]+x([0-9]+) inside a ([0-9]+)\+[0-9]+\+([0-9]+)\+[0-9]+ frame/\1 \2 \3/')
+echo "$line"
+if [ $((h + top + bottom)) -gt 1024 ]; then
+  echo "the framed window is $((h + top + bottom)) px high on a 1024 px screen"; exit 1
+fi
