@@ -4,6 +4,7 @@
 #include "Shared/GameShare.h"
 #include "Shared/MemberHandler.h"
 #include "Shared/Messages.h"
+#include "Shared/PrintfFormat.h"
 #include "Shared/QMHelper.h"
 #include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
@@ -28,7 +29,7 @@ constexpr const char* kShareSentence = "Oh my GOD!I get %d pts in #CorsairRaid# 
 
 // True when the format takes exactly one int (a translation must not ask for more, nor for a
 // string: the share text would read past its argument).
-bool takesOneInt(const std::string& fmt) { return GameShare::conversionsOf(fmt) == "d"; }
+bool takesOneInt(const std::string& fmt) { return PrintfFormat::takes(fmt, "d"); }
 
 }  // namespace
 

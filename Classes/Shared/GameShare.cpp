@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Shared/Messages.h"
+#include "Shared/PrintfFormat.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
@@ -20,23 +21,10 @@ bool GameShare::japanese() { return Device::language().compare(0, 2, "ja") == 0;
 
 bool GameShare::onAndroid() { return Device::platform() == Platform::Android; }
 
-std::string GameShare::conversionsOf(const std::string& fmt) {
-  std::string kinds;
-  for (size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] != '%') continue;
-    if (i + 1 >= fmt.size()) return "?";
-    const char k = fmt[++i];
-    if (k == '%') continue;
-    if (k != 'd' && k != 's') return "?";
-    kinds += k;
-  }
-  return kinds;
-}
-
 std::string GameShare::checkedFormat(const char* tag, const std::string& key,
-                                     const std::string& conversions) {
+                                     const std::string& signature) {
   std::string fmt = QMHelper::getInstance()->localizedString(key);
-  if (conversionsOf(fmt) == conversions) return fmt;
+  if (PrintfFormat::takes(fmt, signature)) return fmt;
   ELOG_ERROR(tag, "Strings.plist: \"%s\" for \"%s\" does not fit its arguments", fmt.c_str(),
              key.c_str());
   return key;

@@ -15,14 +15,12 @@ class GameShare {
   // The engine's target platform is Android.
   static bool onAndroid();
 
-  // The conversions of a printf format ('d' and 's' only, "%%" skipped); "?" when it holds any
-  // other.
-  static std::string conversionsOf(const std::string& fmt);
-  // The localized format for key when its conversions are exactly conversions ("d", "dss",
-  // ...); otherwise the key itself, logged, so a broken translation cannot misread them.
+  // The localized format for key when it reads exactly the arguments of the signature ("d",
+  // "dss", ...: PrintfFormat); otherwise the key itself, logged, so a broken translation cannot
+  // misread them.
   static std::string checkedFormat(const char* tag, const std::string& key,
-                                   const std::string& conversions);
-  // The key's format (conversions "dss") filled with the score, the title and the link.
+                                   const std::string& signature);
+  // The key's format (signature "dss") filled with the score, the title and the link.
   static std::string scoreText(const char* tag, const std::string& key, int score,
                                const std::string& title, const std::string& link);
 

@@ -1,12 +1,12 @@
 #include "Shared/QMHelper.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "Shared/EncrytionUtil.h"
 #include "Shared/Messages.h"
+#include "Shared/PrintfFormat.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/UserEncrytionUtil.h"
 #include "engine/action/Actions.h"
@@ -28,44 +28,6 @@ namespace {
 
 const char* const kTag = "QMHelper";
 const char* const kStringsFile = "Strings.plist";
-
-// The printf conversions of a format, in order, each as its length modifier and conversion
-// ("d", "ld", "s", "*d" for a starred width). "%%" is not a conversion.
-std::vector<std::string> conversionsOf(const std::string& fmt) {
-  std::vector<std::string> out;
-  for (size_t i = 0; i < fmt.size(); ++i) {
-    if (fmt[i] != '%') continue;
-    size_t j = i + 1;
-    if (j < fmt.size() && fmt[j] == '%') {
-      i = j;
-      continue;
-    }
-    std::string conv;
-    while (j < fmt.size() && std::string("-+ #0'").find(fmt[j]) != std::string::npos) ++j;
-    while (j < fmt.size() && (std::isdigit(static_cast<unsigned char>(fmt[j])) || fmt[j] == '*' ||
-                              fmt[j] == '.' || fmt[j] == '$')) {
-      if (fmt[j] == '*') conv += '*';
-      ++j;
-    }
-    while (j < fmt.size() && std::string("hlLqjzt").find(fmt[j]) != std::string::npos) {
-      conv += fmt[j];
-      ++j;
-    }
-    if (j < fmt.size()) {
-      char c = fmt[j];
-      // Conversions that read the same argument kind compare equal.
-      if (c == 'i') c = 'd';
-      if (c == 'X' || c == 'o' || c == 'u' || c == 'x') c = 'u';
-      if (c == 'E' || c == 'G' || c == 'F' || c == 'e' || c == 'g' || c == 'a' || c == 'A') c = 'f';
-      conv += c;
-    } else {
-      conv += '?';  // a dangling '%'
-    }
-    out.push_back(conv);
-    i = j;
-  }
-  return out;
-}
 
 engine::Settings* store() { return &engine::Settings::instance(); }
 
@@ -153,7 +115,7 @@ void QMHelper::loadStrings(const std::string& file) {
         if (t != tr.end() && t->second.getType() == engine::Value::Type::String &&
             !t->second.asString().empty()) {
           // Texts are used as printf formats: a translation must take the same arguments.
-          if (conversionsOf(t->second.asString()) == conversionsOf(key)) {
+          if (PrintfFormat::sameArguments(key, t->second.asString())) {
             text = t->second.asString();
           } else {
             ELOG_WARN(kTag,

@@ -9,6 +9,7 @@
 #include "Shared/GameArt.h"
 #include "Shared/GameShare.h"
 #include "Shared/PauseMenu.h"
+#include "Shared/PrintfFormat.h"
 #include "Shared/VisibleArea.h"
 #include "engine/audio/Audio.h"
 #include "engine/event/EventDispatcher.h"
@@ -22,26 +23,44 @@ using namespace engine;
 
 namespace {
 
-TEST(GameShareFormat, OnlyAFormatOfAnIntAndTwoStringsFillsAScoreText) {
+// One checker for every text used as a format: the share texts, the translations, the labels
+// filled with a number. "fits" is whether the format may be filled with an int and two strings.
+TEST(PrintfFormat, SignaturesAndWhatFitsAScoreText) {
   struct Case {
     const char* format;
-    const char* conversions;
+    const char* signature;
+    bool fits;  // takes(format, "dss")
   } cases[] = {
-      {GameShare::kScoreFormat, "dss"},
-      {"I get %d pts in #%s# Download NOW:%s", "dss"},
-      {"%d%% of #%s#: %s", "dss"},
-      {"100%% %d %s %s", "dss"},
-      {"#%s# %d %s", "sds"},
-      {"%d #%s#", "ds"},
-      {"%d #%s# %s %s", "dsss"},
-      {"%d #%n# %s", "?"},
-      {"%d #%s# %s %", "?"},
-      {"100%", "?"},
-      {"Remaining %d", "d"},
-      {"no conversion", ""},
+      {GameShare::kScoreFormat, "dss", true},
+      {"I get %d pts in #%s# Download NOW:%s", "dss", true},
+      {"%d%% of #%s#: %s", "dss", true},
+      {"100%% %d %s %s", "dss", true},
+      {"%i pts %-8s %.20s", "dss", true},  // flags, widths and precisions read nothing more
+      {"#%s# %d %s", "sds", false},        // the right count, swapped kinds
+      {"%s %s %d", "ssd", false},
+      {"%d #%s#", "ds", false},
+      {"%d #%s# %s %s", "dsss", false},
+      {"%ld #%s# %s", "ldss", false},  // a long read from an int
+      {"%*d #%s# %s", "*dss", false},  // the width is an argument too
+      {"%u #%s# %s", "uss", false},
+      {"%f #%s# %s", "fss", false},
+      {"%c #%s# %s", "css", false},
+      {"%d #%n# %s", "d?s", false},
+      {"%1$d #%2$s# %3$s", "???", false},
+      {"%d #%s# %y", "ds?", false},
+      {"%d #%s# %s %", "dss?", false},
+      {"100%", "?", false},
+      {"Remaining %d", "d", false},
+      {"%x%X%o%e%G%a%p%hhd%zu", "uuufffphhdzu", false},
+      {"no conversion", "", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(GameShare::conversionsOf(c.format), c.conversions) << c.format;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrintfFormat::signature(c.format), c.signature) << c.format;
+    EXPECT_EQ(PrintfFormat::takes(c.format, "dss"), c.fits) << c.format;
+  }
+  // Nothing broken fits, not even a signature naming it.
+  EXPECT_FALSE(PrintfFormat::takes("%d #%n# %s", "d?s"));
+  EXPECT_FALSE(PrintfFormat::takes("100%", "?"));
 }
 
 class GameKit : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Shared/GameShare.h"
 #include "SharedTestSupport.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
@@ -63,6 +64,49 @@ TEST_F(Localization, AMismatchedTranslationIsLoggedByKey) {
   EXPECT_TRUE(log.contains("Best %d of %s"));
   EXPECT_FALSE(log.contains("Score: %d"));
   EXPECT_TRUE(log.contains("without a \"key\""));
+}
+
+// A share text's translation must read the score, the title and the link in that order: one
+// with the right count of conversions but swapped kinds would read the score as a string. It
+// is refused when the texts load, and logged, exactly like one with a wrong count.
+TEST_F(Localization, AShareTextWithSwappedConversionsIsRefusedLikeAWrongCount) {
+  struct Row {
+    const char* translation;
+    bool used;
+  } rows[] = {
+      {"天哪！我得了%d分，就在#%s#！立即下载：%s", true},
+      {"#%s# 天哪！我得了%d分！立即下载：%s", false},  // swapped: an int read as a string
+      {"立即下载：%s #%s# 天哪！我得了%d分", false},
+      {"天哪！我得了%d分，就在#%s#！", false},                 // one short
+      {"天哪！我得了%d分，就在#%s#！立即下载：%s %s", false},  // one more
+  };
+  const std::string path = stage.dataDir() + "share_strings.plist";
+  engine::Device::setLanguage("zh-Hans");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.translation);
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<plist version=\"1.0\"><dict><key>translations</key><array><dict>"
+                           "<key>key</key><string>"
+                        << GameShare::kScoreFormat
+                        << "</string><key>translations</key><dict><key>zh-Hans</key><string>"
+                        << r.translation << "</string></dict></dict></array></dict></plist>\n";
+    LogCapture log;
+    helper->loadStrings(path);
+    const std::string loaded = helper->localizedString(GameShare::kScoreFormat);
+    const std::string english = "Oh my GOD!I get 12 pts in #Title# Download NOW:L";
+    if (r.used) {
+      EXPECT_EQ(loaded, r.translation);
+      EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+      EXPECT_EQ(GameShare::scoreText("kit", GameShare::kScoreFormat, 12, "Title", "L"),
+                "天哪！我得了12分，就在#Title#！立即下载：L");
+      continue;
+    }
+    EXPECT_TRUE(log.contains(std::string("the zh-Hans text of \"") + GameShare::kScoreFormat +
+                             "\" has other conversions than its key; the key is used"));
+    // Filling a format that was let through would read the score as a string.
+    ASSERT_EQ(loaded, GameShare::kScoreFormat) << "a broken translation was kept";
+    EXPECT_EQ(GameShare::scoreText("kit", GameShare::kScoreFormat, 12, "Title", "L"), english);
+  }
 }
 
 TEST_F(Localization, MissingFileOrArrayLeavesEverythingInEnglish) {
