@@ -1,8 +1,5 @@
 #include "DodgeRings/DodgeRingsPatternText.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "engine/base/Log.h"
 
 using namespace engine;
@@ -12,18 +9,6 @@ namespace {
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
-
-bool DodgeRingsPatternText::parsePoint(const std::string& piece, Vec2& out) {
-  float x = 0, y = 0;
-  char close = 0;
-  int used = 0;
-  if (std::sscanf(piece.c_str(), " { %f , %f %c%n", &x, &y, &close, &used) != 3 || close != '}')
-    return false;
-  if (!blank(piece.substr(static_cast<size_t>(used)))) return false;
-  if (!std::isfinite(x) || !std::isfinite(y)) return false;
-  out = Vec2(x, y);
-  return true;
-}
 
 std::vector<Vec2> DodgeRingsPatternText::points(const std::string& text) {
   std::vector<Vec2> result;

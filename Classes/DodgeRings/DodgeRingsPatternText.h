@@ -12,8 +12,6 @@ class DodgeRingsPatternText {
   // The points in order. A piece that is not a point is logged with the pattern text and
   // skipped; empty pieces (";;", a trailing ';') are skipped quietly.
   static std::vector<engine::Vec2> points(const std::string& text);
-  // One "{x,y}" point with nothing else around it but white space; false when it is not one.
-  static bool parsePoint(const std::string& piece, engine::Vec2& out);
   // Where a ring of the box point stands in its 640 x 640 pattern node: the box doubled and
   // its y axis turned upward.
   static engine::Vec2 nodePosition(const engine::Vec2& boxPoint);

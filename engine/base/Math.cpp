@@ -1,6 +1,7 @@
 #include "engine/base/Math.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 
@@ -17,6 +18,20 @@ const Vec2 Vec2::ANCHOR_MIDDLE_BOTTOM{0.5f, 0};
 const Size Size::ZERO{0, 0};
 const Rect Rect::ZERO{0, 0, 0, 0};
 const AffineTransform AffineTransform::IDENTITY{};
+
+bool parsePoint(const std::string& text, Vec2& out) {
+  float x = 0, y = 0;
+  char close = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), " { %f , %f %c%n", &x, &y, &close, &used) != 3 || close != '}')
+    return false;
+  // The text may hold a NUL that sscanf stopped at: it is not white space.
+  if (text.find_first_not_of(" \t\r\n", static_cast<size_t>(used)) != std::string::npos)
+    return false;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  out = Vec2(x, y);
+  return true;
+}
 
 Rect Rect::unionWithRect(const Rect& r) const {
   float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());

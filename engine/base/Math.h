@@ -1,6 +1,7 @@
 #pragma once
 // 2D math: vectors, sizes, rectangles and the affine transform.
 #include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -143,5 +144,10 @@ struct AffineTransform {
   bool isIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
   static const AffineTransform IDENTITY;
 };
+
+// A point written "{x,y}": two finite numbers in braces, white space allowed around each part
+// and nothing else. False, with out untouched, for anything else. Every "{x,y}" of plists,
+// particle files and ring patterns is read with it.
+bool parsePoint(const std::string& text, Vec2& out);
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
 
 #include "engine/base/Log.h"
@@ -90,12 +89,7 @@ struct Reader {
     const Value* v = find(key);
     if (!v) return;
     if (v->getType() == Value::Type::String) {
-      float x, y;
-      char end;
-      if (std::sscanf(v->asString().c_str(), " { %f , %f %c", &x, &y, &end) == 3 && end == '}') {
-        out = Vec2(x, y);
-        return;
-      }
+      if (parsePoint(v->asString(), out)) return;
     } else if (v->getType() == Value::Type::Vector) {
       const ValueVector& a = v->asValueVector();
       if (a.size() == 2 && a[0].isNumber() && a[1].isNumber()) {

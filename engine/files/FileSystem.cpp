@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -220,13 +219,8 @@ Value FileSystem::readPlistData(const std::string& bytes, const std::string& sou
 }
 
 Vec2 FileSystem::pointFromString(const std::string& text) {
-  float x = 0, y = 0;
-  char close = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), " { %f , %f %c %n", &x, &y, &close, &used) >= 3 && close == '}' &&
-      text.find_first_not_of(" \t\r\n", static_cast<size_t>(used)) == std::string::npos) {
-    return Vec2(x, y);
-  }
+  Vec2 p;
+  if (parsePoint(text, p)) return p;
   ELOG_WARN(kTag, "not a point: \"%s\"", text.c_str());
   return Vec2::ZERO;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/PointTexts.h"
 #include "engine/base/Math.h"
 
 using namespace engine;
@@ -47,4 +48,16 @@ TEST(AffineTransform, ClockwiseRotationScaleAndInverse) {
   EXPECT_NEAR(back.y, 1, 1e-5);
   Rect box = AffineTransform::IDENTITY.rotatedClockwise(45).applyToRect({0, 0, 2, 2});
   EXPECT_NEAR(box.size.width, 2 * std::sqrt(2.0f), 1e-5);
+}
+
+TEST(ParsePoint, ReadsBracedFinitePointsAndNothingElse) {
+  for (const PointText& c : kPointTexts) {
+    Vec2 p(-7, -7);
+    EXPECT_EQ(parsePoint(c.text, p), c.ok) << c.text;
+    EXPECT_EQ(p, c.ok ? Vec2(c.x, c.y) : Vec2(-7, -7)) << c.text;
+  }
+  // A NUL is not white space, wherever sscanf stops.
+  Vec2 p;
+  EXPECT_FALSE(parsePoint(std::string("{1,2}\0", 6), p));
+  EXPECT_FALSE(parsePoint(std::string("{1,2\0}", 6), p));
 }

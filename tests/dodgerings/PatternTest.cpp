@@ -4,6 +4,7 @@
 
 #include "DodgeGame.h"
 #include "DodgeRings/DodgeRingsPatternText.h"
+#include "base/PointTexts.h"
 
 using namespace engine;
 
@@ -32,6 +33,14 @@ TEST(PatternText, PointsAreReadInOrderAndAnythingElseIsSkipped) {
                 {{320, 320}, {640, 0}},
                 {{80, 240}, {160, 160}}};
   for (const Place& p : places) EXPECT_EQ(DodgeRingsPatternText::nodePosition(p.box), p.node);
+}
+
+// A pattern's points are read as every other reader reads them.
+TEST(PatternText, APieceIsReadAsEveryReaderReadsAPoint) {
+  for (const PointText& c : kPointTexts) {
+    const std::vector<Vec2> want = c.ok ? std::vector<Vec2>{Vec2(c.x, c.y)} : std::vector<Vec2>{};
+    EXPECT_EQ(DodgeRingsPatternText::points(c.text), want) << c.text;
+  }
 }
 
 TEST_F(DodgeGame, RingsStandAtTheirPointsInOneLightColourEachAndThePatternTurns) {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "TempFolder.h"
+#include "base/PointTexts.h"
 #include "engine/files/FileSystem.h"
 
 using engine::FileSystem;
@@ -124,6 +125,18 @@ TEST(PointFromString, ParsesPointsAndRejectsTheRest) {
     EXPECT_FLOAT_EQ(p.x, c.x) << c.text;
     EXPECT_FLOAT_EQ(p.y, c.y) << c.text;
     EXPECT_EQ(log.has({std::string("\"") + c.text + "\""}), !c.ok) << c.text << "\n" << log.all();
+  }
+}
+
+// The points of plists are read as every other reader reads them; a text that is none is
+// logged and reads as the origin.
+TEST(PointFromString, ReadsWhatParsePointReads) {
+  for (const PointText& c : kPointTexts) {
+    LogCapture log;
+    EXPECT_EQ(FileSystem::pointFromString(c.text),
+              c.ok ? engine::Vec2(c.x, c.y) : engine::Vec2::ZERO)
+        << c.text;
+    EXPECT_EQ(log.has({std::string("not a point: \"") + c.text + "\""}), !c.ok) << c.text;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GLTestStage.h"
+#include "base/PointTexts.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ParticleSystem.h"
@@ -603,4 +604,23 @@ TEST(ParticleFile, HugeCapacityRunsWithinTheBound) {
     EXPECT_EQ(p->getConfig().capacity, ParticleSystem::kMaxCapacity);
   }
   AutoreleasePool::instance().drain();
+}
+
+// A particle file's points are read as every other reader reads them; what is not one is logged
+// by key and the default stays.
+TEST(ParticleFile, PointsAreReadAsEveryReaderReadsThem) {
+  for (const PointText& c : kPointTexts) {
+    std::vector<std::string> logged;
+    LogSink old = setLogSink(
+        [&](LogLevel, const std::string&, const std::string& t) { logged.push_back(t); });
+    ParticleConfig got =
+        ParticleSystem::configFromDictionary({{"source", Value(c.text)}}, "points.plist");
+    setLogSink(old);
+    EXPECT_EQ(got.sourcePosition, c.ok ? Vec2(c.x, c.y) : ParticleConfig().sourcePosition)
+        << c.text;
+    ASSERT_EQ(logged.size(), c.ok ? 0u : 1u) << c.text;
+    if (!c.ok) {
+      EXPECT_NE(logged[0].find("\"source\""), std::string::npos) << logged[0];
+    }
+  }
 }
