@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh [--time SECONDS] [--runs N] [--parallel] [TARGET...]
 #
-# Targets: bridge_replies scene_file plist particles input_script (all by default). Each keeps a
+# Targets: bridge_replies scene_file plist particles input_script zip (all by default). Each keeps a
 # working corpus in build/fuzz/corpus/TARGET, seeded from the published assets; a crash is saved
 # in build/fuzz/crashes/TARGET/. --parallel runs the targets side by side.
 set -euo pipefail
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(bridge_replies scene_file plist particles input_script)
+[ ${#targets[@]} -gt 0 ] || targets=(bridge_replies scene_file plist particles input_script zip)
 
 bash tools/deps.sh
 cmake --preset fuzz >/dev/null
@@ -65,6 +65,28 @@ for n, f in enumerate(sorted(src.rglob("*.plist"))):
 PY
       ;;
     input_script) cp proj.linux/headless.txt tests/fuzz/seeds/bridge_replies/every-reply.txt "$dir"/ ;;
+    zip)
+      # publish/ zipped as an APK carries it, as far as it fits in the fuzzer's 1 MB (its largest
+      # files left out), and one small zip an area of its text files, stored and deflated.
+      python3 - "$publish" "$dir" <<'PY'
+import pathlib, sys, zipfile
+src, dst = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+files = sorted(f for f in src.rglob("*") if f.is_file())
+with zipfile.ZipFile(dst / "publish.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    room = 900 * 1024
+    for f in files:
+        if f.stat().st_size <= 8192 and room > 0:
+            z.write(f, "publish/" + str(f.relative_to(src)))
+            room -= z.getinfo("publish/" + str(f.relative_to(src))).compress_size + 100
+areas = sorted(p for p in src.rglob("resources-iphonehd") if p.is_dir())
+for n, area in enumerate(areas):
+    small = [f for f in sorted(area.iterdir()) if f.is_file() and f.stat().st_size <= 4096][:12]
+    with zipfile.ZipFile(dst / f"{n:03d}-{area.parent.name}.zip", "w") as z:
+        for i, f in enumerate(small):
+            method = zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED
+            z.write(f, "publish/" + str(f.relative_to(src)), compress_type=method)
+PY
+      ;;
   esac
 }
 

@@ -1,6 +1,12 @@
 #include "engine/archive/ZipSource.h"
 
+#include <sys/stat.h>
 #include <zip.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/base/Log.h"
 
@@ -25,9 +31,57 @@ std::string normalized(const std::string& path) {
   }
   return out;
 }
+
+uint64_t little(const unsigned char* p, int bytes) {
+  uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// The most entries any end-of-archive record in the file's tail declares (the zip64 record's
+// count where the plain one is full), read before libzip, which makes room for every entry it
+// is told of. 0 when there is no such record: libzip then says what is wrong.
+uint64_t declaredEntries(const std::string& path, uint64_t fileBytes) {
+  const uint64_t kTail = 22 + 0xffff;  // the record and the longest comment
+  uint64_t start = fileBytes > kTail ? fileBytes - kTail : 0;
+  std::string tail(static_cast<size_t>(fileBytes - start), '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  bool ok = std::fseek(f, static_cast<long>(start), SEEK_SET) == 0 &&
+            std::fread(&tail[0], 1, tail.size(), f) == tail.size();
+  uint64_t most = 0;
+  auto at = [&](size_t i) { return reinterpret_cast<const unsigned char*>(tail.data()) + i; };
+  for (size_t i = 0; ok && i + 22 <= tail.size(); ++i) {
+    if (std::memcmp(at(i), "PK\5\6", 4) != 0) continue;
+    uint64_t n = std::max(little(at(i + 8), 2), little(at(i + 10), 2));
+    // A zip64 locator right before it points at the zip64 record.
+    if (n == 0xffff && i >= 20 && std::memcmp(at(i - 20), "PK\6\7", 4) == 0) {
+      uint64_t where = little(at(i - 20 + 8), 8);
+      unsigned char rec[56];
+      if (where < fileBytes && std::fseek(f, static_cast<long>(where), SEEK_SET) == 0 &&
+          std::fread(rec, 1, sizeof rec, f) == sizeof rec && std::memcmp(rec, "PK\6\6", 4) == 0)
+        n = std::max(little(rec + 24, 8), little(rec + 32, 8));
+    }
+    most = std::max(most, n);
+  }
+  std::fclose(f);
+  return most;
+}
 }  // namespace
 
 std::shared_ptr<ZipSource> ZipSource::open(const std::string& archivePath) {
+  struct stat fst;
+  uint64_t fileBytes = ::stat(archivePath.c_str(), &fst) == 0 && S_ISREG(fst.st_mode)
+                           ? static_cast<uint64_t>(fst.st_size)
+                           : 0;
+  uint64_t declared = fileBytes ? declaredEntries(archivePath, fileBytes) : 0;
+  if (declared > kMaxEntries) {
+    ELOG_ERROR(kTag,
+               "the archive %s lists %" PRIu64 " entries, more than the %" PRIu64
+               " an archive may hold; not used",
+               archivePath.c_str(), declared, kMaxEntries);
+    return nullptr;
+  }
   int error = 0;
   zip_t* za = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
   if (!za) {
@@ -44,7 +98,15 @@ std::shared_ptr<ZipSource> ZipSource::open(const std::string& archivePath) {
   std::string m = archivePath;
   while (m.size() > 1 && m.back() == '/') m.pop_back();
   src->mount = m + "/";
+  src->archiveBytes = fileBytes;
   zip_int64_t n = zip_get_num_entries(za, 0);
+  if (n < 0 || static_cast<uint64_t>(n) > kMaxEntries) {
+    ELOG_ERROR(kTag,
+               "the archive %s lists %" PRId64 " entries, more than the %" PRIu64
+               " an archive may hold; not used",
+               archivePath.c_str(), static_cast<int64_t>(n), kMaxEntries);
+    return nullptr;
+  }
   for (zip_int64_t i = 0; i < n; ++i) {
     const char* name = zip_get_name(za, static_cast<zip_uint64_t>(i), 0);
     if (!name || !*name) continue;
@@ -74,40 +136,76 @@ bool ZipSource::isFile(const std::string& path) const {
   return !e.empty() && entries.count(e) > 0;
 }
 
+std::vector<std::string> ZipSource::names() const {
+  std::vector<std::string> out;
+  out.reserve(entries.size());
+  for (auto& e : entries) out.push_back(e.first);
+  return out;
+}
+
 bool ZipSource::read(const std::string& path, std::string& out) const {
   out.clear();
   auto it = entries.find(entryFor(path));
   if (it == entries.end()) return false;
+  const char* name = it->first.c_str();
   std::lock_guard<std::mutex> g(lock);
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(za, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    ELOG_WARN(kTag, "%s: no size for %s in the archive", archive.c_str(), it->first.c_str());
+    ELOG_WARN(kTag, "%s: no size for %s in the archive", archive.c_str(), name);
+    return false;
+  }
+  if (st.size > kMaxEntryBytes) {
+    ELOG_ERROR(kTag,
+               "%s: %s says it is %" PRIu64 " bytes, more than the %" PRIu64
+               " an entry may hold; not read",
+               archive.c_str(), name, static_cast<uint64_t>(st.size), kMaxEntryBytes);
+    return false;
+  }
+  // Its data lies in the archive: it cannot be more than the archive (stored, the data is the
+  // entry itself).
+  uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE)
+    packed = std::max<uint64_t>(packed, st.size);
+  if (packed > archiveBytes) {
+    ELOG_ERROR(kTag,
+               "%s: %s says it takes %" PRIu64 " bytes of an archive of %" PRIu64 "; not read",
+               archive.c_str(), name, packed, archiveBytes);
     return false;
   }
   zip_file_t* f = zip_fopen_index(za, it->second, 0);
   if (!f) {
-    ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), it->first.c_str(), zip_strerror(za));
+    ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), name, zip_strerror(za));
     return false;
   }
-  out.resize(static_cast<size_t>(st.size));
-  zip_uint64_t have = 0;
+  // In chunks, asking each time for one byte more than is left: more data than declared shows
+  // at once, and the checksum is checked once the end is reached.
+  const uint64_t kChunk = 64 * 1024;
+  const uint64_t want = st.size;
+  out.reserve(static_cast<size_t>(std::min(want, 16 * kChunk)));
+  char chunk[kChunk];
+  uint64_t have = 0;
   zip_int64_t got = 0;
-  while (have < st.size && (got = zip_fread(f, &out[have], st.size - have)) > 0)
-    have += static_cast<zip_uint64_t>(got);
-  // The checksum is checked at the end of the data: read once more to get there.
-  char past;
-  bool ok = have == st.size && got >= 0;
-  if (ok) {
-    got = zip_fread(f, &past, 1);
-    ok = got == 0;
+  const char* wrong = nullptr;
+  while (true) {
+    got = zip_fread(f, chunk, std::min(kChunk, want - have + 1));
+    if (got <= 0) break;
+    if (have + static_cast<uint64_t>(got) > want) {
+      wrong = "it holds more than its declared size";
+      break;
+    }
+    out.append(chunk, static_cast<size_t>(got));
+    have += static_cast<uint64_t>(got);
   }
-  if (!ok)
-    ELOG_WARN(kTag, "%s: %s is damaged (%s)", archive.c_str(), it->first.c_str(),
-              got < 0 ? zip_file_strerror(f) : "its size is wrong");
+  if (!wrong && got < 0) wrong = zip_file_strerror(f);
+  if (!wrong && have != want) wrong = "it holds less than its declared size";
+  if (wrong) ELOG_WARN(kTag, "%s: %s is damaged (%s)", archive.c_str(), name, wrong);
   zip_fclose(f);
-  if (!ok) out.clear();
-  return ok;
+  if (wrong) {
+    out.clear();
+    out.shrink_to_fit();
+  }
+  return !wrong;
 }
 
 }  // namespace engine

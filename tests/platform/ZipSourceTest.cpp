@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "TempFolder.h"
 #include "engine/archive/AssetSource.h"
@@ -16,8 +18,10 @@ using testsupport::TempFolder;
 
 namespace {
 
-// A zip of the files (name -> bytes), stored uncompressed so a test can damage an entry.
-void writeZip(const std::string& path, const std::map<std::string, std::string>& files) {
+// A zip of the files (name -> bytes), stored uncompressed so a test can damage an entry (or
+// deflated).
+void writeZip(const std::string& path, const std::map<std::string, std::string>& files,
+              zip_int32_t method = ZIP_CM_STORE) {
   int err = 0;
   zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
   ASSERT_NE(za, nullptr);
@@ -25,10 +29,22 @@ void writeZip(const std::string& path, const std::map<std::string, std::string>&
     zip_source_t* src = zip_source_buffer(za, f.second.data(), f.second.size(), 0);
     zip_int64_t i = zip_file_add(za, f.first.c_str(), src, ZIP_FL_OVERWRITE);
     ASSERT_GE(i, 0);
-    zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(i), method, 0);
   }
   zip_dir_add(za, "pub/empty/", 0);
   ASSERT_EQ(zip_close(za), 0);
+}
+
+// Sets a 4-byte field of the central directory's record for the entry (20: its compressed size,
+// 24: its size), as a hostile archive would declare it.
+void declare(std::string& zip, const std::string& entry, size_t field, uint32_t value) {
+  size_t at = 0;
+  while ((at = zip.find("PK\1\2", at)) != std::string::npos) {
+    if (zip.compare(at + 46, entry.size(), entry) == 0) break;
+    ++at;
+  }
+  ASSERT_NE(at, std::string::npos) << entry;
+  for (int i = 0; i < 4; ++i) zip[at + field + i] = static_cast<char>(value >> (8 * i));
 }
 
 const std::map<std::string, std::string> kFiles = {{"pub/hd/x.png", "pub/hd/x.png"},
@@ -134,6 +150,94 @@ TEST_F(ZipSourceTest, ADamagedEntryIsLoggedAndReadsAsNothing) {
   // The others are still whole.
   EXPECT_TRUE(src->read(tmp / "damaged.zip/pub/x.png", bytes));
   EXPECT_EQ(bytes, "pub/x.png");
+}
+
+// Sizes and counts an archive declares are not trusted: each lie is refused with a line naming
+// the archive and the limit, before memory is spent on it, and the archive's other entries read.
+TEST_F(ZipSourceTest, HostileArchivesAreRefusedWithALineAndCostNoMemory) {
+  const std::string repro = std::string(ARCADE_SOURCE_DIR) + "/tests/fuzz/regression/zip/";
+  const std::string cap = std::to_string(ZipSource::kMaxEntryBytes);
+  // A real 1 MB entry read in many chunks, beside the hostile one.
+  std::string big(1 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  {
+    // A bomb: a real entry one byte over the cap, deflated to a few kilobytes.
+    writeZip(
+        tmp / "bomb.zip",
+        {{"pub/bomb.bin", std::string(ZipSource::kMaxEntryBytes + 1, 'z')}, {"pub/big.bin", big}},
+        ZIP_CM_DEFLATE);
+    // A deflated entry that says it is smaller than it is.
+    writeZip(tmp / "deflated.zip", {{"pub/x.bin", std::string(1 << 20, 'x')}, {"pub/big.bin", big}},
+             ZIP_CM_DEFLATE);
+    std::string zip = tmp.read("deflated.zip");
+    declare(zip, "pub/x.bin", 24, 1000);
+    tmp.write("undersized.zip", zip);
+    // A stored entry that says it takes more of the archive than the archive is.
+    writeZip(tmp / "stored.zip", {{"pub/x.bin", "tiny"}, {"pub/big.bin", big}});
+    zip = tmp.read("stored.zip");
+    declare(zip, "pub/x.bin", 20, 20u << 20);
+    declare(zip, "pub/x.bin", 24, 20u << 20);
+    tmp.write("oversized.zip", zip);
+  }
+  struct Case {
+    std::string archive, entry;  // "" for the first entry
+    std::vector<std::string> logged;
+  } cases[] = {
+      {repro + "zip-size-2e62.zip",
+       "publish/resources-iphonehd/Strings.plist",
+       {"zip-size-2e62.zip", "Strings.plist", "4611686018427387904 bytes", cap}},
+      {repro + "zip-size-4g.zip",
+       "publish/resources-iphonehd/Strings.plist",
+       {"zip-size-4g.zip", "Strings.plist", "4294967280 bytes", cap}},
+      // Its one entry's name is damaged too.
+      {repro + "zip-declared-4g.fuzz.zip",
+       "",
+       {"zip-declared-4g.fuzz.zip", "4294967227 bytes", cap}},
+      {tmp / "bomb.zip", "pub/bomb.bin", {"bomb.zip", "pub/bomb.bin", cap}},
+      {tmp / "undersized.zip",
+       "pub/x.bin",
+       {"undersized.zip", "pub/x.bin", "more than its declared"}},
+      {tmp / "oversized.zip", "pub/x.bin", {"oversized.zip", "pub/x.bin", "of an archive of"}},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    auto src = ZipSource::open(c.archive);
+    ASSERT_NE(src, nullptr) << c.archive << "\n" << log.all();
+    std::string entry = c.entry.empty() && src->entryCount() ? src->names()[0] : c.entry;
+    std::string bytes = "old";
+    EXPECT_FALSE(src->read(c.archive + "/" + entry, bytes)) << c.archive;
+    EXPECT_TRUE(bytes.empty()) << c.archive;
+    EXPECT_LE(bytes.capacity(), 1u << 20) << c.archive;
+    bool logged = false;
+    for (auto& l : log.lines) {
+      bool all = true;
+      for (auto& p : c.logged) all = all && l.find(p) != std::string::npos;
+      logged = logged || all;
+    }
+    EXPECT_TRUE(logged) << c.archive << "\n" << log.all();
+    if (src->isFile(c.archive + "/pub/big.bin")) {
+      EXPECT_TRUE(src->read(c.archive + "/pub/big.bin", bytes)) << c.archive;
+      EXPECT_TRUE(bytes == big) << c.archive;
+    }
+  }
+}
+
+TEST_F(ZipSourceTest, AnArchiveOfTooManyEntriesIsNotOpened) {
+  std::map<std::string, std::string> many;
+  // With the folder entry writeZip adds, one over the limit.
+  for (uint64_t i = 0; i < ZipSource::kMaxEntries; ++i) many["e/" + std::to_string(i)] = "";
+  writeZip(tmp / "many.zip", many);
+  LogCapture log;
+  EXPECT_EQ(ZipSource::open(tmp / "many.zip"), nullptr);
+  EXPECT_TRUE(log.has({"many.zip", std::to_string(ZipSource::kMaxEntries + 1) + " entries",
+                       std::to_string(ZipSource::kMaxEntries)}))
+      << log.all();
+  // One fewer is fine.
+  many.erase(many.begin());
+  writeZip(tmp / "many.zip", many);
+  auto src = ZipSource::open(tmp / "many.zip");
+  ASSERT_NE(src, nullptr) << log.all();
+  EXPECT_EQ(src->entryCount(), ZipSource::kMaxEntries - 1);
 }
 
 }  // namespace
