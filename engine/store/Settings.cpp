@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -21,8 +23,31 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// The smallest database SQLite writes is one page of 512 bytes.
+// The smallest database SQLite writes is one page of 512 bytes. An empty file is the one SQLite
+// makes when it creates a database, before its first write: that is a new store.
 constexpr off_t kSmallestDatabase = 512;
+
+// Whether another connection (of any process) holds the file: SQLite's own locks, taken through
+// its file layer, which keeps the locks of this process's other connections intact. A store in
+// WAL mode holds a shared lock for as long as it is open, so an exclusive lock is refused then.
+bool heldByAnother(const std::string& path) {
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (!vfs) return false;
+  sqlite3_filename name = sqlite3_create_filename(path.c_str(), "", "", 0, nullptr);
+  std::string room(static_cast<size_t>(vfs->szOsFile), '\0');
+  auto* f = reinterpret_cast<sqlite3_file*>(&room[0]);
+  int out = 0;
+  bool held = false;
+  if (vfs->xOpen(vfs, name, f, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MAIN_DB, &out) == SQLITE_OK) {
+    held = f->pMethods->xLock(f, SQLITE_LOCK_SHARED) != SQLITE_OK ||
+           f->pMethods->xLock(f, SQLITE_LOCK_RESERVED) != SQLITE_OK ||
+           f->pMethods->xLock(f, SQLITE_LOCK_EXCLUSIVE) != SQLITE_OK;
+    f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    f->pMethods->xClose(f);
+  }
+  sqlite3_free_filename(name);
+  return held;
+}
 }  // namespace
 
 Settings& Settings::instance() {
@@ -35,13 +60,16 @@ Settings::~Settings() { closeDb(); }
 void Settings::open(const std::string& dir) {
   std::lock_guard<std::recursive_mutex> g(lock);
   closeDb();
+  journalTold.clear();
   std::string folder = dir.empty() ? FileSystem::instance().writableDir() : dir;
   if (folder.back() != '/') folder += '/';
   ::mkdir(folder.c_str(), 0755);
   std::string target = folder + kFileName;
   std::string reason;
   if (openFile(target, reason)) return;
-  if (fileExists(target) && busy) {
+  // A file that another connection holds may only look unusable from here (another process's
+  // store being made): never move that aside.
+  if (fileExists(target) && (busy || heldByAnother(target))) {
     // Another process holds the file: it is fine, only not ours now. Leave it where it is.
     ELOG_ERROR(kTag, "%s is locked by another process (%s); settings kept in memory for this run",
                target.c_str(), reason.c_str());
@@ -59,11 +87,18 @@ void Settings::open(const std::string& dir) {
   if (!openFile(":memory:", reason)) ELOG_ERROR(kTag, "no settings store: %s", reason.c_str());
 }
 
+void Settings::openInMemory() {
+  std::lock_guard<std::recursive_mutex> g(lock);
+  closeDb();
+  std::string reason;
+  if (!openFile(":memory:", reason)) ELOG_ERROR(kTag, "no settings store: %s", reason.c_str());
+}
+
 bool Settings::openFile(const std::string& target, std::string& reason) {
   busy = false;
   struct stat st;
   if (target != ":memory:" && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      st.st_size < kSmallestDatabase) {
+      st.st_size > 0 && st.st_size < kSmallestDatabase) {
     reason = "too short to be a database (" + std::to_string(st.st_size) + " bytes)";
     return false;
   }
@@ -104,9 +139,13 @@ bool Settings::openFile(const std::string& target, std::string& reason) {
   // A write-ahead log commits with a few writes and no sync: a commit survives the process
   // ending at once (the system has it), and a power cut can only lose the last commits, never
   // damage the file. A disk that refuses the log keeps the rollback journal.
+  // Said once a file: a read-only disk opens the file again at every write.
   if (target != ":memory:" &&
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
+      journalTold != target) {
     ELOG_WARN(kTag, "%s keeps its rollback journal: %s", target.c_str(), sqlite3_errmsg(db));
+    journalTold = target;
+  }
   if (sqlite3_exec(db,
                    "PRAGMA synchronous=NORMAL;"
                    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)",
@@ -260,12 +299,56 @@ bool Settings::writeHeld() {
   }
   if (!setStmt || !delStmt) return false;
   std::string error;
+  const size_t count = held.size();
+  std::vector<Held> all;
+  for (auto it = held.begin(); it != held.end(); ++it) all.push_back(it);
+  bool ok = commit(all, error);
+  if (!ok && !file.empty()) {
+    // The log only grows between checkpoints: on a full disk, fold it into the file (without
+    // waiting for readers) so the next commit can reuse its room, then try again.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    ok = commit(all, error);
+  }
+  if (ok) {
+    held.clear();
+  } else if (held.size() > 1) {
+    // Refused together: alone, smallest first, what fits lands (a full disk takes small writes
+    // a large one would not leave room for). The first refused stops it: larger ones would be too.
+    std::stable_sort(all.begin(), all.end(), [](Held a, Held b) { return bytes(a) < bytes(b); });
+    for (Held h : all) {
+      std::string ignored;
+      if (!commit({h}, ignored)) break;
+      held.erase(h);
+    }
+  }
+  if (!held.empty()) {
+    if (!failing)
+      ELOG_ERROR(kTag,
+                 "cannot write to %s: %s; %zu value(s) kept and written again at the next "
+                 "write or flush",
+                 file.empty() ? ":memory:" : file.c_str(), error.c_str(), held.size());
+    failing = true;
+    return false;
+  }
+  if (failing) ELOG(kTag, "%s takes writes again: %zu held value(s) written", file.c_str(), count);
+  failing = false;
+  if (file.empty()) inMemoryWrites = true;
+  return true;
+}
+
+size_t Settings::bytes(Held h) {
+  const Value& v = h->second;
+  return h->first.size() + (v.getType() == Value::Type::String ? v.asString().size() : 8);
+}
+
+bool Settings::commit(const std::vector<Held>& values, std::string& error) {
   bool ok = exec("BEGIN IMMEDIATE", error);
-  for (auto it = held.begin(); ok && it != held.end(); ++it) {
-    const Value& v = it->second;
+  for (auto it = values.begin(); ok && it != values.end(); ++it) {
+    const std::string& key = (*it)->first;
+    const Value& v = (*it)->second;
     sqlite3_stmt* s = v.isNull() ? delStmt : setStmt;
     sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     switch (v.getType()) {
       case Value::Type::Null:
         break;
@@ -289,25 +372,11 @@ bool Settings::writeHeld() {
     sqlite3_clear_bindings(s);
   }
   if (ok) ok = exec("COMMIT", error);
-  if (!ok) {
-    if (!sqlite3_get_autocommit(db)) {
-      std::string ignored;
-      exec("ROLLBACK", ignored);
-    }
-    if (!failing)
-      ELOG_ERROR(kTag,
-                 "cannot write to %s: %s; %zu value(s) kept and written again at the next "
-                 "write or flush",
-                 file.empty() ? ":memory:" : file.c_str(), error.c_str(), held.size());
-    failing = true;
-    return false;
+  if (!ok && !sqlite3_get_autocommit(db)) {
+    std::string ignored;
+    exec("ROLLBACK", ignored);
   }
-  if (failing)
-    ELOG(kTag, "%s takes writes again: %zu held value(s) written", file.c_str(), held.size());
-  failing = false;
-  if (file.empty()) inMemoryWrites = true;
-  held.clear();
-  return true;
+  return ok;
 }
 
 bool Settings::getBool(const std::string& key, bool def) {

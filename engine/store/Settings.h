@@ -5,19 +5,23 @@
 // Every set commits at once, to a write-ahead log without waiting for the disk, so a value
 // survives the process ending right after (a power cut may lose the last few). A write the
 // disk refuses (full, read-only, locked) is held: reads see it at once, and it is written again
-// with the next write or flush(), so it lands once the disk takes it; the failure is logged once,
+// with the next write or flush(), so it lands once the disk takes it (each value alone when they
+// do not fit together: what fits lands); the failure is logged once,
 // with the path and SQLite's message, until writing works again. isSaved() says whether
 // everything written is in the file. Strings are
 // kept as bytes: anything, every byte value included, reads back exactly. A file that cannot be
 // used (not a database, corrupt, unreadable) is logged with its path, renamed aside to
 // "settings.db.broken-<n>" and a fresh store starts; if no file can be made the store lives in
-// memory for the rest of the run; so it does when another process holds the file locked (the
-// file is left as it is). A file too short to be a database (a 0- or 1-byte leftover) counts as
-// unusable. A missing key, or one that cannot be read, gives the default.
+// memory for the rest of the run; so it does when another process holds the file locked, or
+// holds it open at all (SQLite's own locks tell): that file is left as it is. A file too short to
+// be a database (a 1-byte leftover) counts as unusable; an empty one is a new store (SQLite
+// makes it so, and another process may be about to write its first page). A missing key, or one
+// that cannot be read, gives the default.
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/Value.h"
 
@@ -33,6 +37,9 @@ class Settings {
   // Opens "settings.db" in dir (closing any open store). A use before open() opens the one in
   // FileSystem's writable folder.
   void open(const std::string& dir);
+  // A store kept in memory for the run (no writable folder): nothing is written to any file, and
+  // isSaved() says so once something is written.
+  void openInMemory();
   void close();
   bool isOpen() const;
   // The database file in use; "" when closed or in memory.
@@ -67,8 +74,13 @@ class Settings {
   Value load(const std::string& key);
   // Holds the value (Null: the key removed) and writes everything held.
   void store(const std::string& key, const Value& value);
-  // Writes every held value in one transaction; false (held kept, logged once) when refused.
+  // Writes every held value in one transaction, or when that is refused each alone, so that
+  // what fits lands; false (the rest held, logged once) when any is refused.
   bool writeHeld();
+  using Held = std::map<std::string, Value>::iterator;
+  // The values in one transaction; false (rolled back) when refused.
+  bool commit(const std::vector<Held>& values, std::string& error);
+  static size_t bytes(Held h);
   bool exec(const char* sql, std::string& error);
 
   mutable std::recursive_mutex lock;
@@ -81,6 +93,7 @@ class Settings {
   std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
   bool failing = false;               // the last write was refused (and logged)
   bool inMemoryWrites = false;        // something was written to a store kept in memory
+  std::string journalTold;            // the file whose rollback journal was logged
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
   std::string dir = JniBridge::toUtf8(env, writableDir);
   if (dir.empty()) {
     ELOG_ERROR("main", "nativeInit: no writable folder; the settings are not kept");
+    Settings::instance().openInMemory();
   } else {
     FileSystem::instance().setWritableDir(dir);
     Settings::instance().open(dir);

@@ -1,11 +1,13 @@
 // The settings store on a real file system that fails: a small tmpfs mounted read-only, and one
 // filled up. Mounting needs root; without it the tests skip and say why.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -54,8 +56,8 @@ TEST_F(SettingsFault, ReadOnlyDiskKeepsWritesReadableAndWritesThemWhenWritable) 
   s.close();
   remount(MS_RDONLY);
 
-  LogCapture log;
   s.open(dir);
+  LogCapture log;
   for (int i = 0; i < 40; ++i) {
     s.setInt("score", i);
     s.setString("name" + std::to_string(i), "v" + std::to_string(i));
@@ -67,6 +69,8 @@ TEST_F(SettingsFault, ReadOnlyDiskKeepsWritesReadableAndWritesThemWhenWritable) 
   EXPECT_FALSE(s.isSaved());
   EXPECT_EQ(refusals(log), 1) << log.all();
   EXPECT_TRUE(log.has({"cannot write", dir + "/settings.db", "readonly"})) << log.all();
+  // Said once: 81 refused writes make that one line and no other.
+  EXPECT_EQ(log.lines.size(), 1u) << log.all();
 
   remount(0);
   s.flush();
@@ -100,6 +104,18 @@ TEST_F(SettingsFault, FullDiskKeepsWritesAndTheyLandOnceSpaceReturns) {
   EXPECT_EQ(refusals(log), 1) << log.all();
   EXPECT_TRUE(log.has({"cannot write", dir + "/settings.db", "full"})) << log.all();
 
+  // What landed while the disk was full, read by a connection of its own.
+  int landed = -1;
+  sqlite3* other = nullptr;
+  if (sqlite3_open_v2((dir + "/settings.db").c_str(), &other, SQLITE_OPEN_READONLY, nullptr) ==
+      SQLITE_OK)
+    sqlite3_exec(
+        other, "SELECT count(*) FROM settings WHERE key GLOB 'k*'",
+        [](void* n, int, char** v, char**) { return *static_cast<int*>(n) = std::atoi(v[0]), 0; },
+        &landed, nullptr);
+  sqlite3_close(other);
+  std::printf("%d of 200 writes landed on the full disk\n", landed);
+
   ASSERT_EQ(std::remove(fill.c_str()), 0);
   s.setInt("after", 1);  // the next write takes the held ones along
   EXPECT_TRUE(s.isSaved()) << log.all();
@@ -110,6 +126,25 @@ TEST_F(SettingsFault, FullDiskKeepsWritesAndTheyLandOnceSpaceReturns) {
     EXPECT_EQ(s.getString("k" + std::to_string(i)), std::string(100, char('a' + i % 26))) << i;
   EXPECT_EQ(s.getString("before"), std::string(2000, 'b'));
   EXPECT_EQ(s.getInt("after"), 1);
+}
+
+// A value the disk has no room for is held, and does not hold back the small writes after it,
+// which fit.
+TEST_F(SettingsFault, AValueTooLargeForTheDiskDoesNotHoldBackTheOnesThatFit) {
+  Settings& s = Settings::instance();
+  s.open(dir);
+  s.setInt("before", 1);
+  LogCapture log;
+  s.setString("huge", std::string(400 * 1024, 'h'));  // more than the whole disk
+  EXPECT_FALSE(s.isSaved());
+  for (int i = 0; i < 20; ++i) s.setInt("small" + std::to_string(i), i);
+  EXPECT_EQ(refusals(log), 1) << log.all();
+  s.close();  // the huge one is lost, and said so
+  EXPECT_TRUE(log.has({"closing", dir + "/settings.db", "1 value(s)"})) << log.all();
+  s.open(dir);
+  EXPECT_EQ(s.getInt("before"), 1);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(s.getInt("small" + std::to_string(i), -1), i) << i;
+  EXPECT_FALSE(s.has("huge"));
 }
 
 }  // namespace

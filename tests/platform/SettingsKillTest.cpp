@@ -114,4 +114,86 @@ TEST(SettingsKill, EveryAcknowledgedWriteSurvivesAKill) {
   EXPECT_GT(acknowledged.size(), 0u);
 }
 
+// Two processes start on a new folder at the same moment, again and again: the first to open it
+// makes the file while the other may already look at it. Neither may take the other's new store
+// for a broken one: after both end the store passes the integrity check, nothing was moved
+// aside, and every write either acknowledged is in it.
+[[noreturn]] void racer(const std::string& dir, int who, int go, int ack) {
+  char c;
+  if (::read(go, &c, 1) != 1) _exit(5);
+  Settings& s = Settings::instance();
+  s.open(dir);
+  for (int32_t i = 0; i < 20; ++i) {
+    s.setInt("w" + std::to_string(who) + "-" + std::to_string(i), i);
+    if (!s.isSaved()) continue;  // kept in memory: not acknowledged
+    if (::write(ack, &i, sizeof i) != sizeof i) _exit(4);
+  }
+  s.close();
+  _exit(0);
+}
+
+TEST(SettingsTwoProcesses, TwoWritersOnANewFolderKeepEveryAcknowledgedWrite) {
+  Settings::instance().close();  // the children open their own
+  constexpr int kRounds = 60;
+  int corrupt = 0, movedAside = 0, lost = 0, writes = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    TempFolder tmp;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t pids[2];
+    int acks[2];
+    for (int who = 0; who < 2; ++who) {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      pids[who] = ::fork();
+      ASSERT_GE(pids[who], 0);
+      if (pids[who] == 0) {
+        ::close(fds[0]);
+        ::close(go[1]);
+        racer(tmp.path(), who, go[0], fds[1]);
+      }
+      ::close(fds[1]);
+      acks[who] = fds[0];
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "gg", 2), 2);  // both start at once
+    ::close(go[1]);
+    std::vector<int32_t> acknowledged[2];
+    for (int who = 0; who < 2; ++who) {
+      int32_t got = 0;
+      while (::read(acks[who], &got, sizeof got) == sizeof got) acknowledged[who].push_back(got);
+      ::close(acks[who]);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pids[who], &status, 0), pids[who]);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    struct stat st;
+    movedAside += ::stat((tmp / "settings.db.broken-1").c_str(), &st) == 0;
+    std::string check = integrity(tmp / "settings.db");
+    if (check != "ok") {
+      ++corrupt;
+      ADD_FAILURE() << "round " << round << ": " << check;
+      continue;
+    }
+    Settings& s = Settings::instance();
+    s.open(tmp.path());
+    for (int who = 0; who < 2; ++who)
+      for (int32_t i : acknowledged[who]) {
+        ++writes;
+        if (s.getInt("w" + std::to_string(who) + "-" + std::to_string(i), -1) != i) {
+          ++lost;
+          ADD_FAILURE() << "round " << round << ": writer " << who << " lost write " << i;
+        }
+      }
+    s.close();
+  }
+  std::printf(
+      "%d rounds of two writers on a new folder: %d corrupt, %d moved aside, %d of %d "
+      "acknowledged writes lost\n",
+      kRounds, corrupt, movedAside, lost, writes);
+  EXPECT_EQ(corrupt, 0);
+  EXPECT_EQ(movedAside, 0);
+  EXPECT_EQ(lost, 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <climits>
@@ -169,8 +170,7 @@ TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
        }},
       {"a folder in its place",
        [](const TempFolder& t) { ::mkdir((t / "settings.db").c_str(), 0755); }},
-      // SQLite itself would take these as an empty store, silently.
-      {"an empty file", [](const TempFolder& t) { t.write("settings.db", ""); }},
+      // SQLite itself would take this as an empty store, silently.
       {"one byte", [](const TempFolder& t) { t.write("settings.db", "S"); }},
   };
   for (auto& c : cases) {
@@ -231,6 +231,56 @@ TEST(SettingsRecovery, AFileLockedByAnotherProcessIsLeftAlone) {
   st.close();
 }
 
+// An empty file is what SQLite makes before its first write, and a file another connection has
+// open is that connection's: both can be another process's new store, never moved aside.
+TEST(SettingsRecovery, AnEmptyFileOrOneAnotherConnectionHoldsIsNotMovedAside) {
+  auto& st = Settings::instance();
+  {
+    TempFolder tmp;
+    tmp.write("settings.db", "");
+    LogCapture log;
+    st.open(tmp.path());
+    EXPECT_FALSE(log.has({"moving it aside"})) << log.all();
+    EXPECT_EQ(st.path(), tmp / "settings.db");
+    st.setInt("bKey", 6);
+    EXPECT_TRUE(st.isSaved());
+    st.close();
+    st.open(tmp.path());
+    EXPECT_EQ(st.getInt("bKey", -1), 6);
+    st.close();
+  }
+  {
+    // A one-byte file is no store of ours; but while another connection reads it, it is not
+    // ours to judge.
+    TempFolder tmp;
+    tmp.write("settings.db", "S");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp / "settings.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    {
+      LogCapture log;
+      st.open(tmp.path());
+      EXPECT_FALSE(log.has({"moving it aside"})) << log.all();
+      EXPECT_TRUE(log.has({tmp / "settings.db", "another process", "in memory"})) << log.all();
+    }
+    struct stat sb;
+    EXPECT_NE(::stat((tmp / "settings.db.broken-1").c_str(), &sb), 0) << "not moved aside";
+    st.setInt("bKey", 7);
+    EXPECT_EQ(st.getInt("bKey"), 7);
+    st.close();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(tmp.read("settings.db") == "S") << "left as it was";
+    // Once no one holds it, it is moved aside as before.
+    LogCapture log;
+    st.open(tmp.path());
+    EXPECT_TRUE(log.has({tmp / "settings.db", "moving it aside"})) << log.all();
+    st.close();
+  }
+}
+
 TEST(SettingsRecovery, NoFolderMeansAStoreInMemoryForTheRun) {
   TempFolder tmp;
   tmp.write("plain-file", "x");
@@ -240,9 +290,23 @@ TEST(SettingsRecovery, NoFolderMeansAStoreInMemoryForTheRun) {
   EXPECT_TRUE(log.has({tmp / "plain-file/sub/settings.db", "in memory"})) << log.all();
   EXPECT_TRUE(st.isOpen());
   EXPECT_EQ(st.path(), "");
+  EXPECT_TRUE(st.isSaved()) << "nothing written yet";
   st.setString("word", "still works");
   EXPECT_EQ(st.getString("word"), "still works");
+  EXPECT_FALSE(st.isSaved()) << "a store in memory keeps nothing";
   st.close();
+  // Asked for at once: no file anywhere, not in the working folder either.
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(tmp.path().c_str()), 0);
+  st.openInMemory();
+  st.setInt("bKey", 1);
+  EXPECT_EQ(st.getInt("bKey"), 1);
+  EXPECT_FALSE(st.isSaved());
+  EXPECT_EQ(st.path(), "");
+  st.close();
+  EXPECT_EQ(::chdir(cwd), 0);
+  EXPECT_EQ(tmp.read("settings.db"), "");
 }
 
 }  // namespace
