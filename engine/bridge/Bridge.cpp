@@ -74,6 +74,15 @@ void Bridge::removeGroup(const std::string& group) {
 
 void Bridge::receive(const std::string& json) {
   std::lock_guard<std::mutex> g(queueLock);
+  if (queue.size() >= kMaxQueued || queuedBytes + json.size() > kMaxQueuedBytes) {
+    if (dropped++ == 0)
+      ELOG_WARN(kTag,
+                "reply queue full (%zu replies, %zu bytes at most until the next frame): "
+                "replies dropped until a frame takes the queue",
+                kMaxQueued, kMaxQueuedBytes);
+    return;
+  }
+  queuedBytes += json.size();
   queue.push_back(json);
 }
 
@@ -113,6 +122,8 @@ void Bridge::pump() {
   {
     std::lock_guard<std::mutex> g(queueLock);
     texts.swap(queue);
+    queuedBytes = 0;
+    dropped = 0;
   }
   for (auto& t : texts) deliver(t);
 
@@ -126,7 +137,11 @@ void Bridge::pump() {
       continue;
     }
     if (!onStage(target)) {
-      still.push_back(std::move(w));
+      // As many wait for their targets as the queue holds between frames, no more.
+      if (still.size() < kMaxQueued)
+        still.push_back(std::move(w));
+      else
+        ++droppedWaiting;
       continue;
     }
     RefPtr<ReplyData> data = makeRef<ReplyData>(std::move(w.reply));
@@ -141,6 +156,10 @@ void Bridge::pump() {
     }));
   }
   waiting.swap(still);
+  if (droppedWaiting)
+    ELOG_WARN(kTag, "%zu replies dropped: %zu already wait for their targets to be on the stage",
+              droppedWaiting, kMaxQueued);
+  droppedWaiting = 0;
 }
 
 size_t Bridge::registrationCount() const { return registrations.size(); }
@@ -154,6 +173,8 @@ void Bridge::reset() {
   {
     std::lock_guard<std::mutex> g(queueLock);
     queue.clear();
+    queuedBytes = 0;
+    dropped = 0;
   }
   setSink(nullptr);
   registrations.clear();

@@ -4,7 +4,10 @@
 // Sending: send() builds the envelope (see BridgeCodec) and hands the text to the sink at once;
 // nothing waits for an answer. An empty name sends nothing.
 //
-// Replies: receive() may be called from any thread; it only queues the text. On the engine
+// Replies: receive() may be called from any thread; it only queues the text. The queue holds
+// at most kMaxQueued replies and kMaxQueuedBytes of text between two frames: a reply past that
+// is dropped, and the first one dropped logs one line until the next frame takes the queue. On
+// the engine
 // thread, once a frame (the Stage's "bridge" frame task, after the timers), pump() takes the
 // queue in order:
 //   - text that does not parse is reported on stderr as "error: on line %d: %s" and dropped;
@@ -15,7 +18,8 @@
 //     frame, with the target as sender and the converted parameters (null when the reply had
 //     none); the dictionary lives until the end of that frame.
 // A target that has been destroyed drops the reply. A target that is not in the running scene
-// keeps the reply waiting (checked again each frame) until it is.
+// keeps the reply waiting (checked again each frame) until it is; at most kMaxQueued replies
+// wait, one more is dropped and logged.
 #include <functional>
 #include <map>
 #include <mutex>
@@ -34,6 +38,9 @@ class Bridge {
  public:
   using Handler = std::function<void(Node* sender, const ValueMap* data)>;
   using Sink = std::function<void(const std::string& envelope)>;
+
+  static constexpr size_t kMaxQueued = 1024;
+  static constexpr size_t kMaxQueuedBytes = 4u << 20;
 
   static Bridge& instance();
 
@@ -80,11 +87,14 @@ class Bridge {
 
   mutable std::mutex queueLock;
   std::vector<std::string> queue;  // from any thread
+  size_t queuedBytes = 0;
+  size_t dropped = 0;  // since the queue was last taken
   mutable std::mutex sinkLock;
   Sink sink;
   // Engine thread only.
   std::vector<Registration> registrations;
-  std::vector<Waiting> waiting;
+  std::vector<Waiting> waiting;  // at most kMaxQueued
+  size_t droppedWaiting = 0;
 };
 
 }  // namespace engine

@@ -324,6 +324,68 @@ TEST_F(BridgeIntake, RepliesFromManyThreadsAllArriveInOrderPerThread) {
   for (auto& [t, i] : seen) EXPECT_EQ(i, next[t]++) << "thread " << t;
 }
 
+// Replies flooding in between two frames: the queue stays bounded, the drop is said in one line,
+// the replies it kept arrive in order, and the next frame's replies are taken again.
+TEST_F(BridgeIntake, AFloodOfRepliesIsBoundedAndTheDropSaidOnce) {
+  auto& b = Bridge::instance();
+  std::vector<std::pair<int, int>> seen;
+  b.addHandler("r", "G", nodes[0], [&](Node*, const ValueMap* data) {
+    seen.emplace_back(data->at("t").asInt(), data->at("i").asInt());
+  });
+  auto flood = [&](int each) {
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; ++t)
+      pool.emplace_back([t, each] {
+        for (int i = 0; i < each; ++i)
+          Bridge::instance().receive(engine::formatString(
+              R"({"calling_method_name":"r","calling_method_params":{"t":%d,"i":%d}})", t, i));
+      });
+    for (auto& th : pool) th.join();
+  };
+  auto drops = [&] {
+    size_t n = 0, at = 0;
+    while ((at = log.find("replies dropped", at)) != std::string::npos) ++n, ++at;
+    return n;
+  };
+  flood(50000);
+  EXPECT_EQ(b.pendingCount(), Bridge::kMaxQueued);
+  EXPECT_EQ(drops(), 1u) << log;
+  step(2);
+  ASSERT_EQ(seen.size(), Bridge::kMaxQueued);
+  std::vector<int> next(4, 0);
+  for (auto& [t, i] : seen) EXPECT_EQ(i, next[t]++) << "thread " << t;
+  // A frame took the queue: it fills again, and a new flood is said again, once.
+  flood(1000);
+  EXPECT_EQ(drops(), 2u) << log;
+  step(2);
+  EXPECT_EQ(seen.size(), 2 * Bridge::kMaxQueued);
+  // Large replies count by their bytes.
+  std::string big = R"({"calling_method_name":"r","calling_method_params":{"t":0,"i":0,"pad":")" +
+                    std::string(1 << 20, 'p') + R"("}})";
+  for (int i = 0; i < 10; ++i) b.receive(big);
+  EXPECT_LT(b.pendingCount() * big.size(), Bridge::kMaxQueuedBytes + big.size());
+  EXPECT_EQ(drops(), 3u) << log;
+  step(2);
+
+  // Replies for a target off the stage wait, as many as the queue holds, in the order they came.
+  seen.clear();
+  RefPtr<Node> offstage = Node::create();
+  b.addHandler("w", "G", offstage.get(),
+               [&](Node*, const ValueMap* data) { seen.emplace_back(0, data->at("i").asInt()); });
+  for (int batch = 0; batch < 2; ++batch) {
+    for (int i = 0; i < 600; ++i)
+      b.receive(engine::formatString(
+          R"({"calling_method_name":"w","calling_method_params":{"i":%d}})", batch * 600 + i));
+    step(1);
+  }
+  EXPECT_EQ(b.pendingCount(), Bridge::kMaxQueued);
+  EXPECT_EQ(drops(), 4u) << log;
+  scene->addChild(offstage.get());
+  step(2);
+  ASSERT_EQ(seen.size(), Bridge::kMaxQueued);
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].second, static_cast<int>(i));
+}
+
 TEST_F(BridgeIntake, AHandlerMayRemoveItsGroupAndRegisterAgain) {
   auto& b = Bridge::instance();
   int runs = 0;
