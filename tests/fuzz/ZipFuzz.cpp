@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/files/ZipSource.h"
+#include "engine/archive/ZipSource.h"
 
 using namespace engine;
 
