@@ -1,11 +1,39 @@
 #include "engine/render/SheetIndex.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+// A whole cell as a number in [lo, hi]; false for anything else (no digits, trailing text, out
+// of range).
+bool number(const std::string& cell, long lo, long hi, int& out) {
+  if (cell.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(cell.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// A sheet lies beside its index: no folder above it, no absolute path.
+bool besideIndex(const std::string& file) {
+  if (file.empty() || file[0] == '/') return false;
+  size_t i = 0;
+  while (i <= file.size()) {
+    size_t j = file.find('/', i);
+    if (j == std::string::npos) j = file.size();
+    if (file.compare(i, j - i, "..") == 0 && j - i == 2) return false;
+    i = j + 1;
+  }
+  return true;
+}
+}  // namespace
 
 SheetIndex SheetIndex::parse(const std::string& text, const std::string& path) {
   SheetIndex index;
@@ -21,13 +49,12 @@ SheetIndex SheetIndex::parse(const std::string& text, const std::string& path) {
     for (std::string c; std::getline(row, c, '\t');) cells.push_back(c);
     bool ok = false;
     if (cells[0] == "sheet" && cells.size() == 8) {
-      SheetInfo s{cells[1],
-                  cells[3] == "1",
-                  std::atoi(cells[4].c_str()),
-                  std::atoi(cells[5].c_str()),
-                  std::atoi(cells[6].c_str()),
-                  std::atoi(cells[7].c_str())};
-      ok = s.w > 0 && s.h > 0;
+      SheetInfo s;
+      s.file = cells[1];
+      s.common = cells[3] == "1";
+      ok = besideIndex(s.file) && number(cells[4], 1, kMaxSide, s.w) &&
+           number(cells[5], 1, kMaxSide, s.h) && number(cells[6], -1, kMaxSide, s.whiteX) &&
+           number(cells[7], -1, kMaxSide, s.whiteY);
       if (ok) {
         sheetByFile[s.file] = index.sheets.size();
         index.sheets.push_back(s);
@@ -35,11 +62,14 @@ SheetIndex SheetIndex::parse(const std::string& text, const std::string& path) {
     } else if (cells[0] == "picture" && cells.size() == 7) {
       auto sheet = sheetByFile.find(cells[2]);
       Placement p;
-      p.x = std::atoi(cells[3].c_str());
-      p.y = std::atoi(cells[4].c_str());
-      p.w = std::atoi(cells[5].c_str());
-      p.h = std::atoi(cells[6].c_str());
-      ok = sheet != sheetByFile.end() && p.w > 0 && p.h > 0;
+      ok = sheet != sheetByFile.end() && number(cells[3], 0, kMaxSide, p.x) &&
+           number(cells[4], 0, kMaxSide, p.y) && number(cells[5], 1, kMaxSide, p.w) &&
+           number(cells[6], 1, kMaxSide, p.h);
+      // On its sheet (in a wide type: each side is at most kMaxSide).
+      if (ok) {
+        const SheetInfo& on = index.sheets[sheet->second];
+        ok = int64_t(p.x) + p.w <= on.w && int64_t(p.y) + p.h <= on.h;
+      }
       if (ok) {
         p.sheet = sheet->second;
         index.pictures[cells[1]] = p;

@@ -2,6 +2,7 @@
 // A folder's "sheets.atlas": the sheets published there and where each picture sits on one
 // (docs/assets.md). Tab-separated lines: "sheet", "picture" and "alone" rows; "#" comments.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@ namespace engine {
 
 struct SheetIndex {
   static constexpr const char* kFileName = "sheets.atlas";
+  // No sheet side, or place on one, goes past this (the largest texture a phone takes).
+  static constexpr int kMaxSide = 16384;
 
   struct SheetInfo {
     std::string file;
@@ -25,7 +28,8 @@ struct SheetIndex {
   std::map<std::string, Placement> pictures;
 
   // The index in `text`; a line it cannot use is logged with `path` and its number, and left
-  // out.
+  // out: numbers out of range or not whole, a picture that does not lie on its sheet, a sheet
+  // file not beside the index (an absolute path, or one through "..").
   static SheetIndex parse(const std::string& text, const std::string& path);
 };
 

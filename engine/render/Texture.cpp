@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -59,8 +60,9 @@ Texture* Texture::createWithData(const void* pixels, int w, int h, Format format
 }
 
 Texture* Texture::createOnSheet(Texture* s, int x, int y, int w, int h) {
-  if (!s || s->sheet || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s->pixelsWide ||
-      y + h > s->pixelsHigh) {
+  // Compared in a wide type: x + w may pass what an int holds.
+  if (!s || s->sheet || w <= 0 || h <= 0 || x < 0 || y < 0 || int64_t(x) + w > s->pixelsWide ||
+      int64_t(y) + h > s->pixelsHigh) {
     ELOG_ERROR("render", "picture %dx%d at %d,%d does not lie on sheet %s", w, h, x, y,
                s ? s->key.c_str() : "(none)");
     return nullptr;

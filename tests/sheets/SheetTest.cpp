@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
+#include "engine/render/SheetIndex.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
@@ -20,6 +22,7 @@
 #include "render/GLTestStage.h"
 
 using namespace engine;
+using engine::SheetIndex;
 using testing_gl::GLTestStage;
 using testing_gl::near;
 using testing_gl::str;
@@ -127,6 +130,53 @@ TEST_F(SheetTest, PicturesOnASheetDrawFromItInOneCall) {
   }
   EXPECT_EQ(str(gl->at(80, 40)), str(Color4B(20, 40, 200, 255)));
   EXPECT_EQ(str(gl->at(40, 52)), str(Color4B(0, 0, 0, 255)));
+}
+
+// The index is outside input: a number out of range, or not a whole number, a picture that does
+// not lie on its sheet and a sheet file outside the index's folder are each a bad line, logged
+// with the file and line, and left out.
+TEST(SheetIndexTest, NumbersOutOfRangeAndSheetsOutsideTheFolderAreRefused) {
+  const std::string good = "sheet\ts.png\tg\t1\t64\t64\t0\t0\n";
+  struct Case {
+    const char* line;
+    size_t sheets, pictures;  // what the index keeps
+  } cases[] = {
+      {"picture\ta.png\ts.png\t2\t1\t2\t8", 1, 1},  // a good one
+      {"picture\ta.png\ts.png\t2147483647\t1\t2\t8", 1, 0},
+      {"picture\ta.png\ts.png\t2\t2147483647\t2\t8", 1, 0},
+      {"picture\ta.png\ts.png\t2\t1\t2147483647\t8", 1, 0},
+      {"picture\ta.png\ts.png\t2\t1\t2\t99999999999", 1, 0},
+      {"picture\ta.png\ts.png\t-1\t1\t2\t8", 1, 0},
+      {"picture\ta.png\ts.png\t2x\t1\t2\t8", 1, 0},
+      {"picture\ta.png\ts.png\t\t1\t2\t8", 1, 0},
+      {"picture\ta.png\ts.png\t60\t1\t8\t8", 1, 0},  // past the sheet's edge
+      {"sheet\tt.png\tg\t1\t2147483647\t64\t0\t0", 1, 0},
+      {"sheet\tt.png\tg\t1\t64\t64\t0\t4294967296", 1, 0},
+      {"sheet\t../t.png\tg\t1\t64\t64\t0\t0", 1, 0},
+      {"sheet\tsub/../../t.png\tg\t1\t64\t64\t0\t0", 1, 0},
+      {"sheet\t/etc/t.png\tg\t1\t64\t64\t0\t0", 1, 0},
+      {"sheet\tsub/t.png\tg\t1\t64\t64\t0\t0", 2, 0},  // a folder below is fine
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    SheetIndex index = SheetIndex::parse(good + c.line + "\n", "x/sheets.atlas");
+    EXPECT_EQ(index.sheets.size(), c.sheets) << c.line;
+    EXPECT_EQ(index.pictures.size(), c.pictures) << c.line;
+    bool refused = index.sheets.size() + index.pictures.size() == 1;
+    EXPECT_EQ(log.has({"x/sheets.atlas:2", "bad line"}), refused) << c.line << "\n" << log.all();
+  }
+}
+
+// Compared in a wide type: a place near INT_MAX does not wrap onto the sheet.
+TEST_F(SheetTest, APlaceOffTheSheetIsRefusedHoweverLarge) {
+  Texture* sheet = Texture::createEmpty(64, 64, 1);
+  ASSERT_NE(sheet, nullptr);
+  LogCapture log;
+  EXPECT_EQ(Texture::createOnSheet(sheet, INT_MAX, 1, 2, 8), nullptr);
+  EXPECT_EQ(Texture::createOnSheet(sheet, 1, INT_MAX, 2, 8), nullptr);
+  EXPECT_EQ(Texture::createOnSheet(sheet, 2, 1, INT_MAX, 8), nullptr);
+  EXPECT_TRUE(log.has({"does not lie on sheet"})) << log.all();
+  EXPECT_NE(Texture::createOnSheet(sheet, 2, 1, 62, 8), nullptr);
 }
 
 TEST_F(SheetTest, SceneChangesReleaseWhatNothingHolds) {
