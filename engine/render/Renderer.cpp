@@ -284,43 +284,32 @@ void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
   if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
 }
 
-void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
-                      Texture* texture, Program* program, const BlendFunc& blend) {
-  if (nv == 0) return;
+Program* Renderer::programFor(Texture* texture, Program* program) {
   // Looked up once: a lookup by name per submission costs more than the quad itself.
   if (!solidProgram) {
     solidProgram = Program::builtin(Program::kPositionColor);
     texturedProgram = Program::builtin(Program::kPositionTextureColor);
   }
-  if (programOverride) {
-    program = programOverride;
-  } else if (!program) {
-    if (!texture) {
-      program = solidProgram;
-    } else if (texture->getFormat() != Texture::Format::A8) {
-      program = texturedProgram;
-    } else {
-      if (!textProgram) textProgram = Program::builtin(Program::kText);
-      program = textProgram;
-    }
-  }
-  if (!program) return;
-  if (nv > kMaxVertices) {
-    ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
-    return;
-  }
-  for (const ClipLevel& l : clips)
-    if (l.kind == ClipKind::Closed) return;
-  const bool marking = markingStencil();
+  if (programOverride) return programOverride;
+  if (program) return program;
+  if (!texture) return solidProgram;
+  if (texture->getFormat() != Texture::Format::A8) return texturedProgram;
+  if (!textProgram) textProgram = Program::builtin(Program::kText);
+  return textProgram;
+}
+
+bool Renderer::describe(const Vertex* v, size_t nv, Texture* texture, Program* program,
+                        Submission& out) const {
+  out.program = program;
   // Pictures on one sheet share its GL texture, so they batch together.
-  const uint32_t glTexture = texture ? texture->getName() : 0;
-  float wu = 0, wv = 0;
-  const bool hasWhite = texture && texture->getWhiteTexel(wu, wv);
+  out.texture = texture ? texture->getName() : 0;
+  out.hasWhite = texture && texture->getWhiteTexel(out.whiteU, out.whiteV);
   // Solid colours may join a sheet's batch, drawn from its white patch: the standard textured
   // program then gives exactly the vertex colour.
-  const bool solid = !texture && program == solidProgram && !programOverride;
-  const bool onSheet = hasWhite && program == texturedProgram && !programOverride;
-
+  out.solid = !texture && program == solidProgram && !programOverride;
+  out.onSheet = out.hasWhite && program == texturedProgram && !programOverride;
+  // The standard programs give a colour of 0 where every vertex is transparent black.
+  out.standard = program == solidProgram || program == texturedProgram || program == textProgram;
   float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
   uint32_t anyColour = 0;
   for (size_t i = 0; i < nv; ++i) {
@@ -330,82 +319,92 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
     maxY = std::max(maxY, v[i].y);
     anyColour |= uint32_t(v[i].color.r | v[i].color.g | v[i].color.b | v[i].color.a);
   }
+  out.minX = minX;
+  out.maxX = maxX;
+  out.minY = minY;
+  out.maxY = maxY;
+  out.transparent = anyColour == 0;
   // Nothing of it lies on the target, or it covers no area.
-  if (maxX <= minX || maxY <= minY) return;
-  if (world.size.width > 0 && world.size.height > 0 &&
-      (maxX < world.getMinX() || minX > world.getMaxX() || maxY < world.getMinY() ||
-       minY > world.getMaxY()))
-    return;
-  // The standard programs give a colour of 0 where every vertex is transparent black.
-  const bool standard =
-      program == solidProgram || program == texturedProgram || program == textProgram;
-  if (marking) {
+  if (maxX <= minX || maxY <= minY) return false;
+  return !(world.size.width > 0 && world.size.height > 0 &&
+           (maxX < world.getMinX() || minX > world.getMaxX() || maxY < world.getMinY() ||
+            minY > world.getMaxY()));
+}
+
+bool Renderer::admit(const Submission& s, const BlendFunc& blend) {
+  for (const ClipLevel& l : clips)
+    if (l.kind == ClipKind::Closed) return false;
+  if (markingStencil()) {
     // The first stencil drawn marks the level; what a level beyond the stencil's bits (or
     // inside a closed one) would mark is never shown.
     ClipLevel& level = clips.back();
     if (level.kind == ClipKind::Pending) makeStencil();
-    if (level.kind != ClipKind::Stencil) return;
-  } else {
-    if (standard && anyColour == 0 && zeroSourceKeeps(blend)) return;
-    if (!keepsOpaque(blend)) targetOpaque = false;
+    return level.kind == ClipKind::Stencil;
   }
-  // Additive on an opaque target: the premultiplied blend with a source alpha of 0 adds the
-  // same colour, and leaves the alpha at 1 as the additive one would.
-  const bool fold = !marking && targetOpaque && standard && blend == BlendFunc::ADDITIVE;
-  const BlendFunc& use = fold ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
+  if (s.standard && s.transparent && zeroSourceKeeps(blend)) return false;
+  if (!keepsOpaque(blend)) targetOpaque = false;
+  return true;
+}
 
+bool Renderer::overlaps(const Run& r, const Submission& s) {
+  return s.minX <= r.maxX && r.minX <= s.maxX && s.minY <= r.maxY && r.minY <= s.maxY;
+}
+
+Renderer::Run& Renderer::runFor(const Submission& s, const BlendFunc& use, size_t nv, Join& how) {
   // What does not overlap anything drawn since may go out with an earlier batch of the same
   // state: the picture is the same, with fewer draw calls. Scan back to the first overlap.
-  Run* target = nullptr;
-  enum { Same, SolidOnWhite, RunOnWhite } how = Same;
+  how = Join::Same;
   for (size_t i = runCount; i-- > 0;) {
     Run& r = runs[i];
     if (r.blend == use && r.vertices.size() + nv <= kMaxVertices) {
-      if (r.texture == glTexture && r.program == program) {
-        target = &r;
-        how = Same;
-      } else if (solid && r.hasWhite && r.program == texturedProgram) {
-        target = &r;
-        how = SolidOnWhite;
-      } else if (onSheet && !r.texture && r.program == solidProgram) {
-        target = &r;
-        how = RunOnWhite;
+      if (r.texture == s.texture && r.program == s.program) return r;
+      if (s.solid && r.hasWhite && r.program == texturedProgram) {
+        how = Join::SolidOnWhite;
+        return r;
       }
-      if (target) break;
+      if (s.onSheet && !r.texture && r.program == solidProgram) {
+        moveOntoSheet(r, s);
+        return r;
+      }
     }
-    if (minX <= r.maxX && r.minX <= maxX && minY <= r.maxY && r.minY <= maxY) break;
+    if (overlaps(r, s)) break;
   }
-  if (!target) {
-    target = &newRun();
-    target->texture = glTexture;
-    target->program = program;
-    target->blend = use;
-    target->hasWhite = hasWhite;
-    target->whiteU = wu;
-    target->whiteV = wv;
-    target->minX = minX;
-    target->maxX = maxX;
-    target->minY = minY;
-    target->maxY = maxY;
-  } else if (how == RunOnWhite) {
-    for (Vertex& x : target->vertices) {
-      x.u = wu;
-      x.v = wv;
-    }
-    target->texture = glTexture;
-    target->program = texturedProgram;
-    target->hasWhite = true;
-    target->whiteU = wu;
-    target->whiteV = wv;
+  Run& run = newRun();
+  run.texture = s.texture;
+  run.program = s.program;
+  run.blend = use;
+  run.hasWhite = s.hasWhite;
+  run.whiteU = s.whiteU;
+  run.whiteV = s.whiteV;
+  run.minX = s.minX;
+  run.maxX = s.maxX;
+  run.minY = s.minY;
+  run.maxY = s.maxY;
+  return run;
+}
+
+void Renderer::moveOntoSheet(Run& run, const Submission& s) {
+  // A run of solid colours goes on to the sheet's white patch, so the picture can join it.
+  for (Vertex& x : run.vertices) {
+    x.u = s.whiteU;
+    x.v = s.whiteV;
   }
-  Run& run = *target;
-  run.minX = std::min(run.minX, minX);
-  run.maxX = std::max(run.maxX, maxX);
-  run.minY = std::min(run.minY, minY);
-  run.maxY = std::max(run.maxY, maxY);
-  uint16_t base = (uint16_t)run.vertices.size();
+  run.texture = s.texture;
+  run.program = texturedProgram;
+  run.hasWhite = true;
+  run.whiteU = s.whiteU;
+  run.whiteV = s.whiteV;
+}
+
+void Renderer::append(Run& run, const Submission& s, Join how, bool fold, const Vertex* v,
+                      size_t nv, const uint16_t* idx, size_t ni, bool quads) {
+  run.minX = std::min(run.minX, s.minX);
+  run.maxX = std::max(run.maxX, s.maxX);
+  run.minY = std::min(run.minY, s.minY);
+  run.maxY = std::max(run.maxY, s.maxY);
+  const size_t base = run.vertices.size();
   run.vertices.insert(run.vertices.end(), v, v + nv);
-  if (how == SolidOnWhite) {
+  if (how == Join::SolidOnWhite) {
     for (size_t i = base; i < run.vertices.size(); ++i) {
       run.vertices[i].u = run.whiteU;
       run.vertices[i].v = run.whiteV;
@@ -430,6 +429,27 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   }
 }
 
+void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
+                      Texture* texture, Program* program, const BlendFunc& blend) {
+  if (nv == 0) return;
+  program = programFor(texture, program);
+  if (!program) return;
+  if (nv > kMaxVertices) {
+    ELOG_WARN("render", "%zu vertices in one submission: dropped", nv);
+    return;
+  }
+  Submission s;
+  if (!describe(v, nv, texture, program, s)) return;
+  if (!admit(s, blend)) return;
+  // Additive on an opaque target: the premultiplied blend with a source alpha of 0 adds the
+  // same colour, and leaves the alpha at 1 as the additive one would.
+  const bool fold = !markingStencil() && targetOpaque && s.standard && blend == BlendFunc::ADDITIVE;
+  const BlendFunc& use = fold ? BlendFunc::ALPHA_PREMULTIPLIED : blend;
+  Join how = Join::Same;
+  Run& run = runFor(s, use, nv, how);
+  append(run, s, how, fold, v, nv, idx, ni, quads);
+}
+
 void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,
                          const BlendFunc& blend) {
   static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
@@ -438,11 +458,7 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
   // lower the target's alpha take the whole path.
   if (runCount > 0 && solidProgram && clips.empty() && !(blend == BlendFunc::ADDITIVE) &&
       keepsOpaque(blend)) {
-    Program* p = programOverride                               ? programOverride
-                 : program                                     ? program
-                 : !texture                                    ? solidProgram
-                 : texture->getFormat() == Texture::Format::A8 ? textProgram
-                                                               : texturedProgram;
+    Program* p = programFor(texture, program);
     Run& last = runs[runCount - 1];
     if (p && last.program == p && last.blend == blend &&
         last.texture == (texture ? texture->getName() : 0) &&

@@ -150,8 +150,29 @@ class Renderer : public GlResource {
  private:
   Renderer();
   void makeObjects();
+  // A submission goes through these steps in order: the program it draws with, what it is
+  // (its state and world bounds; false when it cannot show on the target), whether the clips
+  // and the blend let it change anything, the batch it joins (or a new one), and its vertices
+  // appended there.
   void submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni, bool quads,
               Texture* texture, Program* program, const BlendFunc& blend);
+  struct Submission {
+    Program* program = nullptr;
+    uint32_t texture = 0;  // GL name; 0 draws untextured
+    bool hasWhite = false;
+    float whiteU = 0, whiteV = 0;
+    bool solid = false;    // a solid colour, which may draw from a sheet's white patch
+    bool onSheet = false;  // a picture on a sheet, which solid colours may join
+    bool standard = false;
+    bool transparent = false;  // every vertex transparent black
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  };
+  // How a submission joins its run.
+  enum class Join { Same, SolidOnWhite };
+  Program* programFor(Texture* texture, Program* program);
+  bool describe(const Vertex* v, size_t nv, Texture* texture, Program* program,
+                Submission& out) const;
+  bool admit(const Submission& s, const BlendFunc& blend);
   void setProjectionFor(const Rect& world);
   void applyStencilContent();
   // Clips: a level's stencil is made when its first stencil submission comes.
@@ -203,6 +224,11 @@ class Renderer : public GlResource {
     std::vector<uint16_t> indices;
   };
   Run& newRun();
+  static bool overlaps(const Run& r, const Submission& s);
+  Run& runFor(const Submission& s, const BlendFunc& use, size_t nv, Join& how);
+  void moveOntoSheet(Run& run, const Submission& s);
+  void append(Run& run, const Submission& s, Join how, bool fold, const Vertex* v, size_t nv,
+              const uint16_t* idx, size_t ni, bool quads);
   // Quads joining run, which holds their state.
   void appendQuads(Run& run, const Vertex* v, size_t nv);
   void drawRun(Run& run);
