@@ -7,12 +7,15 @@
 // "cpu_p50_us"), draw calls ("draws_max", "draws_mean"), distinct textures drawn from
 // ("textures_max"), the worst frame's draw calls beyond its textures ("draws_over_textures",
 // <= 0 when no frame draws more often than it has textures), texture uploads during the
-// measured play ("uploads", "upload_kb"); which frame took the most CPU ("max_frame") and what
-// it uploaded ("max_frame_uploads"); the drawing's share (the visit with its draw calls, to the
-// frame's last flush) and the glFinish's, at the median and in the costliest frame. The scene's
-// first drawn frame, before play, on its own: "first_cpu_us", "first_uploads". Then the game's own
-// object counts, and whether the run had ended when the measured frames began ("overAtStart") and
-// at their end ("over").
+// measured play ("uploads", "upload_kb"); heap allocations on the main thread in the measured
+// frames: all of them, the GL driver's included, per frame and in the worst frame
+// ("allocs_per_frame", "allocs_max"), and those of operator new, which on this path are ours,
+// in all, in the worst frame and how many frames made any ("news", "news_max", "new_frames"); which
+// frame took the most CPU ("max_frame") and what it uploaded ("max_frame_uploads"); the drawing's
+// share (the visit with its draw calls, to the frame's last flush) and the glFinish's, at the
+// median and in the costliest frame. The scene's first drawn frame, before play, on its own:
+// "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run had ended
+// when the measured frames began ("overAtStart") and at their end ("over").
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -45,6 +48,7 @@
 #include "Shared/QMHelper.h"
 #include "Tightrope/TightropeMain.h"
 #include "Tuber/TuberGame.h"
+#include "bench/support/AllocCount.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/stage/Stage.h"
@@ -164,11 +168,23 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
   double drawsSum = 0, uploadBytes = 0;
   int excess = std::numeric_limits<int>::min();
+  uint64_t allocs = 0, allocsMax = 0, news = 0, newsMax = 0, newFrames = 0;
+  // ARCADE_ALLOC_TRACE=N: the stacks of N operator news from the 100th measured frame on.
+  const char* allocTrace = getenv("ARCADE_ALLOC_TRACE");
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
+    if (allocTrace && frame == 100) benchalloc::traceNews(atoi(allocTrace));
+    const uint64_t a0 = benchalloc::thisThread(), n0 = benchalloc::newsThisThread();
     const double t0 = threadCpuUs();
     Stage::instance().step(1.0f / 60);
     cpu.push_back(threadCpuUs() - t0);
+    const uint64_t a = benchalloc::thisThread() - a0;
+    const uint64_t n = benchalloc::newsThisThread() - n0;
+    allocs += a;
+    allocsMax = std::max(allocsMax, a);
+    news += n;
+    newsMax = std::max(newsMax, n);
+    newFrames += n > 0;
     ++frame;
     if (!draw) continue;
     const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
@@ -182,6 +198,7 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     finishCpu.push_back(lastFinishUs);
     uploadBytes += double(f.uploadedBytes);
   }
+  benchalloc::traceNews(0);
   Stage::instance().setDrawHook(nullptr);
   if (Renderer* r = Renderer::instance()) r->setUploadTrace(nullptr);
   const size_t worst = size_t(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
@@ -189,6 +206,16 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   state.counters["max_frame"] = double(worst);
   state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
   state.counters["cpu_p50_us"] = percentile(cpu, 0.50);
+  if (benchalloc::counting()) {
+    // Heap allocations on the main thread in the measured frames: all (the driver's own
+    // included) per frame and in the worst frame; by operator new (ours) in all, in the worst
+    // frame, and how many frames made any.
+    state.counters["allocs_per_frame"] = double(allocs) / double(cpu.size());
+    state.counters["allocs_max"] = double(allocsMax);
+    state.counters["news"] = double(news);
+    state.counters["news_max"] = double(newsMax);
+    state.counters["new_frames"] = double(newFrames);
+  }
   if (draw) {
     state.counters["draws_max"] = drawsMax;
     state.counters["draws_mean"] = drawsSum / double(cpu.size());

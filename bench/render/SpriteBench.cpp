@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocCount.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Sprite.h"
 #include "engine/host/egl/EglHost.h"
@@ -341,8 +342,16 @@ void runSide(benchmark::State& state, std::unique_ptr<Side>& side) {
   }
   side->enter();
   side->frame();  // the switch of context settles outside the measured frames
+  const uint64_t a0 = benchalloc::thisThread(), n0 = benchalloc::newsThisThread();
   for (auto _ : state) side->frame();
   state.counters["draw_calls"] = side->drawCalls();
+  // Heap allocations per frame on this thread: all, the GL driver's included, and those of
+  // operator new (ours; the driver allocates with malloc).
+  if (benchalloc::counting()) {
+    const double frames = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(benchalloc::thisThread() - a0) / frames;
+    state.counters["news_per_frame"] = double(benchalloc::newsThisThread() - n0) / frames;
+  }
   state.counters["vertex_bytes"] = side->vertexBytes();
 }
 

@@ -145,7 +145,8 @@ void ActionManager::unlock() {
 void ActionManager::compact() {
   if (locked) return;
   dirty = false;
-  // Releasing may destroy nodes whose destructors come back here; work on local lists.
+  // Releasing may destroy nodes whose destructors come back here; work on local lists. The
+  // graveyard gets its storage back afterwards, so finishing actions costs no heap.
   std::vector<Action*> dead;
   dead.swap(graveyard);
   std::vector<Entry*> gone;
@@ -162,6 +163,10 @@ void ActionManager::compact() {
   for (Entry* e : gone) {
     e->target->release();
     delete e;
+  }
+  if (graveyard.empty()) {
+    dead.clear();
+    graveyard.swap(dead);
   }
 }
 

@@ -18,11 +18,14 @@ LogSink& sinkRef() {
 }
 
 std::string vformat(const char* fmt, va_list ap) {
+  // Most texts fit on the stack, so a short one (a score) costs no heap at all.
+  char small[256];
   va_list copy;
   va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
   va_end(copy);
   if (n <= 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
   std::vector<char> buf(static_cast<size_t>(n) + 1);
   std::vsnprintf(buf.data(), buf.size(), fmt, ap);
   return std::string(buf.data(), static_cast<size_t>(n));

@@ -1,5 +1,7 @@
 #include "engine/stage/Stage.h"
 
+#include <algorithm>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -159,12 +161,11 @@ void Stage::runTasks() {
     if (!t->removed && t->fn) t->fn();
   }
   --runningTasks;
-  if (runningTasks == 0) {
-    std::vector<std::unique_ptr<Task>> keep;
-    for (auto& t : tasks)
-      if (!t->removed) keep.push_back(std::move(t));
-    tasks.swap(keep);
-  }
+  // Removed tasks leave in place, so the list keeps its storage from frame to frame.
+  if (runningTasks == 0)
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(),
+                               [](const std::unique_ptr<Task>& t) { return t->removed; }),
+                tasks.end());
 }
 
 void Stage::step(float dt) {
