@@ -9,8 +9,9 @@
 # -DANDROID_ABI=arm64-v8a -DANDROID_PLATFORM=android-24 -DANDROID_STL=c++_shared.
 #
 # Static: jansson (MIT), SQLite (public domain), FreeType (FTL), libzip (BSD) and its zlib.
-# Shared, as their LGPL asks: libplist, OpenAL Soft and libmpg123. Off Android, also libglvnd's
-# GLESv2 (shared), which the NDK provides on Android. The stb headers go to PREFIX/include/stb.
+# Shared, as their LGPL asks: libplist, OpenAL Soft and libmpg123. Off Android, also what the NDK
+# provides on Android: libglvnd's GLESv2 (shared) and Android's jni.h (Debian's
+# android-libnativehelper-dev). The stb headers go to PREFIX/include/stb.
 #
 # A second run with the same package versions, toolchain, arguments and script does nothing:
 # PREFIX/.deps-key holds what it was built from. Sources and build folders go to PREFIX.work
@@ -34,7 +35,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 say() { echo "android-deps: $*"; }
 
 # The build machine's tools: apt-get source, autotools for libplist, SQLite and libglvnd.
-tools=(dpkg-dev autoconf automake libtool pkg-config tcl cmake ninja-build python3 build-essential)
+tools=(dpkg-dev autoconf automake libtool pkg-config tcl cmake ninja-build python3 build-essential
+  android-libnativehelper-dev)
 missing=()
 for p in "${tools[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -234,7 +236,9 @@ autotools_package sqlite3 "$src" --disable-shared --enable-static --disable-tcl 
   --disable-readline --disable-editline --enable-threadsafe BUILD_CC=cc BUILD_CFLAGS=-O2
 
 src=$(source_of freetype)
-cmake_package freetype "$src" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+# FreeType's gzip support takes the zlib above (its own copy would clash with it in a link).
+cmake_package freetype "$src" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" -DFT_DISABLE_BZIP2=ON \
   -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 src=$(source_of libzip)
@@ -261,6 +265,11 @@ if [ "$ANDROID_TARGET" != 1 ]; then
   src=$(source_of libglvnd)
   autotools_package libglvnd "$src" --disable-x11 --disable-glx --disable-egl --disable-gles1 \
     --enable-gles2
+fi
+
+if [ "$ANDROID_TARGET" != 1 ]; then
+  # Android's own jni.h (Debian's android-libnativehelper-dev), which the NDK has on Android.
+  cp /usr/include/android/nativehelper/jni.h "$prefix/include/"
 fi
 
 say "stb"
