@@ -11,6 +11,7 @@ PKGS=(
   default-jdk-headless xvfb xauth openbox
   clang libclang-rt-14-dev
   android-libnativehelper-dev android-liblog-dev
+  aapt zipalign apksigner android-framework-res unzip
 )
 missing=()
 for p in "${PKGS[@]}"; do

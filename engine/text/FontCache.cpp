@@ -30,7 +30,8 @@ const char32_t* const kDigits = U"0123456789";
 
 const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
                                          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-const char* const kFallbackCandidates[] = {"fallback-cjk.ttc", "wqy-microhei.ttc",
+// "yh.ttf" is the published CJK font, shared by the fallback and the games that name it.
+const char* const kFallbackCandidates[] = {"yh.ttf", "wqy-microhei.ttc",
                                            "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
 }  // namespace
 

@@ -263,7 +263,7 @@ TEST(Published, EveryFontRowIsACopyThatFreeTypeOpens) {
     std::u32string chars;
   } needs[] = {
       {"ws.ttf", U"AZaz09%:!?"},
-      {"fallback-cjk.ttc", U"开始最高分無制限プレイあそぶ"},
+      {"yh.ttf", U"开始最高分無制限プレイあそぶ"},
   };
   for (const auto& n : needs)
     EXPECT_EQ(assetcheck::missingGlyphs((destOf("shared") / n.name).string(), n.chars).size(), 0u)
