@@ -11,7 +11,7 @@ PKGS=(
   default-jdk-headless xvfb xauth openbox
   clang libclang-rt-14-dev
   android-libnativehelper-dev android-liblog-dev
-  aapt zipalign apksigner android-framework-res unzip
+  aapt zipalign apksigner android-framework-res unzip proguard-cli
 )
 missing=()
 for p in "${PKGS[@]}"; do
