@@ -1,9 +1,12 @@
 #include "Shared/QMSoftMaskNode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/stage/Stage.h"
 
 namespace {
@@ -119,6 +122,8 @@ bool QMSoftMaskNode::initData() {
   layer = engine::RenderTexture::create(static_cast<float>(w), static_cast<float>(h));
   if (!layer) return false;
   layer->setPosition(c);
+  // Shown pixel for pixel, a part of it as well as the whole: no filtering between texels.
+  if (layer->getTexture()) layer->getTexture()->setAntiAlias(false);
   addChild(layer);
   return true;
 }
@@ -128,34 +133,92 @@ void QMSoftMaskNode::setBrush(engine::Sprite* s) { brush = s; }
 engine::Sprite* QMSoftMaskNode::getForeground() const { return foreground.get(); }
 void QMSoftMaskNode::setForeground(engine::Sprite* s) { foreground = s; }
 
-void QMSoftMaskNode::redraw() { drawCanvas(currentKey()); }
+void QMSoftMaskNode::redraw() {
+  keyValid = currentKey(key);
+  drawCanvas();
+}
 
-void QMSoftMaskNode::drawCanvas(std::vector<uint8_t> key) {
+engine::Rect QMSoftMaskNode::liveRect() const {
+  const engine::Size canvas = layer->getContentSize();
+  float minX = canvas.width, minY = canvas.height, maxX = 0, maxY = 0;
+  auto cover = [&](const engine::Sprite* s) {
+    if (drawsNothing(s)) return;
+    const engine::Quad q = s->makeQuad(s->getNodeToWorldTransform());
+    for (const engine::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+      minX = std::min(minX, v->x);
+      maxX = std::max(maxX, v->x);
+      minY = std::min(minY, v->y);
+      maxY = std::max(maxY, v->y);
+    }
+  };
+  cover(brush.get());
+  // Multiplying by the canvas's alpha, the logo adds nothing where the brush has not drawn.
+  if (foreground &&
+      !(foreground->getBlendFunc().src == kGlDstAlpha && foreground->getBlendFunc().dst == kGlZero))
+    cover(foreground.get());
+  // Whole pixels, one more on each side for the edges' filtering, inside the canvas.
+  const float scale = canvas.width > 0 ? layer->getPixelsWide() / canvas.width : 1;
+  minX = std::max(0.0f, std::floor(minX * scale - 1) / scale);
+  minY = std::max(0.0f, std::floor(minY * scale - 1) / scale);
+  maxX = std::min(canvas.width, std::ceil(maxX * scale + 1) / scale);
+  maxY = std::min(canvas.height, std::ceil(maxY * scale + 1) / scale);
+  if (maxX <= minX || maxY <= minY) return engine::Rect();
+  return engine::Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
+void QMSoftMaskNode::showPart(const engine::Rect& part) {
+  engine::Sprite* shown = layer->getSprite();
+  if (!shown) return;
+  const float h = layer->getContentSize().height;
+  // The sprite's rectangle is measured from the picture's top.
+  shown->setTextureRect(
+      engine::Rect(part.getMinX(), h - part.getMaxY(), part.size.width, part.size.height));
+  shown->setPosition(part.origin);
+}
+
+void QMSoftMaskNode::drawCanvas() {
   if (!layer) return;
-  layer->beginWithClear(engine::Color4F(0, 0, 0, 0));
-  if (brush) layer->drawNode(brush.get());
-  if (foreground) layer->drawNode(foreground.get());
+  engine::Renderer* r = engine::Renderer::instance();
+  const engine::Size canvas = layer->getContentSize();
+  const engine::Rect whole(0, 0, canvas.width, canvas.height);
+  const engine::Rect live = liveRect();
+  layer->begin();
+  // What held anything before and what may now: the rest is transparent already.
+  engine::Rect stale = canvasKnown ? drawnLive : whole;
+  if (live.size.width > 0) stale = stale.size.width > 0 ? stale.unionWithRect(live) : live;
+  if (r && stale.size.width > 0) {
+    r->setScissor(stale);
+    r->clear(engine::Color4F(0, 0, 0, 0));
+  }
+  if (r && live.size.width > 0) {
+    r->setScissor(live);
+    if (brush) layer->drawNode(brush.get());
+    if (foreground) layer->drawNode(foreground.get());
+  }
+  if (r) r->resetScissor();
   layer->end();
   ++redraws;
-  drawnKey = std::move(key);
+  drawnLive = live;
+  canvasKnown = true;
+  if (live.size.width > 0) showPart(live);
+  std::swap(drawnKey, key);
+  if (!keyValid) drawnKey.clear();
   canvasEmpty = drawsNothing(brush.get()) &&
                 (drawsNothing(foreground.get()) || foreground->getBlendFunc().src == kGlDstAlpha);
 }
 
-std::vector<uint8_t> QMSoftMaskNode::currentKey() const {
-  std::vector<uint8_t> key;
-  key.reserve(256);
-  put(key, layer);
-  put<uint32_t>(key, layer && layer->getTexture() ? layer->getTexture()->getName() : 0);
-  if (!putSprite(key, brush.get()) || !putSprite(key, foreground.get())) return {};
-  return key;
+bool QMSoftMaskNode::currentKey(std::vector<uint8_t>& out) const {
+  out.clear();
+  put(out, layer);
+  put<uint32_t>(out, layer && layer->getTexture() ? layer->getTexture()->getName() : 0);
+  return putSprite(out, brush.get()) && putSprite(out, foreground.get());
 }
 
 bool QMSoftMaskNode::redrawIfChanged() {
   if (!layer) return false;
-  std::vector<uint8_t> key = currentKey();
-  if (!key.empty() && key == drawnKey) return false;
-  drawCanvas(std::move(key));
+  keyValid = currentKey(key);
+  if (keyValid && !drawnKey.empty() && key == drawnKey) return false;
+  drawCanvas();
   return true;
 }
 

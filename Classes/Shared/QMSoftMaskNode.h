@@ -9,6 +9,10 @@
 // visibility, or after a GL context loss (the canvas comes back empty). Otherwise the last
 // canvas is shown as it is. A canvas the brush has not drawn on (the logo only multiplies the
 // alpha already there) stays out of the frame.
+//
+// Only the live part of the canvas is drawn, into it and into the frame: the brush's bounds
+// (with the logo's too, when its blend does not multiply by the canvas's alpha), rounded out to
+// whole pixels. Outside it the canvas is transparent and would change no pixel.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,7 +60,10 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   // How many times the canvas has been drawn.
   uint64_t getRedrawCount() const { return redraws; }
   // Forgets the drawn canvas: the next visit redraws it.
-  void invalidate() { drawnKey.clear(); }
+  void invalidate() {
+    drawnKey.clear();
+    canvasKnown = false;
+  }
 
   void glLost() override { invalidate(); }
   void glRestore() override { invalidate(); }
@@ -72,10 +79,18 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   QMSoftMaskNode();
 
  private:
-  void drawCanvas(std::vector<uint8_t> key);
-  // What the canvas would show now, as bytes; empty never matches.
-  std::vector<uint8_t> currentKey() const;
-  std::vector<uint8_t> drawnKey;
+  void drawCanvas();
+  // What the canvas would show now, as bytes, into out; false (never matching) when it cannot
+  // be known.
+  bool currentKey(std::vector<uint8_t>& out) const;
+  // Canvas points where the brush and the logo can leave anything; empty when nowhere.
+  engine::Rect liveRect() const;
+  // The canvas's sprite shows only this part of it.
+  void showPart(const engine::Rect& part);
+  std::vector<uint8_t> key, drawnKey;  // kept, so that comparing costs no heap
+  bool keyValid = false;
+  engine::Rect drawnLive;    // what may hold anything since the last redraw
+  bool canvasKnown = false;  // false: the whole canvas may hold anything (new, or a new context)
   uint64_t redraws = 0;
   bool canvasEmpty = false;
 };

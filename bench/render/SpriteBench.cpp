@@ -1,20 +1,26 @@
-// Frame cost of 2,000 moving, rotating sprites sharing one texture, three ways on the same GL
-// (Mesa): our renderer ("ours"), SDL2's own batched renderer ("sdl"), and a raw loop that
-// writes the quads itself and draws them in one call ("raw"), the floor any renderer stands on.
-// The three take turns run by run (ours, sdl, raw, ours, ...), each in its own context, so that
-// a drift of the machine moves all three alike; the ratios are taken run by run, and their
-// medians reported. Time is main-thread CPU per frame (llvmpipe rasterizes on its own threads,
-// which the frame waits for in glFinish); wall time per frame is the "real" column.
-// Ours and raw upload the same vertices each frame (20 bytes each, one glBufferData) and draw
-// them from indices made once; the "vertex_bytes" column shows what each side uploaded.
+// Frame cost of 2,000 moving, rotating sprites sharing one texture, four ways on the same GL
+// (Mesa): our renderer ("ours"), SDL2's own batched renderer ("sdl"), a raw loop that writes
+// the quads itself and draws them in one call ("raw"), the floor any renderer stands on, and
+// LÖVE ("love", when the `love` program is installed: Debian's package), running our own
+// script bench/render/love/main.lua in a process of its own that reports its main thread's
+// CPU. The four take turns run by run (ours, sdl, raw, love, ours, ...), each in its own
+// context, so that a drift of the machine moves all alike; the ratios are taken run by run, and
+// their medians reported. Time is main-thread CPU per frame (llvmpipe rasterizes on its own
+// threads, which the frame waits for in glFinish); wall time per frame is the "real" column. Ours
+// and raw upload the same vertices each frame (20 bytes each, one glBufferData) and draw them from
+// indices made once; the "vertex_bytes" column shows what each side uploaded.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -328,10 +334,92 @@ struct Raw {
   }
 };
 
+// LÖVE in a child process, driven through pipes: "frames N" runs N frames there and answers
+// the main thread's CPU and the wall time per frame, and its draw calls per frame.
+struct Love {
+  pid_t pid = -1;
+  FILE* to = nullptr;
+  FILE* from = nullptr;
+  std::string error;
+  double cpuUs = 0, wallUs = 0, calls = 0;
+  Love() {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+      error = "no pipe for love";
+      return;
+    }
+    pid = fork();
+    if (pid == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      close(in[1]);
+      close(out[0]);
+      // No display: SDL's off-screen driver still makes a real GL context.
+      if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      execlp("love", "love", BENCH_LOVE_DIR, (char*)nullptr);
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    to = fdopen(in[1], "w");
+    from = fdopen(out[0], "r");
+    char line[256] = {};
+    if (pid < 0 || !from || !fgets(line, sizeof line, from) || strncmp(line, "ready", 5) != 0) {
+      error = "love is not installed or did not start (Debian's package love)";
+      return;
+    }
+    glNames["love"] = std::string("LÖVE, ") + std::to_string(kW) + "x" + std::to_string(kH) +
+                      (getenv("SDL_VIDEODRIVER") ? " " : " offscreen");
+  }
+  // Runs frames there; false when it did not answer.
+  bool run(int frames) {
+    if (!to || !from) return false;
+    fprintf(to, "frames %d\n", frames);
+    fflush(to);
+    char line[256] = {};
+    return fgets(line, sizeof line, from) &&
+           sscanf(line, "%lf %lf %lf", &cpuUs, &wallUs, &calls) == 3;
+  }
+  ~Love() {
+    if (to) {
+      fputs("quit\n", to);
+      fclose(to);
+    }
+    if (from) fclose(from);
+    if (pid > 0) {
+      int status = 0;
+      if (waitpid(pid, &status, 0) != pid) kill(pid, SIGKILL);
+    }
+  }
+};
+
 // Made on first use and kept for every run of their side.
 std::unique_ptr<Ours> ours;
 std::unique_ptr<Sdl> sdl;
 std::unique_ptr<Raw> raw;
+std::unique_ptr<Love> love;
+// LÖVE's figures per run, as its process measured them.
+std::vector<double> loveCpu, loveWall;
+
+void runLove(benchmark::State& state) {
+  if (!love) love = std::make_unique<Love>();
+  if (!love->error.empty()) {
+    state.SkipWithError(love->error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    if (!love->run(kFramesPerRun)) {
+      state.SkipWithError("love stopped answering");
+      return;
+    }
+    state.SetIterationTime(love->wallUs * kFramesPerRun / 1e6);
+  }
+  loveCpu.push_back(love->cpuUs);
+  loveWall.push_back(love->wallUs);
+  state.counters["love_cpu_us"] = love->cpuUs;
+  state.counters["draw_calls"] = love->calls;
+}
 
 template <class Side>
 void runSide(benchmark::State& state, std::unique_ptr<Side>& side) {
@@ -364,6 +452,7 @@ class Capture : public benchmark::ConsoleReporter {
       if (r.error_occurred) continue;
       const std::string name = r.benchmark_name();
       const std::string side = name.substr(0, name.find('/'));
+      if (side == "love") continue;  // its own process measures it
       cpu[side].push_back(r.GetAdjustedCPUTime());
       wall[side].push_back(r.GetAdjustedRealTime());
     }
@@ -401,6 +490,11 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("raw" + n).c_str(), [](benchmark::State& s) { runSide(s, raw); })
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(kFramesPerRun);
+    // One iteration is a run of kFramesPerRun frames in the LÖVE process.
+    benchmark::RegisterBenchmark(("love" + n).c_str(), runLove)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(1)
+        ->UseManualTime();
   }
   Capture capture;
   benchmark::RunSpecifiedBenchmarks(&capture);
@@ -416,7 +510,14 @@ int main(int argc, char** argv) {
   printf("  ours / raw GL = %.2f (wall %.2f), ours / SDL2 = %.2f (wall %.2f)\n",
          ratio(c["ours"], c["raw"]), ratio(w["ours"], w["raw"]), ratio(c["ours"], c["sdl"]),
          ratio(w["ours"], w["sdl"]));
+  if (!loveCpu.empty()) {
+    // Runs of LÖVE pair with the runs of ours in the same round.
+    printf("  LÖVE: main-thread CPU %.0f us, wall %.0f us; ours / LÖVE = %.2f (wall %.2f)\n",
+           median(loveCpu), median(loveWall), ratio(c["ours"], loveCpu),
+           ratio(w["ours"], loveWall));
+  }
   // Contexts go in the order they were made, before the process's statics.
+  love.reset();
   raw.reset();
   sdl.reset();
   ours.reset();

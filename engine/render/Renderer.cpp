@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/base/Log.h"
@@ -90,6 +91,7 @@ void Renderer::glLost() {
   clips.clear();
   stencilPhase = false;
   targetOpaque = false;
+  scissored = false;
 }
 
 void Renderer::glRestore() {
@@ -149,6 +151,7 @@ void Renderer::beginFrame(const Rect& w) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
+  scissored = false;
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glEnable(GL_BLEND);
@@ -164,7 +167,8 @@ void Renderer::clear(const Color4F& c) {
   // without clips then never touches the stencil buffer.
   glClear(GL_COLOR_BUFFER_BIT);
   const bool masked = stencilPhase && !clips.empty() && clips.back().kind == ClipKind::Stencil;
-  if (!masked) targetOpaque = c.a >= 1;
+  // A scissored clear leaves the rest of the target as it was.
+  if (!masked) targetOpaque = c.a >= 1 && (targetOpaque || !scissored);
   if (stencilBits() && !masked) applyStencilContent();
 }
 
@@ -594,6 +598,8 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
   stencilPhase = false;
   targetOpaque = false;
   glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  scissored = false;
   glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
   glViewport(0, 0, target->getPixelsWide(), target->getPixelsHigh());
   setProjectionFor(w);
@@ -605,6 +611,8 @@ void Renderer::popRenderTarget() {
   targets.pop_back();
   SavedTarget s = std::move(savedTargets.back());
   savedTargets.pop_back();
+  glDisable(GL_SCISSOR_TEST);
+  scissored = false;
   glBindFramebuffer(GL_FRAMEBUFFER, s.state.framebuffer);
   glViewport(0, 0, s.state.w, s.state.h);
   setProjectionFor(s.state.world);
@@ -613,6 +621,28 @@ void Renderer::popRenderTarget() {
   stencilPhase = s.stencilPhase;
   targetOpaque = s.state.opaque;
   if (stencilBits()) applyStencilContent();
+}
+
+void Renderer::setScissor(const Rect& r) {
+  flush();
+  const int pw = targets.empty() ? frameW : targets.back().w;
+  const int ph = targets.empty() ? frameH : targets.back().h;
+  const float sx = world.size.width > 0 ? pw / world.size.width : 0;
+  const float sy = world.size.height > 0 ? ph / world.size.height : 0;
+  const int x0 = std::max(0, (int)std::floor((r.getMinX() - world.getMinX()) * sx));
+  const int y0 = std::max(0, (int)std::floor((r.getMinY() - world.getMinY()) * sy));
+  const int x1 = std::min(pw, (int)std::ceil((r.getMaxX() - world.getMinX()) * sx));
+  const int y1 = std::min(ph, (int)std::ceil((r.getMaxY() - world.getMinY()) * sy));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  scissored = true;
+}
+
+void Renderer::resetScissor() {
+  if (!scissored) return;
+  flush();
+  glDisable(GL_SCISSOR_TEST);
+  scissored = false;
 }
 
 std::vector<uint8_t> Renderer::readPixels(int x, int y, int w, int h) {

@@ -91,6 +91,12 @@ class Renderer : public GlResource {
   void endClip();
   int getClipDepth() const { return clipDepth; }
 
+  // Limits drawing and clearing to a rectangle of the current target, in world points rounded
+  // out to whole pixels, until resetScissor() or the target changes. Flushes what is pending.
+  void setScissor(const Rect& worldRect);
+  void resetScissor();
+  bool isScissored() const { return scissored; }
+
   // Whether the current target's alpha is known to be 1 everywhere (see above).
   bool isTargetOpaque() const { return targetOpaque; }
 
@@ -249,6 +255,7 @@ class Renderer : public GlResource {
   std::vector<ClipLevel> clips;  // clipDepth levels, innermost last
   bool stencilPhase = false;     // between beginClipStencil and beginClipContent
   bool targetOpaque = false;
+  bool scissored = false;
 
   unsigned drawCalls = 0, lastDrawCalls = 0;
   Stats stats, lastStats;

@@ -371,6 +371,17 @@ TEST_F(RendererTest, AdditiveDrawsLeaveTheAlphaTheBlendsGive) {
   blendInto(d, BlendFunc::ADDITIVE);
   const Color4B got = rt->readPixel(32, 32);
   EXPECT_TRUE(near(got, bytes(d), 2)) << str(got) << " against " << str(bytes(d));
+  // An opaque clear of a part of it leaves the rest as it was: still transparent there.
+  SCOPED_TRACE("render texture cleared opaque in a part");
+  rt->beginWithClear(Color4F(0, 0, 0, 0));
+  gl->getRenderer()->setScissor(Rect(0, 0, 8, 8));
+  gl->getRenderer()->clear(Color4F(0, 0, 0, 1));
+  gl->getRenderer()->resetScissor();
+  rt->drawNode(layer);
+  rt->end();
+  const Color4B partly = rt->readPixel(32, 32);
+  EXPECT_TRUE(near(partly, bytes(d), 2)) << str(partly) << " against " << str(bytes(d));
+  EXPECT_EQ(rt->readPixel(4, 4).a, 255);
   gl->draw(root);
   rt->release();
 }

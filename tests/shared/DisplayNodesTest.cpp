@@ -133,6 +133,11 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
   auto whole = [&] { return layer->readPixels(0, 0, 640, 1136); };
   engine::RefPtr<engine::Texture> other(engine::TextureCache::instance().addImage("mask.png"));
   ASSERT_TRUE(other);
+  engine::RefPtr<engine::RenderTexture> reference(engine::RenderTexture::create(320, 568));
+  ASSERT_TRUE(reference);
+  reference->setPosition(layer->getPosition());
+  reference->getTexture()->setAntiAlias(false);
+  engine::RefPtr<engine::Node> nothing(engine::Node::create());
 
   gl.draw(mask);
   const uint64_t first = mask->getRedrawCount();
@@ -181,6 +186,28 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
     std::vector<uint8_t> kept = whole();
     mask->redraw();
     EXPECT_TRUE(kept == whole()) << "the kept canvas differs from a fresh redraw";
+    // Only the live part is drawn, into the canvas and into the frame: both are what the whole
+    // canvas drawn and shown would give.
+    reference->beginWithClear(engine::Color4F(0, 0, 0, 0));
+    if (mask->getBrush()) reference->drawNode(mask->getBrush());
+    reference->drawNode(logo);
+    reference->end();
+    EXPECT_TRUE(reference->readPixels(0, 0, 640, 1136) == kept)
+        << "the canvas differs from one drawn whole";
+    gl.draw(mask);
+    const std::vector<uint8_t> shown = engine::Renderer::instance()->readFrame();
+    gl.draw(mask->isCanvasEmpty() ? nothing.get() : reference.get());
+    {
+      std::vector<uint8_t> ref = engine::Renderer::instance()->readFrame();
+      int diffs = 0, most = 0, first = -1;
+      for (size_t i = 0; i < ref.size(); ++i)
+        if (ref[i] != shown[i]) {
+          ++diffs;
+          if (first < 0) first = (int)i;
+          most = std::max(most, std::abs(ref[i] - shown[i]));
+        }
+      EXPECT_EQ(diffs, 0) << "most " << most << " first px " << first / 4 % 640 << "," << first / 4 / 640;
+    }
   }
 }
 
