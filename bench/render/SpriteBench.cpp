@@ -369,8 +369,10 @@ struct Love {
       error = "love is not installed or did not start (Debian's package love)";
       return;
     }
-    glNames["love"] = std::string("LÖVE, ") + std::to_string(kW) + "x" + std::to_string(kH) +
-                      (getenv("SDL_VIDEODRIVER") ? " " : " offscreen");
+    std::string info(line + 5);
+    while (!info.empty() && (info.back() == '\n' || info.front() == ' '))
+      info.erase(info.back() == '\n' ? info.size() - 1 : 0, 1);
+    glNames["love"] = "LÖVE 11 / " + info + ", " + std::to_string(kW) + "x" + std::to_string(kH);
   }
   // Runs frames there; false when it did not answer.
   bool run(int frames) {
