@@ -74,6 +74,30 @@ CorsairMain* CorsairMain::create() {
 
 bool CorsairMain::init() {
   if (!Layer::init()) return false;
+  preloadPlay();
+  impactSoundGap = 0;
+  sailingSoundId = 0;
+  addBackdrop();
+  addTitle();
+  setTouchMode(TouchMode::AllAtOnce);
+  setTouchEnabled(true);
+  scheduleUpdate();
+  const ShipInfo info = equippedShip();
+  maxSpeed = 90 * info.speedFactor;
+  hearts = std::max(1, info.hp);
+  speed = 0;
+  round = 0;
+  wave = 0;
+  gameOver = started = invincible = titleDismissed = false;
+  addHearts();
+  addButtons();
+  addPlanet(info.previewCcbi);
+  addScoreHud();
+  addCoinBank();
+  return true;
+}
+
+void CorsairMain::preloadPlay() {
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   preloaded->addSceneFile(PauseMenu::kFile);
@@ -83,14 +107,10 @@ bool CorsairMain::init() {
   preloaded->addText(font(), 20);
   preloaded->addText("ws.ttf", 40, "ROUND ");
   preloaded->addText("ws.ttf", 20, "+");
-  impactSoundGap = 0;
-  sailingSoundId = 0;
-  const Vec2 c = VisibleArea::center();
-  const float top = VisibleArea::topY();
-  const float right = VisibleArea::rightX();
-  Settings& settings = Settings::instance();
+}
 
-  // Backdrop.
+void CorsairMain::addBackdrop() {
+  const Vec2 c = VisibleArea::center();
   Node* bg = art.sceneFile("cr_bg_change.ccbi", this);
   bg->setPosition(c);
   bg->setScale(1.2f);
@@ -98,8 +118,10 @@ bool CorsairMain::init() {
   Node* sunMoon = art.sceneFile("cr_sunmoon.ccbi", this);
   sunMoon->setPosition(c);
   addChild(sunMoon, 2);
+}
 
-  // Title.
+void CorsairMain::addTitle() {
+  const Vec2 c = VisibleArea::center();
   logoBackground = art.sprite("cr_logo_bg.png");
   logoBackground->setPosition(c);
   logoBackground->setScale(1.2f);
@@ -109,15 +131,11 @@ bool CorsairMain::init() {
   logo->setScale(0);
   addChild(logo, 20);
   logo->runAction(EaseBackOut::create(ScaleTo::create(0.3f, 1.0f)));
+}
 
-  setTouchMode(TouchMode::AllAtOnce);
-  setTouchEnabled(true);
-  scheduleUpdate();
-
-  // The equipped ship; an index the catalogue does not hold falls back to the starting ship.
-  const int index = settings.getInt(StoreKeys::kCorsairShip, 0);
-  maxSpeed = 90;
-  hearts = 1;
+ShipInfo CorsairMain::equippedShip() const {
+  // An index the catalogue does not hold falls back to the starting ship.
+  const int index = Settings::instance().getInt(StoreKeys::kCorsairShip, 0);
   const std::vector<ShipInfo> ships = QMHelper::getInstance()->getAllShipInfos();
   ShipInfo info;
   info.previewCcbi = "cr_ship01.ccbi";
@@ -128,14 +146,12 @@ bool CorsairMain::init() {
                ships.size());
     if (!ships.empty()) info = ships[0];
   }
-  maxSpeed = 90 * info.speedFactor;
-  hearts = std::max(1, info.hp);
-  speed = 0;
-  round = 0;
-  wave = 0;
-  gameOver = started = invincible = titleDismissed = false;
+  return info;
+}
 
-  // Hearts.
+void CorsairMain::addHearts() {
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
   heartIcon = art.sprite("cr_ui_heart.png");
   heartIcon->setPosition(c.x - 10, top - 30);
   heartIcon->setOpacity(0);
@@ -145,8 +161,11 @@ bool CorsairMain::init() {
   heartLabel->setPosition(c.x + 18, top - 30);
   heartLabel->setOpacity(0);
   addChild(heartLabel, 14);
+}
 
-  // Buttons.
+void CorsairMain::addButtons() {
+  const float top = VisibleArea::topY();
+  const float right = VisibleArea::rightX();
   auto bind = [this](void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
     return memberHandler(this, handler);
   };
@@ -169,8 +188,10 @@ bool CorsairMain::init() {
   stopButton->setPosition(right - 20, top - 28);
   stopButton->setVisible(false);
   addChild(stopButton, 18);
+}
 
-  // Planet.
+void CorsairMain::addPlanet(const std::string& shipFile) {
+  const Vec2 c = VisibleArea::center();
   planetMotion = art.sceneFile("cr_earthmove.ccbi", this);
   planetMotion->setPosition(c);
   addChild(planetMotion, 3);
@@ -191,13 +212,15 @@ bool CorsairMain::init() {
   pivot->setContentSize(planetSprite->getContentSize());
   pivot->setPosition(planetSprite->getPosition());
   addChild(pivot, 4);
-  ship = art.sceneFile(info.previewCcbi, this);
+  ship = art.sceneFile(shipFile, this);
   const float ph = pivot->getContentSize().height;
   const float sh = ship->getContentSize().height;
   ship->setPosition(0, ph / 2 + sh / 2 + 8);
   pivot->addChild(ship);
+}
 
-  // Score HUD.
+void CorsairMain::addScoreHud() {
+  const float top = VisibleArea::topY();
   score = 0;
   scoreCoinIcon = art.sprite("cr_ui_coin.png");
   scoreCoinIcon->setPosition(20, top - 30);
@@ -210,9 +233,13 @@ bool CorsairMain::init() {
   scoreLabel->setPosition(35, top - 33);
   scoreLabel->setOpacity(0);
   addChild(scoreLabel, 10);
+}
 
-  // Coin bank on the title.
-  const int bank = settings.getInt(StoreKeys::kCorsairMoney, 0);
+void CorsairMain::addCoinBank() {
+  // The coin bank on the title.
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  const int bank = Settings::instance().getInt(StoreKeys::kCorsairMoney, 0);
   coinTotalLabel = Label::create(formatString("%d", bank), "ws.ttf", 20);
   coinTotalLabel->setTextColor(Color4B(255, 255, 255, 255));
   coinTotalLabel->setPosition(c.x + 13, top - 33);
@@ -220,7 +247,6 @@ bool CorsairMain::init() {
   coinTotalIcon = art.sprite("cr_ui_coin.png");
   coinTotalIcon->setPosition(c.x - coinTotalLabel->getContentSize().width / 2 - 3, top - 33);
   addChild(coinTotalIcon, 40);
-  return true;
 }
 
 // Touches -------------------------------------------------------------------------------------

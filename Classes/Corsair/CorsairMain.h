@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Shared/PauseMenu.h"
+#include "Shared/ShipInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -134,6 +135,18 @@ class CorsairMain : public engine::Layer {
   engine::Node* startWave(const std::string& file);
 
  private:
+  // The steps of init(), in their order.
+  void preloadPlay();
+  void addBackdrop();
+  void addTitle();
+  // The ship the store names as equipped (logged, the first one, when it names none).
+  ShipInfo equippedShip() const;
+  void addHearts();
+  void addButtons();
+  void addPlanet(const std::string& shipFile);
+  void addScoreHud();
+  void addCoinBank();
+
   void firstTap();
   void runIntro();
   void runGuide();

@@ -380,130 +380,136 @@ void PrismGame::update(float dt) {
   if (gameOver || !started) return;
 
   updateMainCharState(dt);
-  int count = 0;
-  bool eat = false;
-  bool over = false;
-  std::vector<RefPtr<Node>> newBars;
-  std::vector<Node*> removals;
-
   if (enemies.empty() && !waves.empty()) {
     addEnemyByWave(waves[static_cast<size_t>(waveIndex) % waves.size()]);
     ++waveIndex;
   }
 
-  const bool settled = isMainCharInPos();
+  FrameTally tally;
+  tally.settled = isMainCharInPos();
   lineEffectsOff();
+  for (const RefPtr<Node>& node : enemies) enemyStep(node.get(), dt, tally);
+  outcomeStep(tally);
+  updateDotEffect();
+  scoreStep(tally.count, dt);
+  glowStep(dt);
+  if (fever) feverStep();
+}
 
-  for (const RefPtr<Node>& node : enemies) {
-    Node* n = node.get();
-    n->setPositionY(n->getPositionY() + speed * dt);
-    auto* e = dynamic_cast<EnemyDot*>(n);
-    if (!e) {
-      // Not a falling dot of a wave: it only falls and goes below the bottom edge.
-      if (n->getPositionY() < -n->getContentSize().height / 2) removals.push_back(n);
-      continue;
-    }
-    const float y = e->getPositionY();
-    const int lane = convertPosToLineIndex(e->getPosition());
-    const bool active =
-        settled && (((lane == 0 || lane == 2) && touching == 1) || (lane == 1 && touching == 0));
+void PrismGame::enemyStep(Node* n, float dt, FrameTally& tally) {
+  n->setPositionY(n->getPositionY() + speed * dt);
+  auto* e = dynamic_cast<EnemyDot*>(n);
+  if (!e) {
+    // Not a falling dot of a wave: it only falls and goes below the bottom edge.
+    if (n->getPositionY() < -n->getContentSize().height / 2) tally.removals.push_back(n);
+    return;
+  }
+  const float y = e->getPositionY();
+  const int lane = convertPosToLineIndex(e->getPosition());
+  const bool active = tally.settled &&
+                      (((lane == 0 || lane == 2) && touching == 1) || (lane == 1 && touching == 0));
 
-    if (e->getType() == EnemyDot::kBar) {
-      auto* body = dynamic_cast<NineSlice*>(e->getMyBody());
-      float h = e->getMHeight();
-      if (lineY > y - h && y > lineY && active) {
-        const float b = body ? body->getPreferredSize().height : h;
-        if (b == h && y - b < lineY) {
-          const float rest = (lineY - 20) - (y - b);
-          if (rest > 19) {
-            if (EnemyDot* piece = EnemyDot::createEnemy(EnemyDot::kBar, rest)) {
-              clipper->addChild(piece);
-              piece->setPosition(convertIndexToPosX(lane), lineY - 20);
-              newBars.emplace_back(piece);
-            }
-          }
-        }
-        h = std::max(std::fabs(y - lineY), 40.0f);
-        e->setMHeight(h);
-        if (body) body->setPreferredSize(Size(body->getPreferredSize().width, h));
-      }
-      if (y - e->getMHeight() < lineY + 10 && y > lineY && active) {
-        PrismGameCharacterDot* holder = nullptr;
-        if (lane == 1 && touching == 0) {
-          glow0 = 255;
-          holder = yellowDot;
-        } else if (lane == 0 && touching == 1) {
-          glow1 = 255;
-          holder = leftDot;
-        } else if (lane == 2 && touching == 1) {
-          glow2 = 255;
-          holder = rightDot;
-        }
-        if (holder) holder->setLineRate(400);
-        holdTimer += dt;
-        if (holdTimer > 0.1f) {
-          holdTimer = 0;
-          count += 1;
-        }
-        if (!e->getHasShownDotBoom()) {
-          e->setHasShownDotBoom(true);
-          showBoomEffect(Vec2(e->getPositionX(), y - e->getMHeight()));
-        }
-      }
-    }
+  if (e->getType() == EnemyDot::kBar) holdStep(e, lane, active, dt, tally);
 
-    if (e->getType() == EnemyDot::kDanger && e->getMyBody()) {
-      e->getMyBody()->setRotation(e->getMyBody()->getRotation() + 5);
-    }
-
-    const bool nearLine = std::fabs(y - lineY) < kNear;
-    if (y < -e->getContentSize().height / 2) {
-      removals.push_back(e);
-    } else if (settled && nearLine && touching == 0 && lane == 1) {
-      count += 1;
-      removals.push_back(e);
-      glow0 = 255;
-      if (e->getType() == EnemyDot::kEdible) {
-        showBoomEffect(e->getPosition());
-        eat = true;
-      }
-    } else if (settled && nearLine && touching == 1 && lane != 1) {
-      count += 1;
-      removals.push_back(e);
-      showEatEffect(convertPosToLineIndex(e->getPosition()));
-      if (lane == 0) glow1 = 255;
-      if (lane == 2) glow2 = 255;
-      if (e->getType() == EnemyDot::kEdible) {
-        showBoomEffect(e->getPosition());
-        eat = true;
-      }
-    }
-
-    if (nearLine && active && e->getType() == EnemyDot::kDanger) over = true;
+  if (e->getType() == EnemyDot::kDanger && e->getMyBody()) {
+    e->getMyBody()->setRotation(e->getMyBody()->getRotation() + 5);
   }
 
-  if (eat) {
+  const bool nearLine = std::fabs(y - lineY) < kNear;
+  if (y < -e->getContentSize().height / 2) {
+    tally.removals.push_back(e);
+  } else if (tally.settled && nearLine && touching == 0 && lane == 1) {
+    tally.count += 1;
+    tally.removals.push_back(e);
+    glow0 = 255;
+    if (e->getType() == EnemyDot::kEdible) {
+      showBoomEffect(e->getPosition());
+      tally.eat = true;
+    }
+  } else if (tally.settled && nearLine && touching == 1 && lane != 1) {
+    tally.count += 1;
+    tally.removals.push_back(e);
+    showEatEffect(convertPosToLineIndex(e->getPosition()));
+    if (lane == 0) glow1 = 255;
+    if (lane == 2) glow2 = 255;
+    if (e->getType() == EnemyDot::kEdible) {
+      showBoomEffect(e->getPosition());
+      tally.eat = true;
+    }
+  }
+
+  if (nearLine && active && e->getType() == EnemyDot::kDanger) tally.over = true;
+}
+
+void PrismGame::holdStep(EnemyDot* e, int lane, bool active, float dt, FrameTally& tally) {
+  const float y = e->getPositionY();
+  auto* body = dynamic_cast<NineSlice*>(e->getMyBody());
+  float h = e->getMHeight();
+  if (lineY > y - h && y > lineY && active) {
+    // The bar shrinks to the line; what hangs below it goes on as a bar of its own.
+    const float b = body ? body->getPreferredSize().height : h;
+    if (b == h && y - b < lineY) {
+      const float rest = (lineY - 20) - (y - b);
+      if (rest > 19) {
+        if (EnemyDot* piece = EnemyDot::createEnemy(EnemyDot::kBar, rest)) {
+          clipper->addChild(piece);
+          piece->setPosition(convertIndexToPosX(lane), lineY - 20);
+          tally.newBars.emplace_back(piece);
+        }
+      }
+    }
+    h = std::max(std::fabs(y - lineY), 40.0f);
+    e->setMHeight(h);
+    if (body) body->setPreferredSize(Size(body->getPreferredSize().width, h));
+  }
+  if (y - e->getMHeight() < lineY + 10 && y > lineY && active) {
+    PrismGameCharacterDot* holder = nullptr;
+    if (lane == 1 && touching == 0) {
+      glow0 = 255;
+      holder = yellowDot;
+    } else if (lane == 0 && touching == 1) {
+      glow1 = 255;
+      holder = leftDot;
+    } else if (lane == 2 && touching == 1) {
+      glow2 = 255;
+      holder = rightDot;
+    }
+    if (holder) holder->setLineRate(400);
+    holdTimer += dt;
+    if (holdTimer > 0.1f) {
+      holdTimer = 0;
+      tally.count += 1;
+    }
+    if (!e->getHasShownDotBoom()) {
+      e->setHasShownDotBoom(true);
+      showBoomEffect(Vec2(e->getPositionX(), y - e->getMHeight()));
+    }
+  }
+}
+
+void PrismGame::outcomeStep(FrameTally& tally) {
+  if (tally.eat) {
     Audio::instance().playEffect(eatCount % 2 == 0 ? "eat_01.mp3" : "eat_02.mp3");
     ++eatCount;
   }
 
-  if (over && !gameOver) {
+  if (tally.over && !gameOver) {
     gameOver = true;
     Audio::instance().playEffect("gameover.mp3");
     startGameOver();
   }
 
-  for (RefPtr<Node>& bar : newBars) enemies.push_back(std::move(bar));
-  for (Node* gone : removals) {
+  for (RefPtr<Node>& bar : tally.newBars) enemies.push_back(std::move(bar));
+  for (Node* gone : tally.removals) {
     RefPtr<Node> keep(gone);
     enemies.erase(std::remove_if(enemies.begin(), enemies.end(),
                                  [gone](const RefPtr<Node>& n) { return n.get() == gone; }),
                   enemies.end());
     gone->removeFromParent();
   }
+}
 
-  updateDotEffect();
-
+void PrismGame::scoreStep(int count, float dt) {
   recordClock += dt;
   progress += count;
   score += count;
@@ -521,7 +527,9 @@ void PrismGame::update(float dt) {
   }
 
   scoreLabel->setString(formatString("%d", score));
+}
 
+void PrismGame::glowStep(float dt) {
   auto fade = [dt](int glow) { return std::max(static_cast<int>(glow - dt * 255), 0); };
   glow0 = fade(glow0);
   glow1 = fade(glow1);
@@ -529,16 +537,17 @@ void PrismGame::update(float dt) {
   leftFrame->setOpacity(static_cast<uint8_t>(glow1));
   rightFrame->setOpacity(static_cast<uint8_t>(glow2));
   centreFrame->setOpacity(static_cast<uint8_t>(glow0));
+}
 
-  if (fever) {
-    const float limit = 2 * VisibleArea::topY();
-    for (const RefPtr<Node>& node : enemies) {
-      auto* e = dynamic_cast<EnemyDot*>(node.get());
-      if (e && e->getType() == EnemyDot::kDanger && e->getColor().r > 230 &&
-          e->getPositionY() < limit) {
-        e->setType(EnemyDot::kEdible);
-        e->setColor(Color3B(21, 133, 156));
-      }
+void PrismGame::feverStep() {
+  // In fever the red dots on screen turn edible.
+  const float limit = 2 * VisibleArea::topY();
+  for (const RefPtr<Node>& node : enemies) {
+    auto* e = dynamic_cast<EnemyDot*>(node.get());
+    if (e && e->getType() == EnemyDot::kDanger && e->getColor().r > 230 &&
+        e->getPositionY() < limit) {
+      e->setType(EnemyDot::kEdible);
+      e->setColor(Color3B(21, 133, 156));
     }
   }
 }

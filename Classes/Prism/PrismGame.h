@@ -148,6 +148,24 @@ class PrismGame : public engine::Layer {
   void lineEffectsOff();
   void showGuide();
 
+  // The steps of update(), in their order. What one frame's falling dots add up to:
+  struct FrameTally {
+    bool settled = false;  // the dots are in place on the line
+    int count = 0;         // points scored
+    bool eat = false, over = false;
+    std::vector<engine::RefPtr<engine::Node>> newBars;  // the rest of a bar cut at the line
+    std::vector<engine::Node*> removals;
+  };
+  // One falling dot: it falls, is caught, held or missed.
+  void enemyStep(engine::Node* n, float dt, FrameTally& tally);
+  // A bar held on the line: it shrinks to the line and scores while held.
+  void holdStep(EnemyDot* e, int lane, bool active, float dt, FrameTally& tally);
+  // The eat and game-over sounds, and the dots that came and went.
+  void outcomeStep(FrameTally& tally);
+  void scoreStep(int count, float dt);
+  void glowStep(float dt);
+  void feverStep();
+
   unsigned lineSoundId = 0;
   bool started = false;
   engine::Node* inGameUI = nullptr;
