@@ -165,7 +165,8 @@ void Label::buildQuads() {
     quads.push_back(q);
   };
   for (const PlacedGlyph& p : layout.glyphs) {
-    const GlyphInfo& silhouette = outline ? atlas->glyph(p.cp, true) : p.fill;
+    const GlyphInfo& silhouette =
+        outline ? atlas->glyph(p.cp, FontAtlas::GlyphStyle::Stroked) : p.fill;
     if (shadow) add(silhouette, p.x + shadowOffset.width, p.y + shadowOffset.height, 0);
     if (outline) add(silhouette, p.x, p.y, 1);
     add(p.fill, p.x, p.y, 2);

@@ -155,7 +155,8 @@ Texture* softDot() {
       p[0] = p[1] = p[2] = p[3] = v;
     }
   }
-  Texture* t = Texture::createWithData(px.data(), n, n, Texture::Format::RGBA8, 2.0f, true);
+  Texture* t = Texture::createWithData(px.data(), n, n, Texture::Format::RGBA8, 2.0f,
+                                       Texture::Alpha::Premultiplied);
   if (t) {
     t->setKey(kDotKey);
     cache.addTexture(kDotKey, t);

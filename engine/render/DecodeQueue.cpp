@@ -31,8 +31,8 @@ void DecodeQueue::decoder() {
   cv.notify_all();
 }
 
-void DecodeQueue::add(Texture* t, const std::string& name, std::string&& bytes, bool premultiplied,
-                      size_t budgetNow) {
+void DecodeQueue::add(Texture* t, const std::string& name, std::string&& bytes,
+                      Texture::Alpha alpha, size_t budgetNow) {
   std::lock_guard<std::mutex> lock(m);
   budget = budgetNow;
   jobs.emplace_back();
@@ -40,7 +40,7 @@ void DecodeQueue::add(Texture* t, const std::string& name, std::string&& bytes, 
   job.texture = t;
   job.name = name;
   job.bytes = std::move(bytes);
-  job.premultiplied = premultiplied;
+  job.alpha = alpha;
   job.need = (size_t)t->getPixelsWide() * t->getPixelsHigh() * 4;
   if (running < kMaxDecoders) {
     ++running;
@@ -79,8 +79,8 @@ void DecodeQueue::settle(Texture& texture) {
     if (!job.px.data) {
       ELOG_ERROR("render", "cannot decode image %s: %s", job.name.c_str(), job.px.error.c_str());
     } else {
-      if (!job.premultiplied) job.px.premultiply();
-      job.texture->upload(job.px.data, true);
+      if (job.alpha == Texture::Alpha::Straight) job.px.premultiply();
+      job.texture->upload(job.px.data, Texture::Alpha::Premultiplied);
     }
     job.px.drop();
     lock.lock();

@@ -22,9 +22,10 @@ class DecodeQueue {
   DecodeQueue& operator=(const DecodeQueue&) = delete;
   ~DecodeQueue() { cancel(); }
 
-  // Queues the file's bytes for the texture (retained until settled); `budget` is how many
-  // decoded bytes may wait for their upload at once (one job always may start).
-  void add(Texture* texture, const std::string& name, std::string&& bytes, bool premultiplied,
+  // Queues the file's bytes for the texture (retained until settled): straight alpha is
+  // premultiplied before the upload. `budget` is how many decoded bytes may wait for their
+  // upload at once (one job always may start).
+  void add(Texture* texture, const std::string& name, std::string&& bytes, Texture::Alpha alpha,
            size_t budget);
   // Waits for the texture's pixels (decoding them here when no worker has begun) and uploads
   // them; a texture not queued is left alone.
@@ -40,7 +41,7 @@ class DecodeQueue {
     RefPtr<Texture> texture;
     std::string name, bytes;
     PixelBuffer px;
-    bool premultiplied = false;
+    Texture::Alpha alpha = Texture::Alpha::Straight;
     size_t need = 0;
     bool started = false, done = false;
   };

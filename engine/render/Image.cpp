@@ -39,7 +39,7 @@ bool Image::pngSize(const std::string& bytes, int& w, int& h) {
 }
 
 bool Image::decodeTo(const std::string& bytes, const std::function<uint8_t*(int, int)>& alloc,
-                     bool bottomUp, int& w, int& h, std::string& error) {
+                     Rows rows, int& w, int& h, std::string& error) {
   w = h = 0;
   int comp = 0;
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -57,7 +57,8 @@ bool Image::decodeTo(const std::string& bytes, const std::function<uint8_t*(int,
   // Copied row by row into place, which turns the picture over when asked at no extra cost.
   const size_t row = (size_t)w * 4;
   for (int y = 0; y < h; ++y)
-    std::memcpy(out + (size_t)(bottomUp ? h - 1 - y : y) * row, px + (size_t)y * row, row);
+    std::memcpy(out + (size_t)(rows == Rows::BottomUp ? h - 1 - y : y) * row, px + (size_t)y * row,
+                row);
   return true;
 }
 
@@ -68,7 +69,7 @@ bool Image::decode(const std::string& bytes, const std::string& name, std::vecto
     rgba.resize((size_t)pw * ph * 4);
     return rgba.data();
   };
-  if (!decodeTo(bytes, alloc, false, w, h, error)) {
+  if (!decodeTo(bytes, alloc, Rows::TopDown, w, h, error)) {
     ELOG_ERROR("render", "cannot decode image %s: %s", name.c_str(), error.c_str());
     return false;
   }

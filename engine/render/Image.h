@@ -15,11 +15,13 @@ class Image {
   // Decodes PNG/JPEG bytes to top-down RGBA8; false (logged with the name) on error.
   static bool decode(const std::string& bytes, const std::string& name, std::vector<uint8_t>& rgba,
                      int& w, int& h);
+  // The order of decoded rows: as in the file, or bottom-up as GL takes them.
+  enum class Rows { TopDown, BottomUp };
   // Decodes PNG/JPEG bytes to RGBA8 in a buffer that alloc gives for the size (from the
-  // header; null refuses), rows bottom-up (as GL takes them) when bottomUp is set. Logs
-  // nothing: false with the reason in error. Safe to call from any thread.
+  // header; null refuses), rows in the given order. Logs nothing: false with the reason in
+  // error. Safe to call from any thread.
   static bool decodeTo(const std::string& bytes, const std::function<uint8_t*(int w, int h)>& alloc,
-                       bool bottomUp, int& w, int& h, std::string& error);
+                       Rows rows, int& w, int& h, std::string& error);
   // The size a PNG's header gives, without decoding; false for anything else or a bad header.
   static bool pngSize(const std::string& bytes, int& w, int& h);
   // Writes top-down RGBA8 rows as PNG or JPEG (by the extension); false (logged) on failure.

@@ -52,7 +52,7 @@ bool PixelBuffer::decode(const std::string& bytes, int wantW, int wantH) {
     return allocate((size_t)pw * ph * 4);
   };
   std::string why;
-  if (Image::decodeTo(bytes, alloc, true, w, h, why)) return true;
+  if (Image::decodeTo(bytes, alloc, Image::Rows::BottomUp, w, h, why)) return true;
   if (error.empty()) error = why;
   drop();
   return false;

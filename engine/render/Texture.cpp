@@ -30,14 +30,14 @@ void premultiply(const void* pixels, size_t bytes, std::vector<uint8_t>& out) {
 }  // namespace
 
 Texture* Texture::createWithData(const void* pixels, int w, int h, Format format,
-                                 float contentScale, bool premultiplied, bool keepPixels) {
+                                 float contentScale, Alpha alpha, Restore restore) {
   if (w <= 0 || h <= 0 || contentScale <= 0) {
     ELOG_ERROR("render", "texture of bad size %dx%d (scale %g)", w, h, contentScale);
     return nullptr;
   }
   size_t bytes = (size_t)w * h * bytesPerPixel(format);
   std::vector<uint8_t> pm;
-  if (format == Format::RGBA8 && pixels && !premultiplied) {
+  if (format == Format::RGBA8 && pixels && alpha == Alpha::Straight) {
     premultiply(pixels, bytes, pm);
     pixels = pm.data();
   }
@@ -47,7 +47,7 @@ Texture* Texture::createWithData(const void* pixels, int w, int h, Format format
   t->format = format;
   t->contentScale = contentScale;
   t->allocate(pixels);
-  if (pixels && keepPixels) {
+  if (pixels && restore == Restore::FromCopy) {
     if (pm.empty()) {
       const uint8_t* src = static_cast<const uint8_t*>(pixels);
       t->kept.assign(src, src + bytes);
@@ -101,7 +101,7 @@ void Texture::setWhiteTexel(int x, int y) {
 }
 
 Texture* Texture::createEmpty(int w, int h, float contentScale) {
-  return createWithData(nullptr, w, h, Format::RGBA8, contentScale, true);
+  return createWithData(nullptr, w, h, Format::RGBA8, contentScale, Alpha::Premultiplied);
 }
 
 Texture::~Texture() {
@@ -155,9 +155,9 @@ void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
   }
 }
 
-void Texture::upload(const void* pixels, bool premultiplied) {
+void Texture::upload(const void* pixels, Alpha alpha) {
   std::vector<uint8_t> pm;
-  if (format == Format::RGBA8 && pixels && !premultiplied) {
+  if (format == Format::RGBA8 && pixels && alpha == Alpha::Straight) {
     premultiply(pixels, (size_t)pixelsWide * pixelsHigh * 4, pm);
     pixels = pm.data();
   }

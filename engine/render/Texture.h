@@ -21,14 +21,17 @@ namespace engine {
 class Texture : public Ref, public GlResource {
  public:
   enum class Format { RGBA8, A8 };
+  // The alpha of RGBA pixels handed in: straight ones are premultiplied on the way in.
+  enum class Alpha { Straight, Premultiplied };
+  // How a texture comes back after a context loss: from a copy of its pixels it keeps, or
+  // through the restorer its maker sets (setRestorer), with no copy kept.
+  enum class Restore { FromCopy, ByRestorer };
 
-  // Uploads w x h pixels (rows bottom-up as GL expects, or top-down when flipped is set:
-  // images decode top-down). RGBA data is premultiplied here unless premultiplied is set.
-  // contentScale is pixels per point. Autoreleased; null (logged) when the size is bad.
-  // keepPixels off: the caller sets a restorer instead of the texture keeping a copy.
+  // Uploads w x h pixels (rows bottom-up as GL expects). contentScale is pixels per point.
+  // Autoreleased; null (logged) when the size is bad.
   static Texture* createWithData(const void* pixels, int w, int h, Format format = Format::RGBA8,
-                                 float contentScale = 1.0f, bool premultiplied = false,
-                                 bool keepPixels = true);
+                                 float contentScale = 1.0f, Alpha alpha = Alpha::Straight,
+                                 Restore restore = Restore::FromCopy);
   // An empty texture (render targets).
   static Texture* createEmpty(int w, int h, float contentScale = 1.0f);
   // The w x h pixels of sheet at x, y (from its top left). Autoreleased; holds the sheet.
@@ -75,7 +78,7 @@ class Texture : public Ref, public GlResource {
   // Not for a picture on a sheet (logged): such pictures are published alone.
   void setRepeat(bool on);
   // Replaces every pixel (w x h, as createWithData takes them).
-  void upload(const void* pixels, bool premultiplied = false);
+  void upload(const void* pixels, Alpha alpha = Alpha::Straight);
   // Rebuilds the pixels after a context loss, on the new (empty) texture; the kept copy goes.
   void setRestorer(std::function<void(Texture&)> fn);
 

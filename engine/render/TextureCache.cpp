@@ -48,7 +48,7 @@ int TextureCache::settlePending() { return decoding.settleAll(); }
 size_t TextureCache::getPendingCount() const { return decoding.pendingCount(); }
 
 Texture* TextureCache::decode(const std::string& path, const std::string& name,
-                              bool premultiplied) {
+                              Texture::Alpha alpha) {
   std::string bytes;
   if (!Image::readFile(path, bytes)) {
     ELOG_ERROR("render", "image not found: %s", name.c_str());
@@ -60,9 +60,9 @@ Texture* TextureCache::decode(const std::string& path, const std::string& name,
     return nullptr;
   }
   bytes = std::string();
-  if (!premultiplied) px.premultiply();
-  return Texture::createWithData(px.data, px.w, px.h, Texture::Format::RGBA8, contentScale, true,
-                                 false);
+  if (alpha == Texture::Alpha::Straight) px.premultiply();
+  return Texture::createWithData(px.data, px.w, px.h, Texture::Format::RGBA8, contentScale,
+                                 Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
 }
 
 const SheetIndex& TextureCache::indexFor(const std::string& folder) {
@@ -105,18 +105,19 @@ int TextureCache::loadSheets(const std::vector<SheetRef>& wanted) {
     }
     // The sheet now, its pixels from another thread.
     Texture* t =
-        Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale, true, false);
+        Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale,
+                                Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
     if (!t) continue;
     t->setKey(path);
     t->setWhiteTexel(s.info.whiteX, s.info.whiteY);
     // A new GL context reads the sheet again (it is stored premultiplied).
     t->setRestorer([path](Texture& tex) {
       PixelBuffer again;
-      if (reloadPixels(path, "", tex, again)) tex.upload(again.data, true);
+      if (reloadPixels(path, "", tex, again)) tex.upload(again.data, Texture::Alpha::Premultiplied);
     });
     sheets[path] = t;
     t->setPending(true);
-    decoding.add(t, path, std::move(bytes), true, decodeBudget);
+    decoding.add(t, path, std::move(bytes), Texture::Alpha::Premultiplied, decodeBudget);
     ++made;
   }
   return made;
@@ -158,14 +159,15 @@ Texture* TextureCache::addImage(const std::string& file) {
     std::string bytes;
     int w = 0, h = 0;
     if (Image::readFile(path, bytes) && Image::pngSize(bytes, w, h)) {
-      t = Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale, true, false);
+      t = Texture::createWithData(nullptr, w, h, Texture::Format::RGBA8, contentScale,
+                                  Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
       if (t) {
         t->setPending(true);
-        decoding.add(t, file, std::move(bytes), false, decodeBudget);
+        decoding.add(t, file, std::move(bytes), Texture::Alpha::Straight, decodeBudget);
       }
     }
   }
-  if (!t) t = decode(path, file, false);
+  if (!t) t = decode(path, file, Texture::Alpha::Straight);
   if (!t) return nullptr;
   t->setKey(file);
   textures[file] = t;
@@ -176,7 +178,7 @@ Texture* TextureCache::addImage(const std::string& file) {
     PixelBuffer again;
     if (!reloadPixels(from, file, tex, again)) return;
     again.premultiply();
-    tex.upload(again.data, true);
+    tex.upload(again.data, Texture::Alpha::Premultiplied);
   });
   return t;
 }

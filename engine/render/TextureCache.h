@@ -87,7 +87,8 @@ class TextureCache {
   int loadSheets(const std::vector<SheetRef>& wanted);
   // What preloadSheets loads: the sheets of the first folder that has any, and the common ones.
   std::vector<SheetRef> sceneSheets();
-  Texture* decode(const std::string& path, const std::string& name, bool premultiplied);
+  // A picture decoded here and now, premultiplied when it comes straight.
+  Texture* decode(const std::string& path, const std::string& name, Texture::Alpha alpha);
   std::vector<std::string> searchFolders() const;
   DecodeQueue decoding;
 

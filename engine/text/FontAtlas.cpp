@@ -81,8 +81,8 @@ void FontAtlas::openFallback() {
 
 bool FontAtlas::hasOwnGlyph(char32_t cp) const { return face && FT_Get_Char_Index(face, cp) != 0; }
 
-const GlyphInfo& FontAtlas::glyph(char32_t cp, bool stroked) {
-  stroked = stroked && stroker;
+const GlyphInfo& FontAtlas::glyph(char32_t cp, GlyphStyle style) {
+  const bool stroked = style == GlyphStyle::Stroked && stroker;
   uint64_t key = (static_cast<uint64_t>(cp) << 1) | (stroked ? 1u : 0u);
   auto it = glyphs.find(key);
   if (it != glyphs.end()) return it->second;
@@ -179,8 +179,8 @@ GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
 void FontAtlas::warm(const std::u32string& codePoints) {
   if (!face) return;
   for (char32_t cp : codePoints) {
-    glyph(cp, false);
-    if (stroker) glyph(cp, true);
+    glyph(cp, GlyphStyle::Fill);
+    if (stroker) glyph(cp, GlyphStyle::Stroked);
   }
 }
 
@@ -212,7 +212,7 @@ Texture* FontAtlas::getPageTexture(size_t index) {
   Texture* t = cache.getTextureForKey(p.textureKey);
   if (!t) {
     t = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize, Texture::Format::A8, 1.0f,
-                                true);
+                                Texture::Alpha::Premultiplied);
     if (!t) return nullptr;
     t->setKey(p.textureKey);
     cache.addTexture(p.textureKey, t);

@@ -50,8 +50,10 @@ class FontAtlas : public Ref {
   float getDescender() const { return descender; }
   float getLineHeight() const { return lineHeight; }
 
-  // The glyph for a code point, rasterized on first use; stroked is the outline's silhouette.
-  const GlyphInfo& glyph(char32_t cp, bool stroked = false);
+  // The glyph itself, or the silhouette of its outline (the fill when the atlas has none).
+  enum class GlyphStyle { Fill, Stroked };
+  // The glyph for a code point, rasterized on first use.
+  const GlyphInfo& glyph(char32_t cp, GlyphStyle style = GlyphStyle::Fill);
   // Kerning between two glyphs of the same face, pixels.
   float kerning(const GlyphInfo& left, const GlyphInfo& right) const;
   // Whether the font itself (not the fallback) has the code point.

@@ -109,7 +109,7 @@ Decoded decode(const std::string& bytes, bool bottomUp) {
         d.px.assign((size_t)w * h * 4, 0);
         return d.px.data();
       },
-      bottomUp, d.w, d.h, d.error);
+      bottomUp ? Image::Rows::BottomUp : Image::Rows::TopDown, d.w, d.h, d.error);
   return d;
 }
 
@@ -190,6 +190,6 @@ TEST(ImageDecode, DamagedOrRefusedFilesFailWithAReason) {
   int w = 0, h = 0;
   std::string error;
   EXPECT_FALSE(Image::decodeTo(
-      good, [](int, int) -> uint8_t* { return nullptr; }, true, w, h, error));
+      good, [](int, int) -> uint8_t* { return nullptr; }, Image::Rows::BottomUp, w, h, error));
   EXPECT_FALSE(error.empty());
 }

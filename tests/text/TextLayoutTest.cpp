@@ -251,7 +251,7 @@ TEST(FontAtlas, OutlineGlyphIsLargerByTheStroke) {
   FontAtlas* stroked = atlas(32, 3);
   for (char32_t c : {U'O', U'l', U'\u4f60'}) {
     const GlyphInfo& f = plain->glyph(c);
-    const GlyphInfo& s = stroked->glyph(c, true);
+    const GlyphInfo& s = stroked->glyph(c, FontAtlas::GlyphStyle::Stroked);
     EXPECT_NEAR(s.width, f.width + 6, 2) << int(c);
     EXPECT_NEAR(s.height, f.height + 6, 2) << int(c);
     EXPECT_NEAR(s.left, f.left - 3, 1) << int(c);
