@@ -2,7 +2,9 @@
 # options (EXTRA: more script lines for the second run only), and fails unless every screenshot
 # in SHOTS is byte-identical between the two.
 #   cmake -DARCADE=... -DOUT=dir -DSCRIPT=file -DSHOTS=a.png;b.png -DFIRST=... -DSECOND=...
-#         [-DEXTRA=file] -P CompareRuns.cmake
+#         [-DEXTRA=file] [-DSECOND_LOG=regex] -P CompareRuns.cmake
+# SECOND_LOG: what the second run's log must show (that it read the archive it was given, say:
+# a host that cannot use its --assets falls back to the folder, which would compare equal).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(READ ${SCRIPT} script)
@@ -29,6 +31,13 @@ foreach(run first second)
     message(FATAL_ERROR "the ${run} run failed (${rc}):\n${log}")
   endif()
 endforeach()
+
+if(SECOND_LOG)
+  file(READ ${OUT}/second.log log)
+  if(NOT log MATCHES "${SECOND_LOG}")
+    message(FATAL_ERROR "the second run's log (${OUT}/second.log) does not show \"${SECOND_LOG}\":\n${log}")
+  endif()
+endif()
 
 foreach(shot ${SHOTS})
   foreach(run first second)
