@@ -7,6 +7,7 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 
 namespace {
@@ -15,6 +16,7 @@ const char* const kWindowPicture = "wt_windows.png";
 const char* const kCancelPicture = "wt_window_button_no.png";
 const char* const kConfirmPicture = "wt_window_button_yes.png";
 const char* const kFont = "ws.ttf";
+const float kMessageSize = 20, kMessageOutline = 3;
 const char* const kDoneKey = "QMAlertView.done";
 const float kPressDelay = 0.23f;
 const uint8_t kDimOpacity = 150;
@@ -31,6 +33,13 @@ float visibleTop() {
 }
 
 }  // namespace
+
+void QMAlertView::preloadMessage(engine::ScenePreload* into, const std::string& message) {
+  if (!into) return;
+  into->addText(kFont, kMessageSize, message, kMessageOutline);
+  for (const char* picture : {kWindowPicture, kCancelPicture, kConfirmPicture})
+    into->addPicture(picture);
+}
 
 QMAlertView* QMAlertView::createWithMessage(const std::string& message, bool twoButtons,
                                             const Callback& onConfirm, const Callback& onCancel) {
@@ -90,7 +99,7 @@ bool QMAlertView::initWithMessage(const std::string& text, bool twoButtons, cons
   onCancel = cancel;
   message = text;
 
-  label = engine::Label::create(message, kFont, 20);
+  label = engine::Label::create(message, kFont, kMessageSize);
   if (!label) return false;
   label->setTextColor(engine::Color4B(0, 0, 0, 255));
 
@@ -102,7 +111,7 @@ bool QMAlertView::initWithMessage(const std::string& text, bool twoButtons, cons
   label->setDimensions(engine::Size(200, 200));
   label->setAlignment(engine::TextHAlign::Center, engine::TextVAlign::Center);
   label->setPosition(0, 20);
-  label->enableOutline(engine::Color4B(255, 255, 255, 255), 3);
+  label->enableOutline(engine::Color4B(255, 255, 255, 255), kMessageOutline);
 
   auto makeButton = [this](const char* picture, const engine::Vec2& at, bool confirmButton) {
     engine::Button* b = engine::Button::create(picture, "", kFont, 0);

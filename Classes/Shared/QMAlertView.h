@@ -20,6 +20,10 @@ class Label;
 class Sprite;
 }  // namespace engine
 
+namespace engine {
+class ScenePreload;
+}
+
 class QMAlertView : public engine::Node {
  public:
   using Callback = std::function<void(engine::Ref* box)>;
@@ -27,6 +31,8 @@ class QMAlertView : public engine::Node {
   // Autoreleased, or null when set-up fails. Show it with showInNode.
   static QMAlertView* createWithMessage(const std::string& message, bool twoButtons,
                                         const Callback& onConfirm, const Callback& onCancel);
+  // The glyphs a box with this message draws, loaded with a scene that may show it in play.
+  static void preloadMessage(engine::ScenePreload* into, const std::string& message);
   // Only the dim layer and the window stretched to size. Autoreleased, or null.
   static QMAlertView* createEmpty(const engine::Size& size);
 

@@ -32,6 +32,11 @@ namespace {
 
 const char* kTag = TuberMain::kTag;
 
+// The outlined labels of play, in points.
+const float kStartSize = 26, kTimeOutSize = 30, kBigOutline = 3;
+const float kCountdownSize = 100, kCountdownOutline = 5;
+const float kTipSize = 20;
+
 bool onAndroid() { return Device::platform() == Platform::Android; }
 
 // Narrowed after the product, so fd x 0.7 rounds once.
@@ -78,6 +83,16 @@ bool TuberGame::init() {
   preloaded = ScenePreload::create();
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30}, TuberMain::kFont);
+  // The tip's second text, and the outlined labels play makes: the start, the time out, the
+  // countdown after a continue, and the continue offer's message.
+  QMHelper* helper = QMHelper::getInstance();
+  preloaded->addText(TuberMain::kFont, kTipSize,
+                     helper->localizedString("DOES THIS VEGETABLE MATCH THE PREVIOUS ONE?"));
+  preloaded->addText(TuberMain::kFont, kStartSize, "START", kBigOutline);
+  preloaded->addText(TuberMain::kFont, kTimeOutSize, helper->localizedString("TIME OUT"),
+                     kBigOutline);
+  preloaded->addText(TuberMain::kFont, kCountdownSize, "321GO", kCountdownOutline);
+  QMAlertView::preloadMessage(preloaded.get(), continueMessage(0));
   initData();
   return true;
 }
@@ -113,9 +128,10 @@ void TuberGame::initData() {
                  "wt_peppers.png", "wt_pumpkin.png"};
 
   QMHelper* helper = QMHelper::getInstance();
-  tipLabel = Label::create(helper->localizedString("REMEMBER THIS VEGETABLE"), TuberMain::kFont, 20,
-                           Size(static_cast<float>(static_cast<unsigned>(right * 0.9f)), 120),
-                           TextHAlign::Center, TextVAlign::Top);
+  tipLabel =
+      Label::create(helper->localizedString("REMEMBER THIS VEGETABLE"), TuberMain::kFont, kTipSize,
+                    Size(static_cast<float>(static_cast<unsigned>(right * 0.9f)), 120),
+                    TextHAlign::Center, TextVAlign::Top);
   tipLabel->setPosition(c.x, 115);
   tipLabel->setTextColor(Color4B(0, 0, 0, 255));
   addChild(tipLabel, 5);
@@ -264,7 +280,7 @@ void TuberGame::finishChangeTubers() { state = kAnswering; }
 bool TuberGame::onTouchBegan(Touch*) {
   if (state != kWaiting || !built) return false;
   state = kShowing;
-  Label* start = bigLabel("START", 26, 3, 5);
+  Label* start = bigLabel("START", kStartSize, kBigOutline, 5);
   effect("ready.mp3");
   start->runAction(Sequence::create(
       {EaseBackOut::create(ScaleTo::create(1.3f, 1.0f)), Delay::create(0.5f),
@@ -339,7 +355,8 @@ void TuberGame::update(float dt) {
     if (elapsed >= timeLimit) {
       state = kTimedOut;
       effect("timeup.mp3");
-      Label* out = bigLabel(QMHelper::getInstance()->localizedString("TIME OUT"), 30, 3, 5);
+      Label* out = bigLabel(QMHelper::getInstance()->localizedString("TIME OUT"), kTimeOutSize,
+                            kBigOutline, 5);
       out->runAction(Sequence::create({EaseBackOut::create(ScaleTo::create(0.8f, 1.0f)),
                                        Call::create([this] { gameOver(); }), Delay::create(0.4f),
                                        FadeOut::create(0.2f)}));
@@ -360,14 +377,19 @@ void TuberGame::gameOver() {
     showContinueOffer();
 }
 
+std::string TuberGame::continueMessage(int carrots) {
+  QMHelper* helper = QMHelper::getInstance();
+  return helper->localizedString("Save me? (Cost 1 carrot)") + "\n" +
+         formatString(GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d").c_str(),
+                      carrots);
+}
+
 void TuberGame::showContinueOffer() {
   QMHelper* helper = QMHelper::getInstance();
   const int carrots = helper->getCountOfThings(CounterKeys::kHeart);
-  const std::string message =
-      helper->localizedString("Save me? (Cost 1 carrot)") + "\n" +
-      formatString(GameShare::checkedFormat(TuberMain::kTag, "Remaining %d", "d").c_str(), carrots);
   QMAlertView* box = QMAlertView::createWithMessage(
-      message, true, [this](Ref* b) { letsSaveMe(b); }, [this](Ref* b) { dontSaveMe(b); });
+      continueMessage(carrots), true, [this](Ref* b) { letsSaveMe(b); },
+      [this](Ref* b) { dontSaveMe(b); });
   if (!box) {
     ELOG_ERROR(kTag, "the continue offer could not be made; showing the result");
     showGameOver();
@@ -425,8 +447,8 @@ void TuberGame::resumeAfter3Counts() {
   window->setPosition(c.x - 5, c.y - 5);
   addChild(window, 150);
 
-  Label* count = Label::create("3", TuberMain::kFont, 100);
-  count->enableOutline(Color4B(255, 255, 255, 255), 5);
+  Label* count = Label::create("3", TuberMain::kFont, kCountdownSize);
+  count->enableOutline(Color4B(255, 255, 255, 255), kCountdownOutline);
   count->setTextColor(Color4B(0, 0, 0, 255));
   count->setPosition(c);
   count->setScale(0);

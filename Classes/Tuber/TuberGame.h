@@ -107,6 +107,8 @@ class TuberGame : public engine::Layer {
  private:
   TuberGame() = default;
   void showContinueOffer();
+  // The continue offer's text, with the carrots left.
+  static std::string continueMessage(int carrots);
   // Pauses or resumes the layer's children to three levels, then the layer.
   void freezeTree(bool pausing);
   engine::Label* bigLabel(const std::string& text, float size, float outline, int z);

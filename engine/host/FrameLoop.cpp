@@ -1,6 +1,8 @@
 #include "engine/host/FrameLoop.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -31,6 +33,15 @@ void FrameLoop::open(uint32_t framebuffer, int w, int h) {
     if (st.isStatsShown()) stats.draw(r, r->getLastFrameStats().drawCalls);
     r->endFrame();
   });
+  // ARCADE_FRAME_TRACE=1: every frame's draw calls, textures and uploads, and each upload, on
+  // stderr (what a session costs the GL, state by state).
+  trace = getenv("ARCADE_FRAME_TRACE") != nullptr;
+  if (trace)
+    renderer->setUploadTrace([](const std::string& key, int tw, int th, size_t bytes) {
+      fprintf(stderr, "upload in frame %llu: %s %dx%d %zu bytes\n",
+              (unsigned long long)Stage::instance().getFrameCount(),
+              key.empty() ? "(new)" : key.c_str(), tw, th, bytes);
+    });
   opened = true;
 }
 
@@ -61,6 +72,12 @@ bool FrameLoop::frame(float dt) {
   bool running = stage.isLoopRunning();
   stage.step(dt);
   stats.frame(dt);
+  if (trace) {
+    const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
+    fprintf(stderr, "frame %llu: draws %u textures %u uploads %u\n",
+            (unsigned long long)stage.getFrameCount(), f.drawCalls, f.texturesBound,
+            f.textureUploads);
+  }
   return running;
 }
 

@@ -39,6 +39,7 @@ class FrameLoop {
   App* app = nullptr;
   StatsDisplay stats;
   bool opened = false;
+  bool trace = false;
 };
 
 }  // namespace engine

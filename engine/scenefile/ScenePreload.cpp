@@ -42,13 +42,21 @@ bool ScenePreload::addParticles(const std::string& file) {
   return true;
 }
 
-void ScenePreload::addText(const std::string& font, float fontSize, const std::string& text) {
-  // The atlas a label of this font and size draws from (Label rounds the same way).
+void ScenePreload::addText(const std::string& font, float fontSize, const std::string& text,
+                           float outlineWidth) {
+  // The atlas a label of this font, size and outline draws from (Label rounds the same way).
   float scale = TextureCache::instance().getContentScale();
   if (scale <= 0) scale = 1;
   const int px = static_cast<int>(std::lround(fontSize * scale));
   if (px <= 0) return;
-  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, 0)) atlas->warm(decodeUtf8(text));
+  const int outlinePx =
+      outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
+  const std::u32string codePoints = decodeUtf8(text);
+  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, outlinePx)) atlas->warm(codePoints);
+  // A label is made, and laid out, before its outline is set: its text goes into the plain
+  // atlas first, which must not grow in play either.
+  if (outlinePx > 0)
+    if (FontAtlas* plain = FontCache::instance().atlas(font, px, 0)) plain->warm(codePoints);
 }
 
 namespace {

@@ -23,8 +23,11 @@ class ScenePreload : public Ref {
   bool addPicture(const std::string& file);
   // A particle file and its picture; false, logged, when it does not load.
   bool addParticles(const std::string& file);
-  // The glyphs of text in a font ("" the system font) at a size in points, plus the digits.
-  void addText(const std::string& font, float fontSize, const std::string& text = std::string());
+  // The glyphs of text in a font ("" the system font) at a size in points, plus the digits;
+  // with an outline width in points (as Label::enableOutline takes it), their outlines too (and
+  // the plain glyphs, which a label lays out before its outline is set).
+  void addText(const std::string& font, float fontSize, const std::string& text = std::string(),
+               float outlineWidth = 0);
   // Everything the scene file and the files it includes name; false, logged, when one of them
   // does not read (what could be read is still loaded).
   bool addSceneFile(const std::string& file);

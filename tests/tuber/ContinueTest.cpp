@@ -11,6 +11,7 @@
 #include "TuberFixture.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -108,6 +109,45 @@ TEST_F(TuberContinue, EachContinueCostsACarrotAndCountsDownBeforePlayGoesOn) {
   for (const AudioCall& c : stage->audio().callsOf(AudioCall::Op::PlayEffect))
     clocks += c.file == "clock.mp3";
   EXPECT_EQ(clocks, 1);
+}
+
+// The continue offer's message and the countdown after it are outlined labels made in play:
+// their glyphs and outlines were made with the scene, so drawing them uploads nothing.
+class TuberDrawnPlay : public TuberPlay {
+ protected:
+  void SetUp() override { drawing = true; }
+};
+
+TEST_F(TuberDrawnPlay, TheOfferAndTheCountdownDrawWithNoUpload) {
+  for (const char* lang : {"en", "zh-Hans"}) {
+    SCOPED_TRACE(lang);
+    open(Platform::IOS, lang);
+    QMHelper::getInstance()->setCountOfThings("heart", 3);
+    Renderer* r = Renderer::instance();
+    ASSERT_NE(r, nullptr);
+    std::vector<std::string> uploads;
+    r->setUploadTrace([&](const std::string& key, int w, int h, size_t) {
+      uploads.push_back((key.empty() ? std::string("(new)") : key) + " " + std::to_string(w) + "x" +
+                        std::to_string(h));
+    });
+    startRun();
+    waitForAnswers();
+    answer(false);
+    stage->advance(0.4);
+    std::vector<QMAlertView*> boxes;
+    collect(game, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_NE(boxes[0]->getConfirmButton(), nullptr);
+    stage->tapNode(boxes[0]->getConfirmButton());
+    stage->step();
+    stage->advance(4.6);
+    EXPECT_EQ(QMHelper::getInstance()->getCountOfThings("heart"), 2) << "the offer was taken";
+    EXPECT_FALSE(game->isPaused()) << "the countdown ran";
+    r->setUploadTrace(nullptr);
+    std::string all;
+    for (const std::string& u : uploads) all += u + "; ";
+    EXPECT_TRUE(uploads.empty()) << all;
+  }
 }
 
 TEST_F(TuberContinue, DecliningShowsThePanelHalfASecondLater) {

@@ -15,7 +15,7 @@ class TuberPlay : public ::testing::Test {
  protected:
   void open(engine::Platform platform = engine::Platform::Android, const std::string& lang = "en") {
     stage.reset();
-    stage = std::make_unique<TuberStage>(platform, lang);
+    stage = std::make_unique<TuberStage>(platform, lang, drawing);
     QMHelper::getInstance()->setIsPopToRate(false);
     stage->run(TuberGame::createScene());
     game = stage->top<TuberGame>();
@@ -50,4 +50,5 @@ class TuberPlay : public ::testing::Test {
 
   std::unique_ptr<TuberStage> stage;
   TuberGame* game = nullptr;
+  bool drawing = false;  // open() draws every frame
 };

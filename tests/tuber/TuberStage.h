@@ -9,9 +9,10 @@
 
 class TuberStage : public GameStage {
  public:
+  // drawing: every frame is drawn (the last one can be read back), as the host draws them.
   explicit TuberStage(engine::Platform platform = engine::Platform::Android,
-                      const std::string& language = "en")
-      : GameStage(setup(platform, language)) {}
+                      const std::string& language = "en", bool drawing = false)
+      : GameStage(setup(platform, language, drawing)) {}
 
   // The running scene drawn off screen and saved as a PNG in the suite's build folder.
   bool shot(const std::string& name) const {
@@ -19,8 +20,9 @@ class TuberStage : public GameStage {
   }
 
  private:
-  static Setup setup(engine::Platform platform, const std::string& language) {
+  static Setup setup(engine::Platform platform, const std::string& language, bool drawing) {
     Setup s = Setup::game("tuber", platform, language);
+    s.drawFrames = drawing;
     s.clockRuns = true;
     s.service = Service::TextsLoaded;
     s.seed.reset();
