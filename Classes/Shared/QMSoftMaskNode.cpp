@@ -228,7 +228,7 @@ void QMSoftMaskNode::visit(engine::Renderer* renderer, const engine::AffineTrans
   redrawIfChanged();
   // A canvas left empty adds nothing to the frame.
   if (canvasEmpty) {
-    if (parentDirty) worldDirty = true;
+    if (parentDirty) markWorldDirty();
     return;
   }
   Node::visit(renderer, parentToWorld, parentDirty);

@@ -19,11 +19,11 @@ void ClippingNode::setStencil(Node* s) {
   if (s == stencil) return;
   if (s) s->retain();
   if (stencil) {
-    if (running) stencil->onExit();
+    if (isRunning()) stencil->onExit();
     stencil->release();
   }
   stencil = s;
-  if (stencil && running) stencil->onEnter();
+  if (stencil && isRunning()) stencil->onEnter();
 }
 
 void ClippingNode::onEnter() {
@@ -38,7 +38,7 @@ void ClippingNode::onExit() {
 
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentToWorld,
                          bool parentDirty) {
-  if (!visible) return;
+  if (!isVisible()) return;
   if (!stencil) {
     // Nothing to clip to: an inverted clip shows everything, a normal one nothing.
     if (inverted) Node::visit(renderer, parentToWorld, parentDirty);

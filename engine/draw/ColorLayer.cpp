@@ -34,13 +34,15 @@ bool ColorLayer::initWithColor(const Color4B& c, float width, float height) {
 }
 
 void ColorLayer::draw(Renderer* renderer, const AffineTransform& m) {
-  if (size.width <= 0 || size.height <= 0 || displayedOpacity == 0) return;
-  unsigned a = displayedOpacity;
-  Color4B c((uint8_t)(displayedColor.r * a / 255), (uint8_t)(displayedColor.g * a / 255),
-            (uint8_t)(displayedColor.b * a / 255), (uint8_t)a);
+  const Size& s = getContentSize();
+  if (s.width <= 0 || s.height <= 0 || getDisplayedOpacity() == 0) return;
+  unsigned a = getDisplayedOpacity();
+  const Color3B& rgb = getDisplayedColor();
+  Color4B c((uint8_t)(rgb.r * a / 255), (uint8_t)(rgb.g * a / 255), (uint8_t)(rgb.b * a / 255),
+            (uint8_t)a);
   Quad q;
-  Vec2 p[4] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({0, size.height}),
-               m.apply({size.width, size.height})};
+  Vec2 p[4] = {m.apply({0, 0}), m.apply({s.width, 0}), m.apply({0, s.height}),
+               m.apply({s.width, s.height})};
   Vertex* v[4] = {&q.bl, &q.br, &q.tl, &q.tr};
   for (int i = 0; i < 4; ++i) {
     v[i]->x = p[i].x;

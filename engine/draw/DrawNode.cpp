@@ -62,7 +62,7 @@ void DrawNode::clear() { vertices.clear(); }
 
 void DrawNode::draw(Renderer* renderer, const AffineTransform& m) {
   if (vertices.empty()) return;
-  float op = displayedOpacity / 255.0f;
+  float op = getDisplayedOpacity() / 255.0f;
   world.resize(vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Shape& s = vertices[i];

@@ -47,7 +47,7 @@ Label* Label::createWithSystemFont(const std::string& text, float fontSize, cons
   return create(text, "", fontSize, dimensions, hAlign, vAlign);
 }
 
-Label::Label() { anchor = Vec2(0.5f, 0.5f); }
+Label::Label() { Node::setAnchor(Vec2(0.5f, 0.5f)); }
 Label::~Label() = default;
 
 void Label::setString(const std::string& t) {
@@ -179,9 +179,9 @@ void Label::buildQuads() {
 
 void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {
   if (!atlas || quads.empty() || !renderer) return;
-  const Color4B colors[3] = {premultiplied(shadowColor, Color3B::WHITE, displayedOpacity),
-                             premultiplied(outlineColor, Color3B::WHITE, displayedOpacity),
-                             premultiplied(textColor, displayedColor, displayedOpacity)};
+  const Color4B colors[3] = {premultiplied(shadowColor, Color3B::WHITE, getDisplayedOpacity()),
+                             premultiplied(outlineColor, Color3B::WHITE, getDisplayedOpacity()),
+                             premultiplied(textColor, getDisplayedColor(), getDisplayedOpacity())};
   Program* program = Program::builtin(Program::kText);
   size_t i = 0;
   while (i < quads.size()) {

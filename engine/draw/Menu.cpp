@@ -23,9 +23,9 @@ Menu* Menu::createWithItems(const std::vector<MenuItemImage*>& items) {
 
 Menu::Menu() {
   Size win = Stage::instance().getWinSize();
-  position = Vec2(win.width / 2, win.height / 2);
-  cascadeOpacity = true;
-  cascadeColor = true;
+  setPosition(win.width / 2, win.height / 2);
+  setCascadeOpacity(true);
+  setCascadeColor(true);
 }
 Menu::~Menu() = default;
 
@@ -35,9 +35,10 @@ void Menu::onExit() {
   TouchNode::onExit();
 }
 
-MenuItemImage* Menu::itemAt(const Vec2& world) const {
-  // Topmost first: children are kept in drawing order.
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+MenuItemImage* Menu::itemAt(const Vec2& world) {
+  // Topmost first, in drawing order.
+  const std::vector<Node*>& items = getChildren();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
     auto* item = dynamic_cast<MenuItemImage*>(*it);
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
     Vec2 p = item->convertToNodeSpace(world);

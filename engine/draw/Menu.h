@@ -33,7 +33,7 @@ class Menu : public TouchNode {
   void alignItemsHorizontally(float padding = 5);
 
   // The enabled, visible item under a point in world space, or null.
-  MenuItemImage* itemAt(const Vec2& world) const;
+  MenuItemImage* itemAt(const Vec2& world);
   MenuItemImage* getSelectedItem() const { return selectedItem; }
 
   void onExit() override;

@@ -23,9 +23,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
 }
 
 MenuItemImage::MenuItemImage() {
-  anchor = Vec2(0.5f, 0.5f);
-  cascadeOpacity = true;
-  cascadeColor = true;
+  Node::setAnchor(Vec2(0.5f, 0.5f));
+  setCascadeOpacity(true);
+  setCascadeColor(true);
 }
 MenuItemImage::~MenuItemImage() = default;
 

@@ -40,9 +40,9 @@ void NineSlice::setInsets(float l, float t, float r, float b) {
 }
 
 void NineSlice::draw(Renderer* renderer, const AffineTransform& m) {
-  if (!texture || size.width <= 0 || size.height <= 0) return;
+  float W = getContentSize().width, H = getContentSize().height;
+  if (!texture || W <= 0 || H <= 0) return;
   Size src = getOriginalSize();
-  float W = size.width, H = size.height;
   // Caps wider than the node shrink in proportion.
   float kx = (left + right > W && left + right > 0) ? W / (left + right) : 1;
   float ky = (top + bottom > H && top + bottom > 0) ? H / (top + bottom) : 1;
@@ -51,9 +51,10 @@ void NineSlice::draw(Renderer* renderer, const AffineTransform& m) {
   // Texture coordinates: u from the left, v from the bottom (rows are stored bottom-up).
   float su[4] = {0, left / src.width, 1 - right / src.width, 1};
   float sv[4] = {0, bottom / src.height, 1 - top / src.height, 1};
-  unsigned a = displayedOpacity;
-  Color4B c((uint8_t)(displayedColor.r * a / 255), (uint8_t)(displayedColor.g * a / 255),
-            (uint8_t)(displayedColor.b * a / 255), (uint8_t)a);
+  unsigned a = getDisplayedOpacity();
+  const Color3B& rgb = getDisplayedColor();
+  Color4B c((uint8_t)(rgb.r * a / 255), (uint8_t)(rgb.g * a / 255), (uint8_t)(rgb.b * a / 255),
+            (uint8_t)a);
   int n = 0;
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {

@@ -461,7 +461,7 @@ void ParticleSystem::update(float dt) {
   elapsed += dt;
   if (active && config.duration >= 0 && elapsed >= config.duration - 1e-6) stopSystem();
 
-  if (!active && particles.empty() && autoRemove && parent) removeFromParent();
+  if (!active && particles.empty() && autoRemove && getParent()) removeFromParent();
 }
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
@@ -471,7 +471,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& toWorld) {
   const float v0 = tex ? tex->mapV(0) : 0, v1 = tex ? tex->mapV(1) : 1;
   quads.clear();
   const bool free = config.positionType == ParticlePositionType::Free;
-  const float opacity = displayedOpacity / 255.0f;
+  const float opacity = getDisplayedOpacity() / 255.0f;
   for (const Particle& p : particles) {
     float a = clamp01(p.color.a) * opacity;
     Color4B col(static_cast<uint8_t>(std::lround(clamp01(p.color.r) * a * 255)),

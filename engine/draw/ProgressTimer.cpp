@@ -29,7 +29,8 @@ void ProgressTimer::setPercentage(float p) { percentage = clampf(p, 0, 100); }
 Vertex ProgressTimer::vertexAt(const Vec2& p, const AffineTransform& m, const Color4B& c) const {
   // The sprite's own quad gives the texture corners (its rect, flips included).
   Quad q = sprite->makeQuad(AffineTransform::IDENTITY);
-  float fx = size.width > 0 ? p.x / size.width : 0, fy = size.height > 0 ? p.y / size.height : 0;
+  const Size& s = getContentSize();
+  float fx = s.width > 0 ? p.x / s.width : 0, fy = s.height > 0 ? p.y / s.height : 0;
   Vertex v;
   Vec2 w = m.apply(p);
   v.x = w.x;
@@ -42,10 +43,10 @@ Vertex ProgressTimer::vertexAt(const Vec2& p, const AffineTransform& m, const Co
 
 void ProgressTimer::draw(Renderer* renderer, const AffineTransform& m) {
   if (!sprite || !sprite->getTexture() || percentage <= 0) return;
-  float w = size.width, h = size.height;
+  float w = getContentSize().width, h = getContentSize().height;
   if (w <= 0 || h <= 0) return;
   Color4B sc = sprite->premultipliedColor();
-  unsigned o = displayedOpacity;
+  unsigned o = getDisplayedOpacity();
   Color4B c((uint8_t)(sc.r * o / 255), (uint8_t)(sc.g * o / 255), (uint8_t)(sc.b * o / 255),
             (uint8_t)(sc.a * o / 255));
   verts.clear();

@@ -47,9 +47,10 @@ void Sprite::setTextureRect(const Rect& r) {
 }
 
 Color4B Sprite::premultipliedColor() const {
-  unsigned a = displayedOpacity;
-  return {(uint8_t)(displayedColor.r * a / 255), (uint8_t)(displayedColor.g * a / 255),
-          (uint8_t)(displayedColor.b * a / 255), (uint8_t)a};
+  unsigned a = getDisplayedOpacity();
+  const Color3B& rgb = getDisplayedColor();
+  return {(uint8_t)(rgb.r * a / 255), (uint8_t)(rgb.g * a / 255), (uint8_t)(rgb.b * a / 255),
+          (uint8_t)a};
 }
 
 void Sprite::updateTexCoords() const {
@@ -74,7 +75,7 @@ void Sprite::updateTexCoords() const {
 
 Quad Sprite::makeQuad(const AffineTransform& m) const {
   Quad q;
-  const float w = size.width, h = size.height;
+  const float w = getContentSize().width, h = getContentSize().height;
   if (uvDirty) updateTexCoords();
   Color4B c = premultipliedColor();
   // The corners are (0, 0), (w, 0), (0, h) and (w, h): the terms with a zero drop out, and
@@ -95,7 +96,7 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& m) {
-  if (!texture || size.width <= 0 || size.height <= 0) return;
+  if (!texture || getContentSize().width <= 0 || getContentSize().height <= 0) return;
   Quad q = makeQuad(m);
   renderer->drawQuads(&q, 1, texture.get(), program.get(), blend);
 }

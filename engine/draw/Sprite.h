@@ -20,7 +20,7 @@ class Sprite : public Node {
   // rect in points, origin at the image's top left; the whole texture when rect is empty.
   static Sprite* createWithTexture(Texture* texture, const Rect& rect = Rect::ZERO);
   // Sprites (and their subclasses) are anchored at their middle.
-  Sprite() { anchor = Vec2::ANCHOR_MIDDLE; }
+  Sprite() { Node::setAnchor(Vec2::ANCHOR_MIDDLE); }
 
   // Loads a file through the texture cache; false (logged) when it cannot. Keeps the old
   // texture then.

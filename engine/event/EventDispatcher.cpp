@@ -28,7 +28,7 @@ void EventDispatcher::addListener(EventListener* l, Node* owner) {
   }
   l->owner = owner;
   l->fixedPriority = 0;
-  ++owner->listenerCount;
+  ++owner->listenerCount_;
   registerListener(l);
 }
 
@@ -42,7 +42,7 @@ void EventDispatcher::addListener(EventListener* l, int fixedPriority) {
 void EventDispatcher::removeListener(EventListener* l) {
   if (!l || !l->registered) return;
   l->registered = false;
-  if (l->owner) --l->owner->listenerCount;
+  if (l->owner) --l->owner->listenerCount_;
   l->owner = nullptr;
   if (l->getKind() == EventListener::Kind::Touch) static_cast<TouchListener*>(l)->claimed.clear();
   needsSweep = true;
@@ -55,7 +55,7 @@ void EventDispatcher::removeListenersFor(Node* owner) {
     if (listeners[i]->registered && listeners[i]->owner == owner) {
       EventListener* l = listeners[i];
       l->registered = false;
-      --owner->listenerCount;
+      --owner->listenerCount_;
       l->owner = nullptr;
       if (l->getKind() == EventListener::Kind::Touch)
         static_cast<TouchListener*>(l)->claimed.clear();
@@ -68,7 +68,7 @@ void EventDispatcher::removeAllListeners() {
   for (EventListener* l : listeners)
     if (l->registered) {
       l->registered = false;
-      if (l->owner) --l->owner->listenerCount;
+      if (l->owner) --l->owner->listenerCount_;
       l->owner = nullptr;
     }
   needsSweep = true;
@@ -78,7 +78,7 @@ void EventDispatcher::removeAllListeners() {
 }
 
 bool EventDispatcher::hasListenersFor(const Node* owner) const {
-  return owner && owner->listenerCount > 0;
+  return owner && owner->listenerCount_ > 0;
 }
 
 void EventDispatcher::sweep() {

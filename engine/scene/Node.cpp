@@ -105,110 +105,112 @@ Node* Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
-  for (Node* c : children) {
-    c->parent = nullptr;
+  for (Node* c : children_) {
+    c->parent_ = nullptr;
     c->release();
   }
-  children.clear();
-  if (userObject) userObject->release();
-  if (listenerCount > 0) EventDispatcher::instance().removeListenersFor(this);
+  children_.clear();
+  if (userObject_) userObject_->release();
+  if (listenerCount_ > 0) EventDispatcher::instance().removeListenersFor(this);
 }
 
 void Node::setPosition(const Vec2& p) {
-  if (p == position) return;
-  position = p;
+  if (p == position_) return;
+  position_ = p;
   markTransformDirty();
 }
 
 void Node::setAnchor(const Vec2& a) {
-  if (a == anchor) return;
-  anchor = a;
+  if (a == anchor_) return;
+  anchor_ = a;
   markTransformDirty();
 }
 
 void Node::setContentSize(const Size& s) {
-  if (s == size) return;
-  size = s;
+  if (s == size_) return;
+  size_ = s;
   markTransformDirty();
 }
 
 void Node::setScale(float sx, float sy) {
-  if (sx == scaleX && sy == scaleY) return;
-  scaleX = sx;
-  scaleY = sy;
+  if (sx == scaleX_ && sy == scaleY_) return;
+  scaleX_ = sx;
+  scaleY_ = sy;
   markTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
-  if (degrees == rotation) return;
-  rotation = degrees;
-  rotationDirty = true;
+  if (degrees == rotation_) return;
+  rotation_ = degrees;
+  rotationDirty_ = true;
   markTransformDirty();
 }
 
 void Node::setIgnoreAnchorForPosition(bool ignore) {
-  if (ignore == ignoreAnchor) return;
-  ignoreAnchor = ignore;
+  if (ignore == ignoreAnchor_) return;
+  ignoreAnchor_ = ignore;
   markTransformDirty();
 }
 
 void Node::markTransformDirty() {
-  localDirty = true;
-  worldDirty = true;
+  localDirty_ = true;
+  worldDirty_ = true;
 }
 
 // Colour and opacity.
 
 void Node::setOpacity(uint8_t o) {
-  opacity = o;
-  updateDisplayedOpacity(parent && parent->cascadeOpacity ? parent->displayedOpacity : 255);
+  opacity_ = o;
+  updateDisplayedOpacity(parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255);
 }
 
 void Node::setColor(const Color3B& c) {
-  color = c;
-  updateDisplayedColor(parent && parent->cascadeColor ? parent->displayedColor : Color3B::WHITE);
+  color_ = c;
+  updateDisplayedColor(parent_ && parent_->cascadeColor_ ? parent_->displayedColor_
+                                                         : Color3B::WHITE);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-  displayedOpacity = static_cast<uint8_t>(opacity * parentOpacity / 255);
-  uint8_t down = cascadeOpacity ? displayedOpacity : 255;
-  for (Node* c : children) c->updateDisplayedOpacity(down);
+  displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
+  uint8_t down = cascadeOpacity_ ? displayedOpacity_ : 255;
+  for (Node* c : children_) c->updateDisplayedOpacity(down);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-  displayedColor = Color3B(static_cast<uint8_t>(color.r * parentColor.r / 255),
-                           static_cast<uint8_t>(color.g * parentColor.g / 255),
-                           static_cast<uint8_t>(color.b * parentColor.b / 255));
-  Color3B down = cascadeColor ? displayedColor : Color3B::WHITE;
-  for (Node* c : children) c->updateDisplayedColor(down);
+  displayedColor_ = Color3B(static_cast<uint8_t>(color_.r * parentColor.r / 255),
+                            static_cast<uint8_t>(color_.g * parentColor.g / 255),
+                            static_cast<uint8_t>(color_.b * parentColor.b / 255));
+  Color3B down = cascadeColor_ ? displayedColor_ : Color3B::WHITE;
+  for (Node* c : children_) c->updateDisplayedColor(down);
 }
 
 void Node::setCascadeOpacity(bool on) {
-  cascadeOpacity = on;
-  updateDisplayedOpacity(parent && parent->cascadeOpacity ? parent->displayedOpacity : 255);
+  cascadeOpacity_ = on;
+  updateDisplayedOpacity(parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255);
 }
 
 void Node::setCascadeColor(bool on) {
-  cascadeColor = on;
-  updateDisplayedColor(parent && parent->cascadeColor ? parent->displayedColor : Color3B::WHITE);
+  cascadeColor_ = on;
+  updateDisplayedColor(parent_ && parent_->cascadeColor_ ? parent_->displayedColor_
+                                                         : Color3B::WHITE);
 }
 
 void Node::setUserObject(Ref* obj) {
-  if (obj == userObject) return;
+  if (obj == userObject_) return;
   if (obj) obj->retain();
-  Ref* old = userObject;
-  userObject = obj;
+  Ref* old = userObject_;
+  userObject_ = obj;
   if (old) old->release();
 }
 
 // Children.
 
 void Node::addChild(Node* child) {
-  if (child) addChild(child, child->zOrder, child->tag);
+  if (child) addChild(child, child->zOrder_, child->tag_);
 }
 
 void Node::addChild(Node* child, int z) {
-  if (child) addChild(child, z, child->tag);
+  if (child) addChild(child, z, child->tag_);
 }
 
 void Node::addChild(Node* child, int z, int t) {
@@ -216,8 +218,8 @@ void Node::addChild(Node* child, int z, int t) {
     ELOG_WARN("node", "addChild: null child");
     return;
   }
-  if (child->parent) {
-    ELOG_WARN("node", "addChild: the child already has a parent");
+  if (child->parent_) {
+    ELOG_WARN("node", "addChild: the child already has a parent_");
     return;
   }
   if (child == this || isDescendantOf(child)) {
@@ -225,53 +227,53 @@ void Node::addChild(Node* child, int z, int t) {
     return;
   }
   child->retain();
-  child->zOrder = z;
-  child->tag = t;
-  child->arrival = nextArrival++;
-  child->parent = this;
-  child->worldDirty = true;
+  child->zOrder_ = z;
+  child->tag_ = t;
+  child->arrival_ = nextArrival++;
+  child->parent_ = this;
+  child->worldDirty_ = true;
   insertChild(child);
-  child->updateDisplayedOpacity(cascadeOpacity ? displayedOpacity : 255);
-  child->updateDisplayedColor(cascadeColor ? displayedColor : Color3B::WHITE);
-  if (running) child->onEnter();
+  child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+  child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
+  if (running_) child->onEnter();
 }
 
 void Node::insertChild(Node* child) {
   auto at =
-      std::upper_bound(children.begin(), children.end(), child, [](const Node* a, const Node* b) {
-        return drawsBefore(a->zOrder, a->arrival, b->zOrder, b->arrival);
+      std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+        return drawsBefore(a->zOrder_, a->arrival_, b->zOrder_, b->arrival_);
       });
-  children.insert(at, child);
+  children_.insert(at, child);
 }
 
 void Node::setLocalZOrder(int z) {
-  if (z == zOrder) return;
-  zOrder = z;
-  if (!parent) return;
-  auto& sib = parent->children;
+  if (z == zOrder_) return;
+  zOrder_ = z;
+  if (!parent_) return;
+  auto& sib = parent_->children_;
   auto it = std::find(sib.begin(), sib.end(), this);
   if (it != sib.end()) sib.erase(it);
-  parent->insertChild(this);
+  parent_->insertChild(this);
 }
 
 void Node::detachChild(size_t index, bool clean) {
   ActionManager::Hold holdActions;
   Scheduler::Hold holdSchedules;
-  Node* child = children[index];
-  if (child->running) child->onExit();
+  Node* child = children_[index];
+  if (child->running_) child->onExit();
   if (clean) child->cleanup();
   // onExit or cleanup may have moved things around.
-  auto it = std::find(children.begin(), children.end(), child);
-  if (it != children.end()) children.erase(it);
-  child->parent = nullptr;
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it != children_.end()) children_.erase(it);
+  child->parent_ = nullptr;
   child->release();
 }
 
 void Node::removeChild(Node* child, bool clean) {
-  if (!child || child->parent != this) return;
-  auto it = std::find(children.begin(), children.end(), child);
-  if (it == children.end()) return;
-  detachChild(static_cast<size_t>(it - children.begin()), clean);
+  if (!child || child->parent_ != this) return;
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  detachChild(static_cast<size_t>(it - children_.begin()), clean);
 }
 
 void Node::removeChildByTag(int t, bool clean) {
@@ -281,45 +283,45 @@ void Node::removeChildByTag(int t, bool clean) {
 void Node::removeAllChildren(bool clean) {
   ActionManager::Hold holdActions;
   Scheduler::Hold holdSchedules;
-  while (!children.empty()) detachChild(children.size() - 1, clean);
+  while (!children_.empty()) detachChild(children_.size() - 1, clean);
 }
 
 void Node::removeFromParent(bool clean) {
-  if (parent) parent->removeChild(this, clean);
+  if (parent_) parent_->removeChild(this, clean);
 }
 
 Node* Node::getChildByTag(int t) const {
   if (t == kNoTag) return nullptr;
-  for (Node* c : children)
-    if (c->tag == t) return c;
+  for (Node* c : children_)
+    if (c->tag_ == t) return c;
   return nullptr;
 }
 
 Node* Node::getChildAt(size_t index) const {
-  return index < children.size() ? children[index] : nullptr;
+  return index < children_.size() ? children_[index] : nullptr;
 }
 
 const std::vector<Node*>& Node::getChildren() {
   sortChildren();
-  return children;
+  return children_;
 }
 
 void Node::sortChildren() {
-  if (!childrenDirty) return;
-  std::stable_sort(children.begin(), children.end(), [](const Node* a, const Node* b) {
-    return drawsBefore(a->zOrder, a->arrival, b->zOrder, b->arrival);
+  if (!childrenDirty_) return;
+  std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    return drawsBefore(a->zOrder_, a->arrival_, b->zOrder_, b->arrival_);
   });
-  childrenDirty = false;
+  childrenDirty_ = false;
 }
 
 Scene* Node::getScene() const {
   const Node* n = this;
-  while (n->parent) n = n->parent;
+  while (n->parent_) n = n->parent_;
   return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
 bool Node::isDescendantOf(const Node* other) const {
-  for (const Node* n = this; n; n = n->parent)
+  for (const Node* n = this; n; n = n->parent_)
     if (n == other) return true;
   return false;
 }
@@ -327,25 +329,25 @@ bool Node::isDescendantOf(const Node* other) const {
 // Running state.
 
 void Node::onEnter() {
-  running = true;
+  running_ = true;
   // Children may add or remove siblings while entering.
-  std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
   for (auto& c : snapshot)
-    if (c->parent == this && !c->running && running) c->onEnter();
+    if (c->parent_ == this && !c->running_ && running_) c->onEnter();
 }
 
 void Node::onExit() {
-  std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
   for (auto& c : snapshot)
-    if (c->parent == this && c->running) c->onExit();
-  running = false;
+    if (c->parent_ == this && c->running_) c->onExit();
+  running_ = false;
 }
 
 void Node::cleanup() {
   ActionManager::instance().removeAllActionsFromTarget(this);
   Scheduler::instance().unscheduleAllFor(this);
-  if (listenerCount > 0) EventDispatcher::instance().removeListenersFor(this);
-  std::vector<RefPtr<Node>> snapshot(children.begin(), children.end());
+  if (listenerCount_ > 0) EventDispatcher::instance().removeListenersFor(this);
+  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
   for (auto& c : snapshot) c->cleanup();
 }
 
@@ -354,34 +356,34 @@ void Node::cleanup() {
 // Inline in visit(), so that the new transform goes on in registers rather than being read
 // back from the stores just made (which costs a stall per node).
 inline void Node::updateLocalTransform() const {
-  float s = rotationSin, c = rotationCos;
-  if (rotationDirty) {
-    const SinCos sc = sinCosDegrees(rotation);
-    s = rotationSin = sc.s;
-    c = rotationCos = sc.c;
-    rotationDirty = false;
+  float s = rotationSin_, c = rotationCos_;
+  if (rotationDirty_) {
+    const SinCos sc = sinCosDegrees(rotation_);
+    s = rotationSin_ = sc.s;
+    c = rotationCos_ = sc.c;
+    rotationDirty_ = false;
   }
   AffineTransform t;
   // Scale, then rotate clockwise, about the anchor; then move to the position.
-  t.a = scaleX * c;
-  t.b = -scaleX * s;
-  t.c = scaleY * s;
-  t.d = scaleY * c;
-  Vec2 ap = ignoreAnchor ? Vec2() : getAnchorInPoints();
-  t.tx = position.x - (t.a * ap.x + t.c * ap.y);
-  t.ty = position.y - (t.b * ap.x + t.d * ap.y);
-  localTransform = t;
-  localDirty = false;
+  t.a = scaleX_ * c;
+  t.b = -scaleX_ * s;
+  t.c = scaleY_ * s;
+  t.d = scaleY_ * c;
+  Vec2 ap = ignoreAnchor_ ? Vec2() : getAnchorInPoints();
+  t.tx = position_.x - (t.a * ap.x + t.c * ap.y);
+  t.ty = position_.y - (t.b * ap.x + t.d * ap.y);
+  localTransform_ = t;
+  localDirty_ = false;
 }
 
 const AffineTransform& Node::getNodeToParentTransform() const {
-  if (localDirty) updateLocalTransform();
-  return localTransform;
+  if (localDirty_) updateLocalTransform();
+  return localTransform_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
   AffineTransform t = getNodeToParentTransform();
-  for (const Node* p = parent; p; p = p->parent) t = t.concat(p->getNodeToParentTransform());
+  for (const Node* p = parent_; p; p = p->parent_) t = t.concat(p->getNodeToParentTransform());
   return t;
 }
 
@@ -402,7 +404,7 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& local) const {
 }
 
 Rect Node::getBoundingBox() const {
-  return getNodeToParentTransform().applyToRect(Rect(0, 0, size.width, size.height));
+  return getNodeToParentTransform().applyToRect(Rect(0, 0, size_.width, size_.height));
 }
 
 // Actions.
@@ -459,29 +461,30 @@ void Node::unscheduleAll() { Scheduler::instance().unscheduleAllFor(this); }
 
 // Pausing: the managers ask isPaused() every frame.
 
-void Node::pause() { paused = true; }
+void Node::pause() { paused_ = true; }
 
-void Node::resume() { paused = false; }
+void Node::resume() { paused_ = false; }
 
 // Drawing.
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-  if (!visible) {
+  if (!visible_) {
     // Catch up on what the parent did meanwhile when shown again.
-    if (parentDirty) worldDirty = true;
+    if (parentDirty) worldDirty_ = true;
     return;
   }
-  bool dirty = parentDirty || worldDirty || localDirty;
+  bool dirty = parentDirty || worldDirty_ || localDirty_;
   if (dirty) {
-    if (localDirty) updateLocalTransform();
-    worldTransform = localTransform.concat(parentToWorld);
-    worldDirty = false;
+    if (localDirty_) updateLocalTransform();
+    worldTransform_ = localTransform_.concat(parentToWorld);
+    worldDirty_ = false;
   }
   sortChildren();
-  size_t i = 0, n = children.size();
-  for (; i < n && children[i]->zOrder < 0; ++i) children[i]->visit(renderer, worldTransform, dirty);
-  draw(renderer, worldTransform);
-  for (; i < children.size(); ++i) children[i]->visit(renderer, worldTransform, dirty);
+  size_t i = 0, n = children_.size();
+  for (; i < n && children_[i]->zOrder_ < 0; ++i)
+    children_[i]->visit(renderer, worldTransform_, dirty);
+  draw(renderer, worldTransform_);
+  for (; i < children_.size(); ++i) children_[i]->visit(renderer, worldTransform_, dirty);
 }
 
 }  // namespace engine

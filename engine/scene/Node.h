@@ -28,58 +28,58 @@ class Node : public Ref {
   // Geometry. Position is in the parent's space; the anchor is a fraction of the content size.
   void setPosition(const Vec2& p);
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
-  void setPositionX(float x) { setPosition(Vec2(x, position.y)); }
-  void setPositionY(float y) { setPosition(Vec2(position.x, y)); }
-  const Vec2& getPosition() const { return position; }
-  float getPositionX() const { return position.x; }
-  float getPositionY() const { return position.y; }
+  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+  const Vec2& getPosition() const { return position_; }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
   virtual void setAnchor(const Vec2& a);
-  const Vec2& getAnchor() const { return anchor; }
-  Vec2 getAnchorInPoints() const { return {anchor.x * size.width, anchor.y * size.height}; }
+  const Vec2& getAnchor() const { return anchor_; }
+  Vec2 getAnchorInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
   virtual void setContentSize(const Size& s);
-  const Size& getContentSize() const { return size; }
+  const Size& getContentSize() const { return size_; }
   void setScale(float s) { setScale(s, s); }
   void setScale(float sx, float sy);
-  void setScaleX(float sx) { setScale(sx, scaleY); }
-  void setScaleY(float sy) { setScale(scaleX, sy); }
+  void setScaleX(float sx) { setScale(sx, scaleY_); }
+  void setScaleY(float sy) { setScale(scaleX_, sy); }
   // The x scale; meaningful as "the" scale when both are equal.
-  float getScale() const { return scaleX; }
-  float getScaleX() const { return scaleX; }
-  float getScaleY() const { return scaleY; }
+  float getScale() const { return scaleX_; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
   // Degrees, clockwise.
   void setRotation(float degrees);
-  float getRotation() const { return rotation; }
+  float getRotation() const { return rotation_; }
   // When set (layers and scenes set it), the anchor does not offset the position.
   void setIgnoreAnchorForPosition(bool ignore);
-  bool isIgnoreAnchorForPosition() const { return ignoreAnchor; }
-  virtual void setVisible(bool v) { visible = v; }
-  bool isVisible() const { return visible; }
+  bool isIgnoreAnchorForPosition() const { return ignoreAnchor_; }
+  virtual void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
 
   // Colour and opacity. Displayed values include the parents' when cascading is on.
   virtual void setOpacity(uint8_t o);
-  uint8_t getOpacity() const { return opacity; }
-  uint8_t getDisplayedOpacity() const { return displayedOpacity; }
+  uint8_t getOpacity() const { return opacity_; }
+  uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
   virtual void setColor(const Color3B& c);
-  const Color3B& getColor() const { return color; }
-  const Color3B& getDisplayedColor() const { return displayedColor; }
+  const Color3B& getColor() const { return color_; }
+  const Color3B& getDisplayedColor() const { return displayedColor_; }
   void setCascadeOpacity(bool on);
-  bool isCascadeOpacity() const { return cascadeOpacity; }
+  bool isCascadeOpacity() const { return cascadeOpacity_; }
   void setCascadeColor(bool on);
-  bool isCascadeColor() const { return cascadeColor; }
+  bool isCascadeColor() const { return cascadeColor_; }
   // Recomputes displayed values from the parent's displayed ones, down the tree.
   virtual void updateDisplayedOpacity(uint8_t parentOpacity);
   virtual void updateDisplayedColor(const Color3B& parentColor);
 
   // Identity.
-  void setTag(int t) { tag = t; }
-  int getTag() const { return tag; }
-  void setName(const std::string& n) { name = n; }
-  const std::string& getName() const { return name; }
+  void setTag(int t) { tag_ = t; }
+  int getTag() const { return tag_; }
+  void setName(const std::string& n) { name_ = n; }
+  const std::string& getName() const { return name_; }
   // Retained while set.
   void setUserObject(Ref* obj);
-  Ref* getUserObject() const { return userObject; }
-  void setUserData(void* p) { userData = p; }
-  void* getUserData() const { return userData; }
+  Ref* getUserObject() const { return userObject_; }
+  void setUserData(void* p) { userData_ = p; }
+  void* getUserData() const { return userData_; }
 
   // Children: sorted by z order, then by insertion. addChild keeps the child's own z and tag
   // unless given; a child added to a running tree enters the stage at once.
@@ -87,7 +87,7 @@ class Node : public Ref {
   void addChild(Node* child, int z);
   void addChild(Node* child, int z, int tag);
   void setLocalZOrder(int z);
-  int getLocalZOrder() const { return zOrder; }
+  int getLocalZOrder() const { return zOrder_; }
   // cleanup stops the child's actions, schedules and listeners, recursively.
   void removeChild(Node* child, bool cleanup = true);
   void removeChildByTag(int tag, bool cleanup = true);
@@ -101,15 +101,15 @@ class Node : public Ref {
   // In drawing order; null when out of range.
   Node* getChildAt(size_t index) const;
   const std::vector<Node*>& getChildren();
-  size_t getChildrenCount() const { return children.size(); }
-  Node* getParent() const { return parent; }
+  size_t getChildrenCount() const { return children_.size(); }
+  Node* getParent() const { return parent_; }
   // The scene this node is in, or null.
   Scene* getScene() const;
 
   // Running state: entering and leaving the stage, recursively.
   virtual void onEnter();
   virtual void onExit();
-  bool isRunning() const { return running; }
+  bool isRunning() const { return running_; }
   // Stops actions, schedules and listeners of this node and its subtree.
   virtual void cleanup();
   // True when this is, or is inside, the other node.
@@ -153,7 +153,7 @@ class Node : public Ref {
   // Pausing one node (not its children): its actions, schedules and listeners.
   virtual void pause();
   virtual void resume();
-  bool isPaused() const { return paused; }
+  bool isPaused() const { return paused_; }
 
   // Drawing: visit() sorts children, draws those with z < 0, itself, then the rest.
   virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty);
@@ -165,46 +165,49 @@ class Node : public Ref {
  protected:
   void sortChildren();
   void markTransformDirty();
+  // The world transform is recomputed at the next visit: for a visit that skips a hidden or
+  // empty node while its parent moved.
+  void markWorldDirty() { worldDirty_ = true; }
   // The content transform to world, cached during visit.
-  const AffineTransform& getCachedWorldTransform() const { return worldTransform; }
-
-  // What a move and a visit touch comes first, together, so that moving and drawing many
-  // nodes reads few cache lines of each.
-  Vec2 position;
-  Vec2 anchor;
-  Size size;
-  float scaleX = 1, scaleY = 1;
-  float rotation = 0;
-  bool ignoreAnchor = false;
-  bool visible = true;
-  mutable bool localDirty = true;
-  bool worldDirty = true;  // the cached world transform needs recomputing at the next visit
-  mutable AffineTransform localTransform;
-  AffineTransform worldTransform;
-  // sin and cos of the rotation, kept until the rotation changes.
-  mutable float rotationSin = 0, rotationCos = 1;
-  mutable bool rotationDirty = false;
-  bool childrenDirty = false;
-  uint8_t opacity = 255, displayedOpacity = 255;
-  Color3B color, displayedColor;
-  int zOrder = 0;
-  std::vector<Node*> children;
-  bool cascadeOpacity = false, cascadeColor = false;
-  bool running = false;
-  bool paused = false;
-  int tag = kNoTag;
-  std::string name;
-  Ref* userObject = nullptr;
-  void* userData = nullptr;
-  uint64_t arrival = 0;  // insertion order among siblings
-  Node* parent = nullptr;
+  const AffineTransform& getCachedWorldTransform() const { return worldTransform_; }
 
  private:
   friend class EventDispatcher;
+  // What a move and a visit touch comes first, together, so that moving and drawing many
+  // nodes reads few cache lines of each.
+  Vec2 position_;
+  Vec2 anchor_;
+  Size size_;
+  float scaleX_ = 1, scaleY_ = 1;
+  float rotation_ = 0;
+  bool ignoreAnchor_ = false;
+  bool visible_ = true;
+  mutable bool localDirty_ = true;
+  bool worldDirty_ = true;  // the cached world transform needs recomputing at the next visit
+  mutable AffineTransform localTransform_;
+  AffineTransform worldTransform_;
+  // sin and cos of the rotation, kept until the rotation changes.
+  mutable float rotationSin_ = 0, rotationCos_ = 1;
+  mutable bool rotationDirty_ = false;
+  bool childrenDirty_ = false;
+  uint8_t opacity_ = 255, displayedOpacity_ = 255;
+  Color3B color_, displayedColor_;
+  int zOrder_ = 0;
+  std::vector<Node*> children_;
+  bool cascadeOpacity_ = false, cascadeColor_ = false;
+  bool running_ = false;
+  bool paused_ = false;
+  int tag_ = kNoTag;
+  std::string name_;
+  Ref* userObject_ = nullptr;
+  void* userData_ = nullptr;
+  uint64_t arrival_ = 0;  // insertion order among siblings
+  Node* parent_ = nullptr;
+
   void insertChild(Node* child);
   void updateLocalTransform() const;
   void detachChild(size_t index, bool cleanup);
-  int listenerCount = 0;  // listeners the dispatcher holds for this node
+  int listenerCount_ = 0;  // listeners the dispatcher holds for this node
 };
 
 }  // namespace engine

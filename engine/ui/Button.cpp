@@ -178,7 +178,7 @@ bool Button::isWorldPointInside(const Vec2& world) const {
   return true;
 }
 
-bool Button::canTakeTouches() const { return running && enabled && isVisibleInTree(); }
+bool Button::canTakeTouches() const { return isRunning() && enabled && isVisibleInTree(); }
 
 void Button::onExit() {
   if (pressed) endPress();

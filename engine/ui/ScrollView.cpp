@@ -161,7 +161,7 @@ void ScrollView::settle() {
   Vec2 target = clampOffset(o);
   if (target == o) return;
   container->stopActionByTag(kOffsetActionTag);
-  if (!running) {
+  if (!isRunning()) {
     container->setPosition(target);
     return;
   }
@@ -171,7 +171,7 @@ void ScrollView::settle() {
 }
 
 void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool parentDirty) {
-  if (!visible) return;
+  if (!isVisible()) return;
   if (!clipping || !renderer) {
     Node::visit(renderer, parentToWorld, parentDirty);
     return;
