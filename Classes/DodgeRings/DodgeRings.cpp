@@ -36,6 +36,8 @@ namespace {
 constexpr const char* kTag = "dodgerings";
 constexpr GameArt art(kTag);
 constexpr const char* kFont = "robotaurci.ttf";
+// The end layer's labels, in points.
+constexpr float kOverSize = 90, kShownSize = 70, kBestSize = 50;
 // The tap-to-start word never sits lower than this above the visible bottom.
 constexpr float kWordFloor = 50;
 
@@ -81,6 +83,10 @@ bool DodgeRings::init() {
   const bool chinesePanel =
       GameShare::chinese() && FileSystem::instance().exists("endNode_cn.ccbi");
   preloaded->addSceneFile(chinesePanel ? "endNode_cn.ccbi" : "endNode.ccbi");
+  // The end layer's own labels: the title, and the score and best (digits).
+  preloaded->addText(kFont, kOverSize, "GAME OVER");
+  preloaded->addText(kFont, kShownSize);
+  preloaded->addText(kFont, kBestSize);
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 
@@ -434,7 +440,7 @@ void DodgeRings::showEndLayer(float) {
   panelShown = true;
   player->runAction(FadeOut::create(0.3f));
 
-  Label* over = Label::create("GAME OVER", kFont, 90);
+  Label* over = Label::create("GAME OVER", kFont, kOverSize);
   over->setHorizontalAlignment(TextHAlign::Center);
   over->setPosition(c.x, top + 200);
   addChild(over, 11);
@@ -481,13 +487,13 @@ void DodgeRings::showEndLayer(float) {
     ELOG_ERROR(kTag, "end panel has no node %d", tag);
     return Vec2();
   };
-  Label* shown = Label::create(scoreLabel->getString(), kFont, 70);
+  Label* shown = Label::create(scoreLabel->getString(), kFont, kShownSize);
   shown->setAnchor(Vec2(0, 0.5f));
   shown->setHorizontalAlignment(TextHAlign::Left);
   shown->setPosition(place(14));
   endPanel->addChild(shown);
   Label* best =
-      Label::create(formatString("%d", settings.getInt(StoreKeys::kDataBest, 0)), kFont, 50);
+      Label::create(formatString("%d", settings.getInt(StoreKeys::kDataBest, 0)), kFont, kBestSize);
   best->setAnchor(Vec2(0, 0.5f));
   best->setHorizontalAlignment(TextHAlign::Left);
   best->setPosition(place(15));

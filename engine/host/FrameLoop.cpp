@@ -33,9 +33,11 @@ void FrameLoop::open(uint32_t framebuffer, int w, int h) {
     if (st.isStatsShown()) stats.draw(r, r->getLastFrameStats().drawCalls);
     r->endFrame();
   });
-  // ARCADE_FRAME_TRACE=1: every frame's draw calls, textures and uploads, and each upload, on
-  // stderr (what a session costs the GL, state by state).
+  // ARCADE_FRAME_TRACE=1: every frame's draw calls (in order: program kind and texture),
+  // textures and uploads, each upload, and each new running scene, on stderr (what a session
+  // costs the GL, state by state).
   trace = getenv("ARCADE_FRAME_TRACE") != nullptr;
+  renderer->setDrawOrderKept(trace);
   if (trace)
     renderer->setUploadTrace([](const std::string& key, int tw, int th, size_t bytes) {
       fprintf(stderr, "upload in frame %llu: %s %dx%d %zu bytes\n",
@@ -74,9 +76,17 @@ bool FrameLoop::frame(float dt) {
   stats.frame(dt);
   if (trace) {
     const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
-    fprintf(stderr, "frame %llu: draws %u textures %u uploads %u\n",
+    if (stage.getRunningScene() != tracedScene) {
+      tracedScene = stage.getRunningScene();
+      fprintf(stderr, "scene %p from frame %llu\n", (void*)tracedScene,
+              (unsigned long long)stage.getFrameCount());
+    }
+    fprintf(stderr, "frame %llu: draws %u textures %u uploads %u:",
             (unsigned long long)stage.getFrameCount(), f.drawCalls, f.texturesBound,
             f.textureUploads);
+    for (const auto& d : Renderer::instance()->getLastFrameDrawOrder())
+      fprintf(stderr, " %c%u", d.first, d.second);
+    fputc('\n', stderr);
   }
   return running;
 }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Scene;
+
 class FrameLoop {
  public:
   // The GL context is current. Makes the renderer drawing into framebuffer (w x h pixels),
@@ -40,6 +42,7 @@ class FrameLoop {
   StatsDisplay stats;
   bool opened = false;
   bool trace = false;
+  const Scene* tracedScene = nullptr;
 };
 
 }  // namespace engine

@@ -177,6 +177,10 @@ void Renderer::endFrame() {
   lastDrawCalls = drawCalls;
   stats.texturesBound = (unsigned)boundThisFrame.size();
   lastStats = stats;
+  if (keepOrder) {
+    lastOrder.swap(order);
+    order.clear();
+  }
   stats = Stats();
   boundThisFrame.clear();
 }
@@ -256,6 +260,12 @@ void Renderer::drawRun(Run& run) {
   glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls;
   ++stats.drawCalls;
+  if (keepOrder)
+    order.emplace_back(prog == solidProgram      ? 's'
+                       : prog == texturedProgram ? 'p'
+                       : prog == textProgram     ? 't'
+                                                 : 'c',
+                       run.texture);
   verticesDrawn += run.vertices.size();
   run.vertices.clear();
   run.indices.clear();
@@ -293,12 +303,12 @@ Program* Renderer::programFor(Texture* texture, Program* program) {
   if (!solidProgram) {
     solidProgram = Program::builtin(Program::kPositionColor);
     texturedProgram = Program::builtin(Program::kPositionTextureColor);
+    textProgram = Program::builtin(Program::kText);
   }
   if (programOverride) return programOverride;
   if (program) return program;
   if (!texture) return solidProgram;
   if (texture->getFormat() != Texture::Format::A8) return texturedProgram;
-  if (!textProgram) textProgram = Program::builtin(Program::kText);
   return textProgram;
 }
 

@@ -129,6 +129,11 @@ class Renderer : public GlResource {
   using UploadTrace = std::function<void(const std::string& key, int w, int h, size_t bytes)>;
   void setUploadTrace(UploadTrace trace) { uploadTrace = std::move(trace); }
 
+  // Traces: when on, the last frame's draw calls in order, each as its program's kind ('s'
+  // solid, 'p' picture, 't' text, 'c' any other) and GL texture (0 the white one).
+  void setDrawOrderKept(bool on) { keepOrder = on; }
+  const std::vector<std::pair<char, uint32_t>>& getLastFrameDrawOrder() const { return lastOrder; }
+
   // Counters of the current (or last finished) frame.
   unsigned getDrawCalls() const { return drawCalls; }
   unsigned getLastFrameDrawCalls() const { return lastDrawCalls; }
@@ -261,6 +266,8 @@ class Renderer : public GlResource {
   Stats stats, lastStats;
   UploadTrace uploadTrace;
   std::vector<uint32_t> boundThisFrame;
+  bool keepOrder = false;
+  std::vector<std::pair<char, uint32_t>> order, lastOrder;
   size_t verticesDrawn = 0;
 };
 
