@@ -137,9 +137,15 @@ if [ -f "$prefix/.deps-key" ] && [ "$(cat "$prefix/.deps-key")" = "$key" ]; then
   exit 0
 fi
 
+# The prefix is made anew: only one this script made (or an empty folder) is removed.
+if [ -d "$prefix" ] && [ ! -f "$prefix/.deps-key" ] && [ -n "$(ls -A "$prefix")" ]; then
+  echo "android-deps: $prefix is not empty and was not made by this script; name another" >&2
+  exit 1
+fi
 say "building for $HOST ($COMPILER) into $prefix"
 rm -rf "$prefix" "$work/build"
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$work/src" "$work/build"
+echo incomplete > "$prefix/.deps-key"  # ours, though a failed run leaves it half made
 
 # The unpacked source of package $1 (fetched once per version).
 source_of() {
