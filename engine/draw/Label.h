@@ -16,12 +16,13 @@ class FontAtlas;
 
 class Label : public Node {
  public:
-  // fontFile is found through the file search (else opened as a path); fontSize in points.
+  // fontFile is found through the file search (an absolute path is taken as it is); fontSize in
+  // points.
   // A size of 0 draws nothing. Anchored at its centre. Autoreleased.
   static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
                        const Size& dimensions = Size::ZERO, TextHAlign hAlign = TextHAlign::Left,
                        TextVAlign vAlign = TextVAlign::Top);
-  // The system font (DejaVu Sans, or the published name).
+  // The system font: DejaVu Sans, published with the assets ("DejaVuSans.ttf").
   static Label* createWithSystemFont(const std::string& text, float fontSize,
                                      const Size& dimensions = Size::ZERO,
                                      TextHAlign hAlign = TextHAlign::Left,

@@ -28,11 +28,10 @@ bool plainFileExists(const std::string& path) {
 // Rasterized in every new atlas.
 const char32_t* const kDigits = U"0123456789";
 
-const char* const kSystemCandidates[] = {"DejaVuSans.ttf",
-                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-// "yh.ttf" is the published CJK font, shared by the fallback and the games that name it.
-const char* const kFallbackCandidates[] = {"yh.ttf", "wqy-microhei.ttc",
-                                           "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+// Published with the assets: a phone has no font folders of ours, so none is looked at. "yh.ttf"
+// is the published CJK font, shared by the fallback and the games that name it.
+const char* const kSystemFont = "DejaVuSans.ttf";
+const char* const kFallbackFont = "yh.ttf";
 }  // namespace
 
 FontCache& FontCache::instance() {
@@ -67,9 +66,9 @@ FT_Library FontCache::library() {
 
 std::string FontCache::resolve(const std::string& name) const {
   if (name.empty()) return "";
+  // Only through the file search: a name is never tried against the working folder.
   std::string full = FileSystem::instance().fullPathFor(name);
-  if (!full.empty() && plainFileExists(full)) return full;
-  return plainFileExists(name) ? name : "";
+  return !full.empty() && plainFileExists(full) ? full : "";
 }
 
 std::shared_ptr<const FontFile> FontCache::fontFile(const std::string& name) {
@@ -129,33 +128,20 @@ FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outl
 }
 
 const std::string& FontCache::systemFont() {
-  if (systemName.empty()) {
-    for (const char* c : kSystemCandidates) {
-      if (!resolve(c).empty()) {
-        systemName = c;
-        break;
-      }
-    }
-    if (systemName.empty()) {
-      ELOG_ERROR(kTag, "no system font: install fonts-dejavu-core (%s)", kSystemCandidates[1]);
-      systemName = kSystemCandidates[1];
-    }
-  }
+  // Resolved when an atlas is made, so a font missing from the assets is logged by name there.
+  if (systemName.empty()) systemName = kSystemFont;
   return systemName;
 }
 
 const std::string& FontCache::fallbackFont() {
   if (!fallbackLooked) {
     fallbackLooked = true;
-    for (const char* c : kFallbackCandidates) {
-      if (!resolve(c).empty()) {
-        fallbackName = c;
-        break;
-      }
-    }
-    if (fallbackName.empty())
-      ELOG_WARN(kTag, "no CJK fallback font (%s); missing glyphs draw as boxes",
-                kFallbackCandidates[2]);
+    if (!resolve(kFallbackFont).empty())
+      fallbackName = kFallbackFont;
+    else
+      ELOG_WARN(kTag,
+                "no CJK fallback font (%s is not among the assets); missing glyphs draw as boxes",
+                kFallbackFont);
   }
   return fallbackName;
 }

@@ -18,7 +18,8 @@ class FontCache {
   static FontCache& instance();
   FT_Library library();
 
-  // A file name through the file search, else as a plain path; "" when neither exists.
+  // A file name through the file search (an absolute name is taken as it is); "" when it is
+  // not found.
   std::string resolve(const std::string& name) const;
   // The font's file, mapped once; null (and logged) when the file is missing or empty.
   std::shared_ptr<const FontFile> fontFile(const std::string& name);
@@ -31,14 +32,16 @@ class FontCache {
   // many pages went up.
   int uploadPending();
 
-  // The font used when a name is empty, and for system-font labels.
+  // The font used when a name is empty, and for system-font labels: "DejaVuSans.ttf" of the
+  // assets unless set. Fonts come only through the file search (the asset source, or a path a
+  // caller names): no font folder of the machine is looked at.
   const std::string& systemFont();
   void setSystemFont(const std::string& name) {
     systemName = name;
     systemChosen = !name.empty();
   }
-  // The font that supplies glyphs the chosen font lacks (CJK). Looked up by the published
-  // names first, then at the system path.
+  // The font that supplies glyphs the chosen font lacks (CJK): "yh.ttf" of the
+  // assets unless set; "" when the assets have none.
   const std::string& fallbackFont();
   void setFallbackFont(const std::string& name);
   // Whether the fallback font's file has been opened: only once some label needed it.

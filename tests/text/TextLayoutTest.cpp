@@ -273,7 +273,7 @@ TEST(FontCache, MissingFontIsLoggedAndGivesNoAtlas) {
 TEST(FontCache, FallbackOpensOnlyWhenAGlyphIsMissing) {
   FontCache& cache = FontCache::instance();
   cache.clear();
-  ASSERT_FALSE(cache.fallbackFont().empty()) << "fonts-wqy-microhei is part of the build";
+  ASSERT_FALSE(cache.fallbackFont().empty()) << "the assets publish yh.ttf";
   FontAtlas* a = cache.atlas(kDejaVu, 26, 0);
   ASSERT_NE(a, nullptr);
   TextLayoutResult r;
