@@ -92,6 +92,26 @@ bool GameList::open(const GameEntry& game) {
   return true;
 }
 
+bool GameList::switchTo(const std::string& name) {
+  const GameEntry* game = find(name);
+  if (!game || !game->firstScene) {
+    ELOG_WARN(kTag, "cannot switch to game \"%s\": %s; the running scene stays", name.c_str(),
+              game ? "not in the library yet" : "no such game");
+    return false;
+  }
+  const std::vector<std::string> before = FileSystem::instance().getSearchPaths();
+  if (!enterGame(name)) return false;
+  Scene* scene = game->firstScene();
+  if (!scene) {
+    FileSystem::instance().setSearchPaths(before);
+    ELOG_ERROR(kTag, "game \"%s\" made no first scene; the running scene stays", name.c_str());
+    return false;
+  }
+  Stage::instance().replaceScene(scene);
+  ELOG(kTag, "switching to %s", name.c_str());
+  return true;
+}
+
 bool GameList::enterGame(const std::string& name) {
   const GameEntry* game = find(name);
   if (!game) {

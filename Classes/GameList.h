@@ -31,6 +31,12 @@ class GameList {
   static bool open(const std::string& name);
   static bool open(const GameEntry& game);
 
+  // While the app runs (a launch of the app naming a game, when the library is already up):
+  // the game's folders take the place of any game's at the head of the search paths and its
+  // first scene replaces the running one at the next step. An unknown game, or one not in the
+  // library yet, is logged and changes nothing. True when the game's scene is on its way.
+  static bool switchTo(const std::string& name);
+
   // Before a scene of another game is made (the Circle and Nebula games open the about screen,
   // which leads to the Prism game): that game's folders take the place of any game's folders
   // at the head of the search paths, so its own files serve its scenes. Other paths stay, in

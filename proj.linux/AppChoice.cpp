@@ -22,12 +22,9 @@ engine::DesktopBridgeSink& bridgeSink() {
 
 // The app searches "publish" relative to the root: the root is the folder holding the build's
 // publish folder.
+// --assets was mounted before the run (useAssets).
 void setAssetRoot(const std::string& source) {
-  // --assets: the folder or archive (a zip, as an APK carries them) holding publish/.
-  if (!source.empty()) {
-    if (engine::AssetSource::use(source)) return;
-    ELOG_ERROR(kTag, "--assets %s cannot be used: the build's own assets are used", source.c_str());
-  }
+  if (!source.empty()) return;
   const std::string publish = ARCADE_PUBLISH_DIR;
   const size_t slash = publish.rfind('/');
   engine::FileSystem::instance().setRootDir(slash == std::string::npos ? std::string()
@@ -57,6 +54,14 @@ std::string gameNames() {
 bool checkGame(const engine::HostOptions& options, std::string& error) {
   if (options.demo || options.game.empty() || GameList::find(options.game)) return true;
   error = "unknown game \"" + options.game + "\"; the games: " + gameNames();
+  return false;
+}
+
+bool useAssets(const engine::HostOptions& options, std::string& error) {
+  // The folder or archive (a zip, as an APK carries them) holding publish/.
+  if (options.assets.empty() || engine::AssetSource::use(options.assets)) return true;
+  error = "--assets " + options.assets +
+          " cannot be used: not a folder holding publish/, nor an archive of it";
   return false;
 }
 

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     printf("games: %s\n", gameNames().c_str());
     return 0;
   }
-  if (!checkGame(options, error)) {
+  if (!checkGame(options, error) || !useAssets(options, error)) {
     fprintf(stderr, "arcade: %s\n", error.c_str());
     return 2;
   }

@@ -3,15 +3,25 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/host/SurfaceLimit.h"
 #include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
 
 namespace engine {
 
 namespace {
 const char* kTag = "glue";
+
+bool hasId(const std::vector<AppGlue::TouchPoint>& points, int id) {
+  for (const AppGlue::TouchPoint& p : points)
+    if (p.id == id) return true;
+  return false;
 }
+}  // namespace
 
 AppGlue& AppGlue::instance() {
   static AppGlue* glue = new AppGlue();  // for the process: the GL thread may outlive statics
@@ -29,6 +39,11 @@ uint32_t AppGlue::boundFramebuffer() const {
   return (uint32_t)fbo;
 }
 
+double AppGlue::now() const {
+  if (clock) return clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void AppGlue::surfaceCreated() {
   // Every surface after the first comes with a new context: the old one's objects are gone.
   if (hasSurface) contextNew = true;
@@ -38,6 +53,10 @@ void AppGlue::surfaceCreated() {
 void AppGlue::surfaceChanged(int w, int h) {
   if (w <= 0 || h <= 0) {
     ELOG_ERROR(kTag, "surface of bad size %dx%d ignored", w, h);
+    return;
+  }
+  if (!SurfaceLimit::fits(w, h)) {
+    ELOG_ERROR(kTag, "surface of %dx%d ignored: GL cannot draw it", w, h);
     return;
   }
   width = w;
@@ -63,20 +82,98 @@ void AppGlue::surfaceChanged(int w, int h) {
   }
 }
 
+bool AppGlue::mergeMove(Event& into, const Event& next) {
+  if (into.kind != Event::Kind::Touch || into.touch != TouchKind::Moved ||
+      next.kind != Event::Kind::Touch || next.touch != TouchKind::Moved)
+    return false;
+  for (const TouchPoint& p : next.points)
+    if (!hasId(into.points, p.id)) return false;
+  // Only the latest position of a move matters: the later one wins.
+  for (const TouchPoint& p : next.points)
+    for (TouchPoint& q : into.points)
+      if (q.id == p.id) q = p;
+  return true;
+}
+
 void AppGlue::touches(TouchKind kind, const std::vector<TouchPoint>& points) {
-  if (points.empty()) return;
+  Event e;
+  e.kind = Event::Kind::Touch;
+  e.touch = kind;
+  e.points.reserve(points.size());
+  for (const TouchPoint& p : points) {
+    if (std::isfinite(p.x) && std::isfinite(p.y)) {
+      e.points.push_back(p);
+    } else {
+      ELOG_ERROR(kTag, "touch %d at (%g, %g) dropped: not a finite position", p.id, (double)p.x,
+                 (double)p.y);
+    }
+  }
+  if (e.points.empty()) return;
   std::lock_guard<std::mutex> g(lock);
-  queue.push_back({Event::Kind::Touch, kind, points});
+  if (!queue.empty() && mergeMove(queue.back(), e)) return;
+  if (queue.size() >= kMaxQueued) {
+    if (!overflowLogged)
+      ELOG_ERROR(kTag, "%zu events wait for the next frame: touches dropped until it comes",
+                 queue.size());
+    overflowLogged = true;
+    return;
+  }
+  queue.push_back(std::move(e));
+}
+
+void AppGlue::queueLifecycle(Event::Kind kind) {
+  std::lock_guard<std::mutex> g(lock);
+  // The last pause or resume still waiting: the same again changes nothing; the other one
+  // undoes it.
+  for (size_t i = queue.size(); i-- > 0;) {
+    const Event::Kind k = queue[i].kind;
+    if (k != Event::Kind::Pause && k != Event::Kind::Resume) continue;
+    if (k == kind) return;
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+    // The moves on either side are consecutive now.
+    if (i > 0 && i < queue.size() && mergeMove(queue[i - 1], queue[i]))
+      queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
+  Event e;
+  e.kind = kind;
+  queue.push_back(std::move(e));
 }
 
 void AppGlue::pause() {
-  std::lock_guard<std::mutex> g(lock);
-  queue.push_back({Event::Kind::Pause, TouchKind::Began, {}});
+  Settings& settings = Settings::instance();
+  settings.flush();
+  if (!settings.path().empty() && !settings.isSaved())
+    ELOG_ERROR(kTag,
+               "pause: the disk refused the settings store's writes (%s); they are held "
+               "and written again at the next write",
+               settings.path().c_str());
+  queueLifecycle(Event::Kind::Pause);
 }
 
-void AppGlue::resume() {
+void AppGlue::resume() { queueLifecycle(Event::Kind::Resume); }
+
+void AppGlue::trimMemory() {
   std::lock_guard<std::mutex> g(lock);
-  queue.push_back({Event::Kind::Resume, TouchKind::Began, {}});
+  for (const Event& e : queue)
+    if (e.kind == Event::Kind::Trim) return;
+  Event e;
+  e.kind = Event::Kind::Trim;
+  queue.push_back(std::move(e));
+}
+
+void AppGlue::post(std::function<void()> task) {
+  if (!task) return;
+  Event e;
+  e.kind = Event::Kind::Task;
+  e.task = std::move(task);
+  std::lock_guard<std::mutex> g(lock);
+  queue.push_back(std::move(e));
+}
+
+size_t AppGlue::queuedEvents() {
+  std::lock_guard<std::mutex> g(lock);
+  return queue.size();
 }
 
 void AppGlue::applyQueue() {
@@ -84,6 +181,7 @@ void AppGlue::applyQueue() {
   {
     std::lock_guard<std::mutex> g(lock);
     now.swap(queue);
+    overflowLogged = false;
   }
   Stage& stage = Stage::instance();
   for (const Event& e : now) {
@@ -111,6 +209,12 @@ void AppGlue::applyQueue() {
         stage.startLoop();
         clockStarted = false;
         break;
+      case Event::Kind::Trim:
+        loop.releaseUnused();
+        break;
+      case Event::Kind::Task:
+        e.task();
+        break;
     }
   }
 }
@@ -126,20 +230,19 @@ bool AppGlue::drawFrame() {
     loop.contextReplaced(boundFramebuffer(), width, height);
   }
   applyQueue();
-  auto now = std::chrono::steady_clock::now();
-  float dt = fixedDt;
-  if (dt <= 0) {
-    dt = clockStarted ? std::min(kMaxDt, std::chrono::duration<float>(now - last).count()) : 0;
-  }
-  last = now;
+  const double t = now();
+  double seconds = fixedDt;
+  if (seconds <= 0) seconds = clockStarted ? t - last : 0;
+  last = t;
   clockStarted = true;
-  return loop.frame(dt);
+  return loop.frame(seconds);
 }
 
 void AppGlue::reset() {
   {
     std::lock_guard<std::mutex> g(lock);
     queue.clear();
+    overflowLogged = false;
   }
   loop.close();
   launched = contextNew = hasSurface = paused = clockStarted = false;

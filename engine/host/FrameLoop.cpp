@@ -1,5 +1,6 @@
 #include "engine/host/FrameLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
+#include "engine/text/FontCache.h"
 
 namespace engine {
 
@@ -69,11 +71,30 @@ void FrameLoop::foreground() {
   if (app) app->enterForeground();
 }
 
-bool FrameLoop::frame(float dt) {
+bool FrameLoop::frame(double seconds) {
   Stage& stage = Stage::instance();
-  bool running = stage.isLoopRunning();
-  stage.step(dt);
-  stats.frame(dt);
+  if (!stage.isLoopRunning()) {
+    // Nothing is owed for the time in the background.
+    owed = 0;
+    return false;
+  }
+  if (!(seconds > 0)) seconds = 0;  // NaN, or a clock that went back
+  owed += std::min(seconds, kMaxFrameTime);
+  int due = 0;
+  while (owed >= kStep - kStepSlack) {
+    owed -= kStep;
+    ++due;
+  }
+  const float dt = static_cast<float>(kStep);
+  for (int i = 0; i < due && stage.isLoopRunning(); ++i) {
+    if (i + 1 < due)
+      stage.stepUndrawn(dt);
+    else
+      stage.step(dt);
+    ++steps;
+  }
+  if (due == 0) stage.redraw();
+  stats.frame(static_cast<float>(seconds));
   if (trace) {
     const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
     if (stage.getRunningScene() != tracedScene) {
@@ -88,12 +109,21 @@ bool FrameLoop::frame(float dt) {
       fprintf(stderr, " %c%u", d.first, d.second);
     fputc('\n', stderr);
   }
-  return running;
+  return true;
 }
 
 void FrameLoop::contextReplaced(uint32_t framebuffer, int w, int h) {
   GlResource::contextReplaced();
   resize(framebuffer, w, h);
+}
+
+int FrameLoop::releaseUnused() {
+  // What the pool still holds from the last frame goes first, so only what scenes hold stays.
+  AutoreleasePool::instance().drain();
+  const int textures = TextureCache::instance().releaseUnused();
+  const int atlases = FontCache::instance().releaseUnused();
+  ELOG("host", "memory trim: %d texture(s) and %d font atlas(es) released", textures, atlases);
+  return textures + atlases;
 }
 
 void FrameLoop::close() {
@@ -106,6 +136,7 @@ void FrameLoop::close() {
   Renderer::destroy();
   app = nullptr;
   opened = false;
+  owed = 0;
 }
 
 }  // namespace engine

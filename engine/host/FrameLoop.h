@@ -24,21 +24,36 @@ class FrameLoop {
   // The app's lifecycle hooks (the app stops and restarts the Stage's loop itself).
   void background();
   void foreground();
-  // One frame of dt seconds; the Stage makes the first dt after a restart 0. False when the
-  // loop is stopped and nothing was stepped or drawn.
-  bool frame(float dt);
+  // One frame shown, seconds after the last one. Play advances in fixed steps of kStep (60 a
+  // second) whatever the display's rate: the frame runs as many steps as its time makes up
+  // (none on a fast display's in-between frames, several after a slow one) and then draws the
+  // latest state. A frame counts for at most kMaxFrameTime (0.1 s), so after a stall play goes
+  // on where it was rather than racing to catch up. The Stage makes the first step after a
+  // restart 0. False when the loop is stopped and nothing was stepped or drawn.
+  bool frame(double seconds);
+  // Steps run by the frames so far.
+  uint64_t getSteps() const { return steps; }
   // The old GL context is gone and a new one is current: every GL object is made again before
   // the next frame, which then draws as if nothing happened.
   void contextReplaced(uint32_t framebuffer, int w, int h);
+  // Memory is short: releases the textures and font atlases (with their glyph pages) that no
+  // running scene holds, and says how many went. Returns that count.
+  int releaseUnused();
   // Drops the scenes and the renderer while the context is still current.
   void close();
 
   const StatsDisplay& getStatsDisplay() const { return stats; }
 
   static constexpr float kDesignWidth = 320, kDesignHeight = 480, kContentScale = 2;
+  static constexpr double kStep = 1.0 / 60, kMaxFrameTime = 0.1;
+  // A step is taken once the time owed is within this of a whole step (and the time owed may
+  // go that far below 0): a clock that jitters around the step still gives one step a frame.
+  static constexpr double kStepSlack = kStep / 4;
 
  private:
   App* app = nullptr;
+  double owed = 0;  // seconds of play the frames have made up and the steps not yet run
+  uint64_t steps = 0;
   StatsDisplay stats;
   bool opened = false;
   bool trace = false;

@@ -112,10 +112,11 @@ int HostRunner::run(App& app) {
     std::vector<InputEvent> now = script.eventsAt(frame);
     for (const InputEvent& e : now)
       if (e.kind != InputEvent::Kind::Shot) apply(e);
+    // Headless frames are one step each; a window's are its wall time (the frame loop caps it).
     float dt = 1.0f / 60;
     if (!headless) {
       auto t = Clock::now();
-      dt = std::min(0.1f, std::chrono::duration<float>(t - last).count());
+      dt = std::chrono::duration<float>(t - last).count();
       last = t;
     }
     simTime += dt;

@@ -52,11 +52,18 @@ void ScenePreload::addText(const std::string& font, float fontSize, const std::s
   const int outlinePx =
       outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(outlineWidth * scale))) : 0;
   const std::u32string codePoints = decodeUtf8(text);
-  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, outlinePx)) atlas->warm(codePoints);
+  // Held, so that a memory trim keeps what the scene's labels will draw.
+  if (FontAtlas* atlas = FontCache::instance().atlas(font, px, outlinePx)) {
+    atlas->warm(codePoints);
+    held.emplace_back(atlas);
+  }
   // A label is made, and laid out, before its outline is set: its text goes into the plain
   // atlas first, which must not grow in play either.
   if (outlinePx > 0)
-    if (FontAtlas* plain = FontCache::instance().atlas(font, px, 0)) plain->warm(codePoints);
+    if (FontAtlas* plain = FontCache::instance().atlas(font, px, 0)) {
+      plain->warm(codePoints);
+      held.emplace_back(plain);
+    }
 }
 
 namespace {

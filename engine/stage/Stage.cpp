@@ -170,6 +170,25 @@ void Stage::runTasks() {
 
 void Stage::step(float dt) {
   if (!loopRunning) return;
+  advance(dt);
+  // 7. Draw.
+  if (drawHook) drawHook(running.get(), fadeAlpha);
+  endFrame();
+}
+
+void Stage::stepUndrawn(float dt) {
+  if (!loopRunning) return;
+  advance(dt);
+  endFrame();
+}
+
+void Stage::redraw() {
+  if (!loopRunning) return;
+  if (drawHook) drawHook(running.get(), fadeAlpha);
+  endFrame();
+}
+
+void Stage::advance(float dt) {
   if (zeroNextDt) {
     dt = 0;
     zeroNextDt = false;
@@ -218,10 +237,9 @@ void Stage::step(float dt) {
       }
     }
   }
+}
 
-  // 7. Draw.
-  if (drawHook) drawHook(running.get(), fadeAlpha);
-
+void Stage::endFrame() {
   // 8. Pool.
   AutoreleasePool::instance().drain();
   if (swapped) {

@@ -15,6 +15,9 @@
 //   7. the draw hook, with the running scene and the fade's black alpha
 //   8. the autorelease pool drains (then, after a change of scene, the scene-changed hook)
 // While the loop is stopped step() does nothing; the first dt after startLoop() is 0.
+// A host whose display runs faster or slower than the steps splits the frame: stepUndrawn()
+// is a step without 7 (a frame that catches up runs several), redraw() is 7 and 8 alone (the
+// state as it stands, on a frame that has no step).
 //
 // Replacing a scene: replaceScene() swaps in step 6 of the next frame: the old scene's onExit
 // (and cleanup) runs first, then the new scene's onEnter. replaceSceneFade(s, t) darkens the old
@@ -73,6 +76,8 @@ class Stage {
 
   // The frame loop.
   void step(float dt);
+  void stepUndrawn(float dt);
+  void redraw();
   void stopLoop();
   void startLoop();
   bool isLoopRunning() const { return loopRunning; }
@@ -109,6 +114,9 @@ class Stage {
   void updateVisible();
   void swapScene();
   void runTasks();
+  // 1 to 6 of a step, and 8.
+  void advance(float dt);
+  void endFrame();
 
   Size viewSize{320, 480};
   Size design{320, 480};

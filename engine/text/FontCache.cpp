@@ -153,6 +153,25 @@ void FontCache::setFallbackFont(const std::string& name) {
   atlases.clear();
 }
 
+int FontCache::releaseUnused() {
+  int released = 0;
+  for (auto it = atlases.begin(); it != atlases.end();) {
+    if (it->second && it->second->getReferenceCount() == 1) {
+      it = atlases.erase(it);
+      ++released;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = files.begin(); it != files.end();) {
+    if (it->second.use_count() == 1)
+      it = files.erase(it);
+    else
+      ++it;
+  }
+  return released;
+}
+
 void FontCache::clear() {
   atlases.clear();
   files.clear();

@@ -47,6 +47,9 @@ class FontCache {
   // Whether the fallback font's file has been opened: only once some label needed it.
   bool isFallbackOpen() const;
 
+  // Drops the atlases (and their glyph pages) that no label holds, and the font files no atlas
+  // left uses; a font that failed stays remembered. Returns how many atlases went.
+  int releaseUnused();
   // Drops every atlas and cached file (tests, and after the search paths change).
   void clear();
 

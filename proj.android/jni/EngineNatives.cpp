@@ -86,4 +86,10 @@ JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeResume(JNIEnv*, jc
   AppGlue::instance().resume();
 }
 
+JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeTrimMemory(JNIEnv*, jclass,
+                                                                         jint level) {
+  ELOG("glue", "onTrimMemory(%d)", (int)level);
+  AppGlue::instance().trimMemory();
+}
+
 }  // extern "C"

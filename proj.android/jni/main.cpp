@@ -6,6 +6,7 @@
 
 #include "AndroidLog.h"
 #include "AppDelegate.h"
+#include "GameList.h"
 #include "JniBridge.h"
 #include "engine/archive/AssetSource.h"
 #include "engine/base/Log.h"
@@ -23,7 +24,15 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
   static bool done = false;
   std::lock_guard<std::mutex> g(lock);
   if (done) {
-    ELOG_WARN("main", "nativeInit: the library is already running; this call does nothing");
+    // An activity made again (or a new launch) while the process lives: the library goes on
+    // as it is; only a game the launch names is opened, at the next frame.
+    const std::string name = engine::JniBridge::toUtf8(env, game);
+    if (name.empty()) {
+      ELOG_WARN("main", "nativeInit: the library is already running; this call does nothing");
+      return;
+    }
+    ELOG("main", "nativeInit: the library is already running; opening the game %s", name.c_str());
+    engine::AppGlue::instance().post([name] { GameList::switchTo(name); });
     return;
   }
   done = true;

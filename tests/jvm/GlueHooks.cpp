@@ -3,16 +3,21 @@
 // Built into games_jni_test, which uses the engine inside games_jni.
 #include <jni.h>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <typeinfo>
 
 #include "AppDelegate.h"
 #include "Hover/HoverGameScene.h"
 #include "Hover/HoverOpenScene.h"
 #include "JniBridge.h"
+#include "Tightrope/TightropeMain.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/recorder/RecorderAudio.h"
 #include "engine/base/Log.h"
@@ -34,6 +39,7 @@ struct State {
   std::unique_ptr<engine::EglHost> host;
   engine::RecorderAudio* audio = nullptr;
   std::string log, replies;
+  std::atomic<double> time{0};
 };
 
 State& state() {
@@ -57,6 +63,55 @@ JNIEXPORT jboolean JNICALL Java_arcade_enginetest_TestHooks_makeContext(JNIEnv*,
 
 JNIEXPORT jboolean JNICALL Java_arcade_enginetest_TestHooks_replaceContext(JNIEnv*, jclass) {
   return state().host && state().host->replaceContext() ? JNI_TRUE : JNI_FALSE;
+}
+
+// The context goes as Android takes it when the activity is destroyed: the glue is not told
+// (the next surface it is given comes with a new context).
+JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_dropContext(JNIEnv*, jclass) {
+  if (state().host) state().host->close();
+  state().host.reset();
+}
+
+// The glue's clock and the device's wall clock both read the time set by setTime (seconds).
+JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_useTestClock(JNIEnv*, jclass) {
+  engine::AppGlue::instance().setClock([] { return state().time.load(); });
+  engine::Device::setClock([] { return 1767225600.0 + state().time.load(); });
+}
+
+JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_setTime(JNIEnv*, jclass, jdouble t) {
+  state().time = t;
+}
+
+JNIEXPORT jlong JNICALL Java_arcade_enginetest_TestHooks_steps(JNIEnv*, jclass) {
+  return static_cast<jlong>(engine::AppGlue::instance().getSteps());
+}
+
+JNIEXPORT jint JNICALL Java_arcade_enginetest_TestHooks_queuedEvents(JNIEnv*, jclass) {
+  return static_cast<jint>(engine::AppGlue::instance().queuedEvents());
+}
+
+// The running scene's tree, one node a line: its kind, position, rotation, scale, opacity and
+// visibility; what a game's state shows on screen.
+JNIEXPORT jstring JNICALL Java_arcade_enginetest_TestHooks_sceneDigest(JNIEnv* env, jclass) {
+  std::string out;
+  std::function<void(engine::Node*, int)> walk = [&](engine::Node* n, int depth) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%d %s %.3f %.3f r%.3f s%.3f,%.3f o%d v%d\n", depth,
+                  typeid(*n).name(), n->getPositionX(), n->getPositionY(), n->getRotation(),
+                  n->getScaleX(), n->getScaleY(), (int)n->getOpacity(), n->isVisible() ? 1 : 0);
+    out += line;
+    for (engine::Node* c : n->getChildren()) walk(c, depth + 1);
+  };
+  if (engine::Scene* scene = engine::Stage::instance().getRunningScene()) walk(scene, 0);
+  return str(env, out);
+}
+
+// A message sent from a thread the JVM has never seen (as a decoder or network thread would).
+JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_sendFromNativeThread(JNIEnv* env, jclass,
+                                                                             jstring name) {
+  std::string message = engine::JniBridge::toUtf8(env, name);
+  std::thread t([message] { engine::Bridge::instance().send(message); });
+  t.join();
 }
 
 JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_closeContext(JNIEnv*, jclass) {
@@ -119,6 +174,7 @@ JNIEXPORT jstring JNICALL Java_arcade_enginetest_TestHooks_runningLayer(JNIEnv* 
   for (engine::Node* child : scene->getChildren()) {
     if (dynamic_cast<HoverOpenScene*>(child)) return str(env, "HoverOpenScene");
     if (dynamic_cast<HoverGameScene*>(child)) return str(env, "HoverGameScene");
+    if (dynamic_cast<TightropeMain*>(child)) return str(env, "TightropeMain");
   }
   return str(env, "other");
 }

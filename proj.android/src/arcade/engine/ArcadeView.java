@@ -6,12 +6,20 @@ import android.view.MotionEvent;
 import javax.microedition.khronos.egl.EGLConfig;
 import javax.microedition.khronos.opengles.GL10;
 
-/** Android only (compiles with the Android SDK): forwards the surface, frames and touches. */
+/**
+ * Android only (compiles with the Android SDK): forwards the surface, frames and touches. The
+ * display may draw at 90 or 120 Hz: the engine steps play 60 times a second whatever the rate
+ * and draws the latest state on every frame asked for.
+ */
 public final class ArcadeView extends GLSurfaceView implements GLSurfaceView.Renderer {
     public ArcadeView(Context context) {
         super(context);
         setEGLContextClientVersion(2);
         setEGLConfigChooser(8, 8, 8, 8, 0, 8); // clipping needs a stencil
+        // The context, and every texture in it, lives through a pause where the device can keep
+        // it, so a resume reloads nothing. A device that loses it anyway reports a new surface
+        // (onSurfaceCreated), and the engine makes its GL objects again before the next frame.
+        setPreserveEGLContextOnPause(true);
         setRenderer(this);
     }
 
@@ -32,6 +40,8 @@ public final class ArcadeView extends GLSurfaceView implements GLSurfaceView.Ren
 
     @Override
     public void onPause() {
+        // Writes what the settings store held back, on this thread, before Android may end the
+        // process; the background hook runs on the GL thread.
         EngineNatives.nativePause();
         // One more frame on the GL thread, before it sleeps, so the pause is applied now.
         queueEvent(EngineNatives::nativeDrawFrame);

@@ -15,7 +15,9 @@ public final class EngineNatives {
      * Brings up the library once per process: the writable folder (settings store, share
      * pictures), the asset source (a folder, or an archive such as "base.apk!/assets"), the
      * device's locale (a BCP 47 tag such as "zh-Hans-CN") and the game to open, or null for
-     * the app's own first scene. A second call logs that it did nothing.
+     * the app's own first scene. A second call (the activity made again while the process
+     * lives) leaves the library as it runs, with its GL objects made again in the next
+     * surface's context, and opens the game it names, if any, at the next frame.
      */
     public static native void nativeInit(String writableDir, String assetSource, String locale,
             String game);
@@ -43,4 +45,10 @@ public final class EngineNatives {
 
     /** The app is back: the app's hook runs and the loop restarts; the first dt is 0. */
     public static native void nativeResume();
+
+    /**
+     * The system is short of memory (the activity's onTrimMemory level): at the next frame the
+     * engine releases the textures and font atlases that no running scene holds.
+     */
+    public static native void nativeTrimMemory(int level);
 }

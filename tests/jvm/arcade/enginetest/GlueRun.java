@@ -77,7 +77,7 @@ public final class GlueRun {
         check(TestHooks.language().equals("ja"), "the language from the locale: " + TestHooks.language());
         String strings = TestHooks.fullPath("publish/resources-iphonehd/Strings.plist");
         check(strings.startsWith(zip + "/"), "assets are read from the zip: " + strings);
-        EngineNatives.nativeInit(data + "/other", "/nowhere", "en", "prism");
+        EngineNatives.nativeInit(data + "/other", "/nowhere", "en", null);
         check(TestHooks.app() == app, "a second nativeInit makes no second application object");
         check(TestHooks.language().equals("ja"), "and changes nothing");
         check(TestHooks.log().contains("this call does nothing"), "and says so in the log");
@@ -118,6 +118,22 @@ public final class GlueRun {
         frames(1);
         check(Math.abs(TestHooks.lastDt() - 1f / 60) < 1e-6, "then the frame's dt: " + TestHooks.lastDt());
 
+        // A size GL cannot draw is refused as the desktop host's --size is; frames go on.
+        EngineNatives.nativeSurfaceChanged(1 << 20, H);
+        check(TestHooks.log().contains("surface of 1048576x1136 ignored"), "a surface too large is refused");
+        frames(1);
+        check(TestHooks.frame().length == W * H * 4, "and the frame keeps its size");
+        // Touches at no finite position are logged and dropped.
+        EngineNatives.nativeTouchesBegan(new int[] {3, 4}, new float[] {Float.NaN, 10},
+                new float[] {10, Float.POSITIVE_INFINITY});
+        check(TestHooks.queuedEvents() == 0, "touches at NaN and infinity are dropped");
+        check(TestHooks.log().contains("touch 3 at (nan, 10) dropped: not a finite position"),
+                "and logged: " + TestHooks.log());
+        // The system is short of memory: the engine hears of it at the next frame.
+        EngineNatives.nativeTrimMemory(15);
+        frames(1);
+        check(TestHooks.log().contains("memory trim:"), "onTrimMemory reaches the engine");
+
         // 4. The last frame was drawn.
         int colours = TestHooks.distinctColours();
         check(colours >= 3, "the play scene is drawn: " + colours + " colours");
@@ -144,6 +160,20 @@ public final class GlueRun {
         String log = TestHooks.log();
         check(!log.contains("could not be reloaded") && !log.contains("failed to")
                 && !log.contains("incomplete"), "nothing failed to come back: " + log);
+
+        // The glue's own clock: a stall of 0.3 s between two frames advances play by the cap
+        // (0.1 s) at most.
+        TestHooks.useFixedDt(0);
+        frames(2);
+        long before = TestHooks.steps();
+        Thread.sleep(300);
+        frames(1);
+        long stepped = TestHooks.steps() - before;
+        System.out.println("after a 0.3 s stall: " + stepped + " step(s) of 1/60 s, last dt "
+                + TestHooks.lastDt());
+        check(stepped >= 5 && stepped * (1.0 / 60) <= 0.1 + 1e-9,
+                "one frame after a stall plays at most 0.1 s: " + stepped + " steps");
+        check(TestHooks.lastDt() <= 0.1f, "and no step is longer than the cap: " + TestHooks.lastDt());
 
         TestHooks.closeContext();
         if (failures > 0) {

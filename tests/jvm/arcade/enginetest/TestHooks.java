@@ -12,6 +12,25 @@ final class TestHooks {
 
     static native void closeContext();
 
+    /** The context goes, and every GL object in it, without the glue being told. */
+    static native void dropContext();
+
+    /** The glue's clock and the device's clock read the time given to setTime from now on. */
+    static native void useTestClock();
+
+    static native void setTime(double seconds);
+
+    /** Steps of play the glue's frame loop has run. */
+    static native long steps();
+
+    static native int queuedEvents();
+
+    /** The running scene's nodes, one a line, with what a player sees of each. */
+    static native String sceneDigest();
+
+    /** Sends the message through the bridge from a new native thread, and waits for it. */
+    static native void sendFromNativeThread(String name);
+
     static native void useFixedDt(float dt);
 
     static native void useRecorderAudio();
@@ -31,7 +50,7 @@ final class TestHooks {
 
     static native String fullPath(String name);
 
-    /** "HoverOpenScene", "HoverGameScene", "other" or "none". */
+    /** "HoverOpenScene", "HoverGameScene", "TightropeMain", "other" or "none". */
     static native String runningLayer();
 
     static native boolean loopRunning();
