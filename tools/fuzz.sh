@@ -64,7 +64,7 @@ for n, f in enumerate(sorted(src.rglob("*.plist"))):
         pass
 PY
       ;;
-    input_script) cp proj.linux/headless.txt tests/fuzz/seeds/bridge_replies/every-reply.txt "$dir"/ ;;
+    input_script) cp proj.linux/sessions/*.txt tests/fuzz/seeds/bridge_replies/every-reply.txt "$dir"/ ;;
     zip)
       # publish/ zipped as an APK carries it, as far as it fits in the fuzzer's 1 MB (its largest
       # files left out), and one small zip an area of its text files, stored and deflated.

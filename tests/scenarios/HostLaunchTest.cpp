@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,5 +200,53 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
       EXPECT_GT(white, 100);
     else
       EXPECT_EQ(white, 0);
+  }
+}
+
+// Each game's session script (what ./run --game plays) goes from its title through play, its
+// pause menu and its end panel to a replay, on the host's fixed clock: every screenshot is
+// written and the end panel has spoken to the app side.
+TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
+  struct Session {
+    const char* game;
+    int shots;
+    const char* panelSends;  // "" for a game without a panel
+  };
+  const Session sessions[] = {
+      {"hover", 4, "reportScore"},
+      {"prism", 5, "reportScore"},
+      {"tuber", 6, "reportScore"},
+      {"circle", 6, "showFullScreenAds"},
+      {"nebula", 6, "showFullScreenAds"},
+      {"corsair", 8, "showFullScreenAds"},
+      {"endure", 7, "showFullScreenAds"},
+      {"pinpoint", 7, "showFullScreenAds"},
+      {"dodgerings", 6, "showFullScreenAds"},
+      {"hoops", 4, "showFullScreenAds"},
+      {"tightrope", 3, ""},
+  };
+  ASSERT_EQ(std::size(sessions), GameList::games().size());
+  std::vector<std::future<HostRun>> runs;
+  for (const Session& s : sessions)
+    runs.push_back(std::async(std::launch::async, [&s] {
+      const std::string dir = std::string(SCENARIO_OUT) + "/session-" + s.game;
+      return runArcade(dir, {"--game", s.game, "--size", "320x568"},
+                       readFile(std::string(SESSIONS_DIR) + "/" + s.game + ".txt"), "");
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const Session& s = sessions[i];
+    SCOPED_TRACE(s.game);
+    const HostRun run = runs[i].get();
+    ASSERT_EQ(run.status, 0) << run.output;
+    int shots = 0;
+    for (size_t at = run.output.find("host: screenshot "); at != std::string::npos;
+         at = run.output.find("host: screenshot ", at + 1))
+      ++shots;
+    EXPECT_EQ(shots, s.shots) << run.output;
+    bool sent = false;
+    for (const std::string& e : run.envelopes)
+      sent |= e.find(std::string("\"calling_method_name\":\"") + s.panelSends + "\"") !=
+              std::string::npos;
+    if (*s.panelSends) EXPECT_TRUE(sent) << s.panelSends << " never sent";
   }
 }
