@@ -16,6 +16,13 @@ class FileSource {
   // The whole file into out; false when it is missing or cannot be read (logged here with the
   // reason when the file is there but unreadable).
   virtual bool read(const std::string& path, std::string& out) const = 0;
+  // A token that changes whenever the file's content may have (on the disk: its size and time);
+  // the same token means the same bytes, "" that the source cannot tell. An archive does not
+  // change under a running process.
+  virtual std::string version(const std::string& path) const {
+    (void)path;
+    return "archive";
+  }
   // For logs.
   virtual std::string describe() const = 0;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/files/FolderSource.h"
 #include "engine/files/PlistReader.h"
@@ -150,6 +151,11 @@ void FileSystem::unmountAll() {
   sources.clear();
 }
 
+std::string FileSystem::versionOf(const std::string& path) const {
+  std::lock_guard<std::mutex> g(lock);
+  return sourceFor(path).version(path);
+}
+
 bool FileSystem::isFile(const std::string& path) const {
   std::lock_guard<std::mutex> g(lock);
   return sourceFor(path).isFile(path);
@@ -162,6 +168,7 @@ bool FileSystem::readFile(const std::string& path, std::string& out) const {
     out.clear();
     return false;
   }
+  LoadCounters::count(LoadCounters::Kind::FileRead, path);
   return src.read(path, out);
 }
 
@@ -174,6 +181,7 @@ bool FileSystem::readBytes(const std::string& name, std::string& out) const {
   }
   std::lock_guard<std::mutex> g(lock);
   const FileSource& src = sourceFor(path);
+  LoadCounters::count(LoadCounters::Kind::FileRead, path);
   if (!src.read(path, out)) {
     ELOG_WARN(kTag, "cannot read %s", path.c_str());
     return false;
@@ -207,11 +215,26 @@ Value FileSystem::readPlist(const std::string& name) const {
     ELOG_ERROR(kTag, "plist %s: file not found", name.c_str());
     return Value();
   }
+  const std::string version = versionOf(path);
+  std::lock_guard<std::mutex> g(plistLock);
+  auto known = plists.find(path);
+  if (known != plists.end() && !version.empty() && known->second.version == version)
+    return known->second.value;
   if (!readBytes(name, bytes)) {
     ELOG_ERROR(kTag, "plist %s: cannot read the file", path.c_str());
     return Value();
   }
-  return readPlistData(bytes, path);
+  if (known != plists.end() && known->second.bytes == bytes) {
+    known->second.version = version;
+    return known->second.value;
+  }
+  Value value = readPlistData(bytes, path);
+  if (value.getType() == Value::Type::Null) {
+    plists.erase(path);
+    return value;
+  }
+  plists[path] = ReadPlist{version, std::move(bytes), value};
+  return value;
 }
 
 Value FileSystem::readPlistData(const std::string& bytes, const std::string& source) {
@@ -231,6 +254,8 @@ void FileSystem::reset() {
   searchPaths.clear();
   resolutionOrder.clear();
   sources.clear();
+  std::lock_guard<std::mutex> p(plistLock);
+  plists.clear();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 //
 // Bytes come through file sources: the disk's folders, and archives mounted as folders (a zip
 // at /a/b.zip reads as the folder /a/b.zip/), so an APK's assets are found like any others.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,8 @@ class FileSystem {
   // A path as it is, no search: whether it names a file, and its bytes (false, unlogged, when
   // it is missing).
   bool isFile(const std::string& path) const;
+  // The version token of a path as it is (FileSource::version).
+  std::string versionOf(const std::string& path) const;
   bool readFile(const std::string& path, std::string& out) const;
 
   // The folder for files the game writes (share pictures, the settings store). Always ends
@@ -81,6 +84,14 @@ class FileSystem {
   std::vector<std::string> resolutionOrder;
   std::string writable;
   std::vector<std::shared_ptr<FileSource>> sources;  // mounted, newest last
+  // Plists read by path, kept while the file stays as it was (particle files are read again
+  // at every burst).
+  struct ReadPlist {
+    std::string version, bytes;
+    Value value;
+  };
+  mutable std::mutex plistLock;
+  mutable std::map<std::string, ReadPlist> plists;
 };
 
 }  // namespace engine

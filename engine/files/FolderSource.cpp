@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "engine/base/Log.h"
 
@@ -13,6 +14,15 @@ namespace engine {
 bool FolderSource::isFile(const std::string& path) const {
   struct stat st;
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FolderSource::version(const std::string& path) const {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string();
+  // A file written in the last seconds may be written again within the clock's grain.
+  if (st.st_mtim.tv_sec + 2 >= std::time(nullptr)) return std::string();
+  return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
 }
 
 bool FolderSource::read(const std::string& path, std::string& out) const {

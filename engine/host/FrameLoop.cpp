@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/GlResource.h"
@@ -17,6 +18,7 @@
 namespace engine {
 
 void FrameLoop::open(uint32_t framebuffer, int w, int h) {
+  LoadCounters::setFrameThread();
   Renderer* renderer = Renderer::create();
   renderer->setFrameTarget(framebuffer, w, h);
   Stage& stage = Stage::instance();

@@ -53,6 +53,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       demo = true;
     } else if (a == "--stats") {
       stats = true;
+    } else if (a == "--check-loads") {
+      checkLoads = true;
     } else if (a == "--help" || a == "-h") {
       help = true;
     } else if (a == "--game") {
@@ -144,7 +146,8 @@ std::string HostOptions::usage() {
          "  --data-dir DIR         where the settings store lives\n"
          "  --assets SOURCE        the folder holding publish/, or a zip of it (as an APK)\n"
          "  --out DIR              screenshots and logs (out)\n"
-         "  --stats                show frames per second and draw calls\n";
+         "  --stats                show frames per second and draw calls\n"
+         "  --check-loads          fail on any load in play (after a scene's first frame)\n";
 }
 
 }  // namespace engine

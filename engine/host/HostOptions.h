@@ -24,6 +24,7 @@ class HostOptions {
   std::string assets;          // --assets SOURCE: a folder or an archive holding publish/
   std::string outDir = "out";  // --out DIR
   bool stats = false;          // --stats
+  bool checkLoads = false;     // --check-loads
   bool help = false;           // --help
 
   // False with a message naming the option when an argument is missing or malformed.

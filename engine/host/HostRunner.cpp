@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -107,6 +109,13 @@ int HostRunner::run(App& app) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   bool shotsWritten = true;
+  // --check-loads: what each frame loaded, and the frames that loaded in play.
+  std::vector<std::string> loaded;
+  int framesLoadingInPlay = 0;
+  if (opts.checkLoads)
+    LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
+      if (loaded.size() < 8) loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
+    });
   for (int frame = 1; opts.frames < 0 || frame <= opts.frames; ++frame) {
     if (!host->pollEvents(events)) break;
     std::vector<InputEvent> now = script.eventsAt(frame);
@@ -120,7 +129,17 @@ int HostRunner::run(App& app) {
       last = t;
     }
     simTime += dt;
+    Scene* before = stage.getRunningScene();
+    loaded.clear();
     loop.frame(dt);
+    // A scene's first frame may load, and so may the frames that build the next scene.
+    const bool settled = frame > 1 && stage.getRunningScene() == before && !stage.hasPendingScene();
+    if (opts.checkLoads && settled && !loaded.empty()) {
+      ++framesLoadingInPlay;
+      std::string what;
+      for (const std::string& l : loaded) what += (what.empty() ? "" : ", ") + l;
+      ELOG_ERROR("host", "frame %d loads in play: %s", frame, what.c_str());
+    }
     for (const InputEvent& e : now)
       if (e.kind == InputEvent::Kind::Shot && !shot(e.text)) shotsWritten = false;
     if (stage.isLoopRunning() || headless) {
@@ -137,12 +156,16 @@ int HostRunner::run(App& app) {
     }
   }
 
+  if (opts.checkLoads) {
+    LoadCounters::setTrace(nullptr);
+    if (framesLoadingInPlay) ELOG_ERROR("host", "%d frame(s) loaded in play", framesLoadingInPlay);
+  }
   if (hostHooks.shutdown) hostHooks.shutdown();
   loop.close();
   host->close();
   Settings::instance().close();
   if (opts.hasClock) Device::setClock(nullptr);
-  return shotsWritten ? 0 : 1;
+  return shotsWritten && framesLoadingInPlay == 0 ? 0 : 1;
 }
 
 void HostRunner::apply(const InputEvent& e) {

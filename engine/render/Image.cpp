@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/base/LoadCounters.h"
+
 // The single home of the stb implementations; their own warnings are not ours.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -42,6 +44,7 @@ bool Image::decodeTo(const std::string& bytes, const std::function<uint8_t*(int,
                      Rows rows, int& w, int& h, std::string& error) {
   w = h = 0;
   int comp = 0;
+  LoadCounters::count(LoadCounters::Kind::ImageDecode, std::string());
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                       (int)bytes.size(), &w, &h, &comp, 4);
   if (!px) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderTarget.h"
 
@@ -188,6 +189,7 @@ void Renderer::endFrame() {
 void Renderer::noteUpload(size_t bytes, const std::string& key, int w, int h) {
   ++stats.textureUploads;
   stats.uploadedBytes += bytes;
+  LoadCounters::count(LoadCounters::Kind::TextureUpload, key);
   if (uploadTrace) uploadTrace(key, w, h, bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -22,29 +23,56 @@
 namespace engine {
 
 namespace {
-// The last parse of each scene file read by name, with the bytes it was parsed from.
+// Every scene file parsed, by the path it was read from, while the file stays as it was: games
+// open the same files again and again (every wave, every burst, every panel), and play must
+// neither read nor parse them again.
 struct ParsedFile {
+  std::string version;  // "": read the file again and compare its bytes
   std::string bytes;
   std::shared_ptr<const SceneDocument> doc;
 };
+
 std::map<std::string, ParsedFile>& parsedFiles() {
   static auto* files = new std::map<std::string, ParsedFile>();  // for the process
   return *files;
 }
 
-// Games read the same files again and again (every wave, every burst): a file whose bytes are
-// those parsed last time reuses that parse.
-std::shared_ptr<const SceneDocument> parseCached(const std::string& file, std::string&& bytes,
-                                                 std::string& why) {
-  ParsedFile& parsed = parsedFiles()[file];
-  if (parsed.doc && parsed.bytes == bytes) return parsed.doc;
-  std::shared_ptr<const SceneDocument> doc = SceneDocument::parse(bytes, why, file);
-  if (!doc) {
-    parsedFiles().erase(file);
+// The parse of a scene file found by name, and its size; null with the reason when it is
+// missing or bad, and without parsing when it is larger than room bytes (size tells).
+std::shared_ptr<const SceneDocument> parsedFile(const std::string& file, size_t room, size_t& size,
+                                                std::string& error) {
+  FileSystem& fs = FileSystem::instance();
+  const std::string path = file.empty() ? std::string() : fs.fullPathFor(file);
+  std::string bytes;
+  if (path.empty()) {
+    error = "scene file \"" + file + "\" is missing";
     return nullptr;
   }
-  parsed.bytes = std::move(bytes);
-  parsed.doc = doc;
+  const std::string version = fs.versionOf(path);
+  auto known = parsedFiles().find(path);
+  if (known != parsedFiles().end() && !version.empty() && known->second.version == version) {
+    size = known->second.bytes.size();
+    return known->second.doc;
+  }
+  if (!fs.readFile(path, bytes)) {
+    error = "scene file \"" + file + "\" is missing";
+    return nullptr;
+  }
+  size = bytes.size();
+  if (size > room) return nullptr;
+  if (known != parsedFiles().end() && known->second.bytes == bytes) {
+    known->second.version = version;
+    return known->second.doc;
+  }
+  std::string why;
+  LoadCounters::count(LoadCounters::Kind::SceneParse, file);
+  std::shared_ptr<const SceneDocument> doc = SceneDocument::parse(bytes, why, file);
+  if (!doc) {
+    parsedFiles().erase(path);
+    error = file + ": " + why;
+    return nullptr;
+  }
+  parsedFiles()[path] = ParsedFile{version, std::move(bytes), doc};
   return doc;
 }
 }  // namespace
@@ -308,14 +336,10 @@ SceneReader::~SceneReader() = default;
 
 std::shared_ptr<const SceneDocument> SceneReader::parseFile(const std::string& file,
                                                             std::string& error) {
-  std::string bytes;
-  if (file.empty() || !FileSystem::instance().readBytes(file, bytes)) {
-    error = "scene file \"" + file + "\" is missing";
-    return nullptr;
-  }
-  std::string why;
-  std::shared_ptr<const SceneDocument> doc = parseCached(file, std::move(bytes), why);
-  if (!doc) error = file + ": " + why;
+  size_t size = 0;
+  std::shared_ptr<const SceneDocument> doc = parsedFile(file, kMaxBytesPerRead, size, error);
+  if (!doc && size > kMaxBytesPerRead)
+    error = file + ": more than " + std::to_string(kMaxBytesPerRead >> 20) + " MB of scene file";
   return doc;
 }
 
@@ -361,30 +385,23 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
     error = file + ": included more than " + std::to_string(kMaxIncludeDepth) + " files deep";
     return nullptr;
   }
-  std::string bytes;
-  if (!text) {
-    if (file.empty() || !FileSystem::instance().readBytes(file, bytes)) {
-      error = "scene file \"" + file + "\" is missing";
-      return nullptr;
-    }
-    text = &bytes;
-  }
-  bytesRead += text->size();
-  if (bytesRead > kMaxBytesPerRead) {
+  std::shared_ptr<const SceneDocument> doc;
+  const size_t room = bytesRead < kMaxBytesPerRead ? kMaxBytesPerRead - bytesRead : 0;
+  size_t size = text ? text->size() : 0;
+  if (!text) doc = parsedFile(file, room, size, error);
+  if (size > room) {
     error = file + ": more than " + std::to_string(kMaxBytesPerRead >> 20) +
             " MB of scene files in one read (with the files it includes)";
     return nullptr;
   }
-  std::shared_ptr<const SceneDocument> doc;
-  std::string why;
-  if (text == &bytes)
-    doc = parseCached(file, std::move(bytes), why);
-  else
+  bytesRead += size;
+  if (text) {
+    std::string why;
+    LoadCounters::count(LoadCounters::Kind::SceneParse, file);
     doc = SceneDocument::parse(*text, why, file);
-  if (!doc) {
-    error = file + ": " + why;
-    return nullptr;
+    if (!doc) error = file + ": " + why;
   }
+  if (!doc) return nullptr;
   if (doc->root->kind == NodeKind::File) {
     error = file + ": root: the root cannot be a \"file\" node";
     return nullptr;

@@ -70,6 +70,9 @@ class Stage {
   void replaceScene(Scene* scene);
   void replaceSceneFade(Scene* scene, float seconds);
   Scene* getRunningScene() const { return running.get(); }
+  // A scene asked to run that has not replaced the running one yet (during a fade, or until the
+  // next frame's swap).
+  bool hasPendingScene() const { return next.get() != nullptr; }
   bool isFading() const { return fade != FadePhase::None; }
   // 0 clear .. 1 black.
   float getFadeAlpha() const { return fadeAlpha; }

@@ -208,12 +208,15 @@ TEST(Published, EverySoundIsAtItsKindsLevelAndEndsInAFade) {
     const double target = isMusic ? kMusic : kEffect;
     // The encoder moves a peak by a dB or so either way.
     const bool peakLimited = l.peakDb > kCeiling - 2;
-    if (!peakLimited) EXPECT_NEAR(l.rmsDb, target, 1.5) << mp3 << " peak " << l.peakDb;
+    if (!peakLimited) {
+      EXPECT_NEAR(l.rmsDb, target, 1.5) << mp3 << " peak " << l.peakDb;
+    }
     EXPECT_LE(l.peakDb, kCeiling + 0.5) << mp3;
     // A one-shot ends in silence after its fade: a phone's decoder that ignores the encoder's
     // padding cuts the last frame, and must cut only silence. A loop keeps its exact length.
-    if (!loops)
+    if (!loops) {
       EXPECT_LT(l.endDb, l.peakDb - 26) << mp3 << ": its last 5 ms are over 5 % of its peak";
+    }
   }
 }
 

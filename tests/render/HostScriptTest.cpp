@@ -40,6 +40,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
                        "--bridge-replies",
                        "r.json",
                        "--stats",
+                       "--check-loads",
                        "--window-scale",
                        "0.75"},
                       err))
@@ -59,6 +60,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
   EXPECT_EQ(o.bridgeLog, "b.log");
   EXPECT_EQ(o.bridgeReplies, "r.json");
   EXPECT_TRUE(o.stats);
+  EXPECT_TRUE(o.checkLoads);
   EXPECT_FLOAT_EQ(o.windowScale, 0.75f);
 
   struct Bad {

@@ -247,6 +247,8 @@ TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
     for (const std::string& e : run.envelopes)
       sent |= e.find(std::string("\"calling_method_name\":\"") + s.panelSends + "\"") !=
               std::string::npos;
-    if (*s.panelSends) EXPECT_TRUE(sent) << s.panelSends << " never sent";
+    if (*s.panelSends) {
+      EXPECT_TRUE(sent) << s.panelSends << " never sent";
+    }
   }
 }
