@@ -71,6 +71,9 @@ bool CircleGame::init() {
   preloaded = ScenePreload::create();
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50, 30});
+  for (const char* chunk : kChunkFiles) preloaded->addSceneFile(chunk);
+  preloaded->addParticles("die_effect.plist");
+  preloaded->addParticles("bestscore.plist");
   const double now = Device::now();
   const double secs = std::floor(now);
   const int64_t usec = static_cast<int64_t>((now - secs) * 1e6);

@@ -87,6 +87,7 @@ bool DodgeRings::init() {
   preloaded->addText(kFont, kOverSize, "GAME OVER");
   preloaded->addText(kFont, kShownSize);
   preloaded->addText(kFont, kBestSize);
+  preloaded->addParticles("p_bomb.plist");
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 

@@ -66,6 +66,7 @@ bool HoopsMain::init() {
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50});
+  preloaded->addParticles("eat_effect.plist");
   initData();
   return true;
 }

@@ -76,6 +76,11 @@ bool NebulaMain::init(bool twoPlayers) {
     preloaded->addSceneFile("endNode_double.ccbi");
   else
     ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
+  // The ships' halos and what pickups and hits burst into.
+  for (const char* file : {"nr_ufo_halo.ccbi", "nr_ufo_hit.ccbi", "nr_coin_halo.ccbi",
+                           "nr_coin_halo_01.ccbi", "nr_gem_halo.ccbi", "nr_bomb.ccbi",
+                           "nr_rocket.ccbi", "nr_rocket_hit.ccbi", "nr_rocket_smoke.ccbi"})
+    preloaded->addSceneFile(file);
   initData();
   return true;
 }

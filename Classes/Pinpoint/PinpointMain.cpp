@@ -139,6 +139,9 @@ bool PinpointMain::init() {
   // The end panel, the segments, the message pieces and the labels that pop beside the dot.
   preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
   for (const Piece& p : kPieces) preloaded->addSceneFile(p.file);
+  preloaded->addSceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"));
+  preloaded->addParticles("p_bomb.plist");
+  preloaded->addParticles("bestscore.plist");
   for (const auto& message : messageScript)
     preloaded->addText(chineseDevice() ? "yh.ttf" : "codefontbold.ttf",
                        textPieceFontSize(message.second), message.second);

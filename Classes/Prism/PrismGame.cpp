@@ -80,6 +80,8 @@ bool PrismGame::init() {
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   preloaded->addSceneFile(PauseMenu::kFile);
+  preloaded->addParticles("fire.plist");
+  preloaded->addParticles("dot_boom.plist");
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
   initData();
   return true;
