@@ -129,7 +129,7 @@ class NebulaMain : public engine::Layer {
   // An effect on the play field that removes itself after the wait.
   engine::Node* addEffect(const std::string& file, int z, const engine::Vec2& at, float wait);
   void shake();
-  void leaveTo(engine::Scene* scene, bool fade);
+  void leaveTo(engine::Scene* scene);
 
   engine::Node* playField = nullptr;
   std::vector<NLevelInfo> levels;

@@ -75,21 +75,18 @@ void NebulaMain::showGameOverDouble() {
   Bridge::instance().send(Messages::kShowFullScreenAds);
 }
 
-void NebulaMain::leaveTo(Scene* scene, bool fade) {
+void NebulaMain::leaveTo(Scene* scene) {
   if (leaving) return;  // a second tap during the fade
   leaving = true;
-  if (fade)
-    Stage::instance().replaceSceneFade(scene, 0.3f);
-  else
-    Stage::instance().replaceScene(scene);
+  Stage::instance().replaceSceneFade(scene, 0.3f);
 }
 
 void NebulaMain::replayButtonTapped(Ref*, ButtonEvent) {
-  if (!leaving) leaveTo(createSceneWithDouble(isDouble), true);
+  if (!leaving) leaveTo(createSceneWithDouble(isDouble));
 }
 
 void NebulaMain::backToHomeTapped(Ref*, ButtonEvent) {
-  if (!leaving) leaveTo(NebulaStart::createScene(), true);
+  if (!leaving) leaveTo(NebulaStart::createScene());
 }
 
 std::string NebulaMain::shareText(int score) {

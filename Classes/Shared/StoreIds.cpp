@@ -38,12 +38,12 @@ std::string StoreIds::storeId(const std::string& game) {
 }
 
 std::string StoreIds::storeLink(const std::string& game) {
-  return storeLink(game, Device::platform() == Platform::Android);
+  return storeLink(game, Device::platform());
 }
 
-std::string StoreIds::storeLink(const std::string& game, bool android) {
+std::string StoreIds::storeLink(const std::string& game, Platform platform) {
   const StoreEntry* e = find(game);
   if (!e) return "";
-  return android ? std::string(kAndroidPrefix) + e->android
-                 : std::string(kAppStorePrefix) + e->appStore;
+  return platform == Platform::Android ? std::string(kAndroidPrefix) + e->android
+                                       : std::string(kAppStorePrefix) + e->appStore;
 }

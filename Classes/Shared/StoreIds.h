@@ -3,6 +3,8 @@
 // screen all take them from here.
 #include <string>
 
+#include "engine/device/Device.h"
+
 struct StoreEntry {
   const char* game;      // the game's name, as the host's --game takes it
   const char* android;   // the Android package
@@ -15,8 +17,8 @@ class StoreIds {
   static const StoreEntry* find(const std::string& game);
   // The store page of the game for the current platform; "" (logged) for an unknown game.
   static std::string storeLink(const std::string& game);
-  // The store page of the game on Android (true) or on the other platform.
-  static std::string storeLink(const std::string& game, bool android);
+  // The store page of the game on that platform.
+  static std::string storeLink(const std::string& game, engine::Platform platform);
   // The identifier of the game for the current platform; "" (logged) for an unknown game.
   static std::string storeId(const std::string& game);
 

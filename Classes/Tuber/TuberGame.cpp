@@ -473,7 +473,7 @@ std::string TuberGame::shareTitle() { return GameShare::chinese() ? "块茎乱�
 
 std::string TuberGame::shareText() const {
   return GameShare::scoreText(kTag, GameShare::kScoreFormat, score, shareTitle(),
-                              TuberMain::storeLink(onAndroid()));
+                              TuberMain::storeLink(Device::platform()));
 }
 
 void TuberGame::showGameOver() {

@@ -33,12 +33,14 @@ Button* TuberMain::button(const std::string& picture) {
   return Button::create(picture, "", kFont, 0);
 }
 
-std::string TuberMain::storeLink(bool android) { return StoreIds::storeLink("tuber", android); }
+std::string TuberMain::storeLink(Platform platform) {
+  return StoreIds::storeLink("tuber", platform);
+}
 
 std::string TuberMain::invitationText() {
   const std::string head = GameShare::chinese() ? "快来玩块茎乱舞,看看你能玩到多少分? 免费下载: "
                                                 : "Let's play Wobbly Tuber. FREE DOWNLOAD: ";
-  return head + storeLink(false);
+  return head + storeLink(Platform::IOS);
 }
 
 Scene* TuberMain::createScene() {

@@ -11,6 +11,7 @@
 #include "Tuber/TuberCarrotShop.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
+#include "engine/device/Device.h"
 #include "engine/draw/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -42,8 +43,8 @@ class TuberMain : public engine::Layer {
 
   // A button on the picture with an empty title in "ws.ttf" at size 0.
   static engine::Button* button(const std::string& picture);
-  // The store page on Android (true) or on the other platform, from our table.
-  static std::string storeLink(bool android);
+  // The store page on that platform, from our table.
+  static std::string storeLink(engine::Platform platform);
   // The home scene's invitation text (never localized), with the other platform's link.
   static std::string invitationText();
 

@@ -152,7 +152,8 @@ TEST(Share, TextByPlatformAndLanguage) {
     SCOPED_TRACE(c.language);
     HoverStage stage(c.platform, c.language);
     QMHelper::getInstance()->loadStrings("Strings.plist");
-    const std::string link = StoreIds::storeLink("hover", std::string(c.linkKey) == "android");
+    const std::string link = StoreIds::storeLink(
+        "hover", std::string(c.linkKey) == "android" ? Platform::Android : Platform::IOS);
     ASSERT_FALSE(link.empty());
     const std::string text = HoverShare::text(42);
     EXPECT_NE(text.find("42"), std::string::npos) << text;

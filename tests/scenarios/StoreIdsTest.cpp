@@ -46,10 +46,10 @@ TEST(StoreIds, ShareTextsStoreLinksAndTheAboutScreenTakeTheirIdsFromTheTable) {
     ASSERT_TRUE(stage.ok());
     const bool android = platform == Platform::Android;
     const std::map<std::string, std::string> links = {
-        {"prism", PrismGame::storeLink()},       {"hover", HoverShare::storeLink()},
-        {"circle", CircleShare::storeLink()},    {"endure", EndureShare::storeLink()},
-        {"hoops", HoopsMain::storeLink()},       {"corsair", CorsairMain::storeLink()},
-        {"tuber", TuberMain::storeLink(android)}};
+        {"prism", PrismGame::storeLink()},        {"hover", HoverShare::storeLink()},
+        {"circle", CircleShare::storeLink()},     {"endure", EndureShare::storeLink()},
+        {"hoops", HoopsMain::storeLink()},        {"corsair", CorsairMain::storeLink()},
+        {"tuber", TuberMain::storeLink(platform)}};
     for (const auto& [game, link] : links) {
       const StoreEntry* e = StoreIds::find(game);
       ASSERT_NE(e, nullptr);
