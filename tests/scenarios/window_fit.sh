@@ -5,12 +5,16 @@ set -euo pipefail
 arcade="$1"
 out="$2"
 rm -rf "$out" && mkdir -p "$out"
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+# Xvfb picks a free display itself and names it (other test runs may hold displays too).
+exec 3>"$out/display.txt"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.txt" 2>&1 &
 xvfb=$!
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+exec 3>&-
 wm=0
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$out/display.txt" ] && break; sleep 0.1; done
+display=":$(head -n 1 "$out/display.txt")"
+[ "$display" != ":" ] || { echo "Xvfb named no display"; cat "$out/xvfb.txt"; exit 1; }
 DISPLAY="$display" openbox >"$out/wm.txt" 2>&1 &
 wm=$!
 sleep 1
