@@ -13,7 +13,7 @@
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
-    using namespace engine;
+using namespace engine;
 
 namespace {
 AppDelegate* current = nullptr;

@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
   default-jdk-headless xvfb xauth openbox
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   love
   android-libnativehelper-dev android-liblog-dev
   aapt zipalign apksigner android-framework-res unzip proguard-cli

@@ -48,7 +48,7 @@ void EndureHome::initData() {
 
 void EndureHome::onEnter() {
   Layer::onEnter();
-  CustomListener* listener =
+  CustomListener* missions =
       CustomListener::create(CustomEvents::kMissionCompleted, [](CustomEvent& event) {
         const auto* sent = static_cast<const Mission*>(event.getUserData());
         if (!sent) {
@@ -58,7 +58,7 @@ void EndureHome::onEnter() {
         const Mission mission = *sent;
         ELOG(kTag, "completed event! %s", mission.description.c_str());
       });
-  EventDispatcher::instance().addListener(listener, this);
+  EventDispatcher::instance().addListener(missions, this);
   QMHelper::getInstance()->setCountOfThings(CounterKeys::kFirstEnter, 1);
 }
 

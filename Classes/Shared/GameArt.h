@@ -16,7 +16,7 @@ class LoaderLibrary;
 
 class GameArt {
  public:
-  explicit constexpr GameArt(const char* tag) : tag(tag) {}
+  explicit constexpr GameArt(const char* gameTag) : tag(gameTag) {}
 
   const char* getTag() const { return tag; }
 

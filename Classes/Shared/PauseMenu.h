@@ -40,7 +40,7 @@ class PauseMenu {
   };
 
   struct Style {
-    explicit Style(const char* tag) : tag(tag) {}
+    explicit Style(const char* gameTag) : tag(gameTag) {}
     const char* tag;
     Walk walk = Walk::ThreeLevels;
     std::vector<Step> steps = {Step::Dim,         Step::PauseMusic, Step::Freeze,

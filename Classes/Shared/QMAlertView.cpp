@@ -113,12 +113,12 @@ bool QMAlertView::initWithMessage(const std::string& text, bool twoButtons, cons
   label->setPosition(0, 20);
   label->enableOutline(engine::Color4B(255, 255, 255, 255), kMessageOutline);
 
-  auto makeButton = [this](const char* picture, const engine::Vec2& at, bool confirmButton) {
+  auto makeButton = [this](const char* picture, const engine::Vec2& at, bool confirms) {
     engine::Button* b = engine::Button::create(picture, "", kFont, 0);
     if (!b) return b;
     b->addHandler(engine::ButtonEvent::UpInside,
-                  [this, confirmButton](engine::Ref* sender, engine::ButtonEvent e) {
-                    if (confirmButton) {
+                  [this, confirms](engine::Ref* sender, engine::ButtonEvent e) {
+                    if (confirms) {
                       confirmCallBack(sender, e);
                     } else {
                       cancelCallBack(sender, e);

@@ -17,7 +17,7 @@ using namespace engine;
 
 constexpr GameArt art("panel");
 
-ResultPanel::ResultPanel(Node* owner, int score) : owner(owner), score(score) {}
+ResultPanel::ResultPanel(Node* into, int runScore) : owner(into), score(runScore) {}
 
 void ResultPanel::preload(ScenePreload* into, const std::string& file,
                           std::initializer_list<float> restyleSizes, const std::string& font) {

@@ -28,8 +28,8 @@ ShakeAction* ShakeAction::createWithStrength(float duration, float strengthX, fl
   return action;
 }
 
-bool ShakeAction::initWithDuration(float duration, float sx, float sy) {
-  if (!IntervalAction::initWithDuration(duration)) return false;
+bool ShakeAction::initWithDuration(float seconds, float sx, float sy) {
+  if (!IntervalAction::initWithDuration(seconds)) return false;
   strengthX = sx;
   strengthY = sy;
   return true;

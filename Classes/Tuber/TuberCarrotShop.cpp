@@ -17,8 +17,8 @@ using namespace engine;
 
 constexpr GameArt art("tuber");
 
-TuberCarrotShop::TuberCarrotShop(Node* owner, Handlers handlers)
-    : owner(owner), handlers(std::move(handlers)) {}
+TuberCarrotShop::TuberCarrotShop(Node* into, Handlers calls)
+    : owner(into), handlers(std::move(calls)) {}
 
 void TuberCarrotShop::open(bool showOptions) {
   if (popup) return;  // one window at a time

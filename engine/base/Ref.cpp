@@ -10,15 +10,15 @@ void releaseWeakState(WeakState* state) {
 }
 
 Ref::~Ref() {
-  if (weak) {
-    weak->alive = false;
-    if (weak->weakCount == 0) delete weak;
+  if (weak_) {
+    weak_->alive = false;
+    if (weak_->weakCount == 0) delete weak_;
   }
 }
 
 void Ref::release() {
-  assert(refs > 0);
-  if (--refs == 0) delete this;
+  assert(refs_ > 0);
+  if (--refs_ == 0) delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -27,8 +27,8 @@ Ref* Ref::autorelease() {
 }
 
 WeakState* Ref::weakState() {
-  if (!weak) weak = new WeakState();
-  return weak;
+  if (!weak_) weak_ = new WeakState();
+  return weak_;
 }
 
 AutoreleasePool& AutoreleasePool::instance() {

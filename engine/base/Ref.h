@@ -22,18 +22,19 @@ class Ref {
   Ref& operator=(const Ref&) = delete;
   virtual ~Ref();
 
-  void retain() { ++refs; }
+  void retain() { ++refs_; }
   // Drops one reference; deletes the object when none is left.
   void release();
   // Hands one reference to the current pool, released when it drains.
   Ref* autorelease();
-  int getReferenceCount() const { return refs; }
+  int getReferenceCount() const { return refs_; }
 
   WeakState* weakState();
 
  private:
-  int refs = 1;
-  WeakState* weak = nullptr;
+  // Underscored: a subclass's local of the same name would shadow them.
+  int refs_ = 1;
+  WeakState* weak_ = nullptr;
 };
 
 // Objects whose release is deferred to the end of the frame.

@@ -35,7 +35,7 @@ class Label : public Node {
 
   // A new font file and size on an existing label; "" is the system font.
   void setFont(const std::string& fontFile, float fontSize);
-  void setFontFile(const std::string& fontFile) { setFont(fontFile, fontSize); }
+  void setFontFile(const std::string& file) { setFont(file, fontSize); }
   void setFontSize(float size) { setFont(fontFile, size); }
   const std::string& getFontFile() const { return fontFile; }
   float getFontSize() const { return fontSize; }

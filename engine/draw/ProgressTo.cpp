@@ -12,9 +12,9 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
   return a;
 }
 
-void ProgressTo::startWithTarget(Node* target) {
-  IntervalAction::startWithTarget(target);
-  if (auto* p = dynamic_cast<ProgressTimer*>(target)) from = p->getPercentage();
+void ProgressTo::startWithTarget(Node* node) {
+  IntervalAction::startWithTarget(node);
+  if (auto* p = dynamic_cast<ProgressTimer*>(node)) from = p->getPercentage();
 }
 
 void ProgressTo::update(float t) {

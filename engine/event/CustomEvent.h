@@ -6,7 +6,7 @@ namespace engine {
 
 class CustomEvent {
  public:
-  CustomEvent(const std::string& name, void* data) : name(name), data(data) {}
+  CustomEvent(const std::string& eventName, void* userData) : name(eventName), data(userData) {}
   const std::string& getName() const { return name; }
   void* getUserData() const { return data; }
   // Later listeners are not called once stopped.

@@ -9,7 +9,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 class Touch {
  public:
   Touch() = default;
-  Touch(int id, const Vec2& at) : id(id), location(at), previous(at), start(at) {}
+  Touch(int touchId, const Vec2& at) : id(touchId), location(at), previous(at), start(at) {}
   int getId() const { return id; }
   const Vec2& getLocation() const { return location; }
   const Vec2& getPreviousLocation() const { return previous; }

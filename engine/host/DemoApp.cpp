@@ -233,12 +233,12 @@ class DemoLayer : public Layer {
   }
 
   void tick(float dt) {
-    t += dt;
+    elapsed += dt;
     for (size_t i = 0; i < sprites.size(); ++i)
       sprites[i]->setRotation(sprites[i]->getRotation() + dt * (60 + 30 * (float)i));
-    stripes->setPositionX(std::fmod(t * 12, 32.0f) - 16);
-    radial->setPercentage(std::fmod(65 + t * 20, 100.0f));
-    hbar->setPercentage(std::fmod(40 + t * 15, 100.0f));
+    stripes->setPositionX(std::fmod(elapsed * 12, 32.0f) - 16);
+    radial->setPercentage(std::fmod(65 + elapsed * 20, 100.0f));
+    hbar->setPercentage(std::fmod(40 + elapsed * 15, 100.0f));
   }
 
   std::vector<Sprite*> sprites;
@@ -246,7 +246,7 @@ class DemoLayer : public Layer {
   DrawNode* taps = nullptr;
   ProgressTimer* radial = nullptr;
   ProgressTimer* hbar = nullptr;
-  float t = 0;
+  float elapsed = 0;
 };
 
 }  // namespace

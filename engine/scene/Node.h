@@ -173,6 +173,7 @@ class Node : public Ref {
 
  private:
   friend class EventDispatcher;
+  // Underscored: a subclass's local of the same name would shadow them.
   // What a move and a visit touch comes first, together, so that moving and drawing many
   // nodes reads few cache lines of each.
   Vec2 position_;

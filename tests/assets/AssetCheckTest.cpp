@@ -586,5 +586,5 @@ TEST_P(GameTable, EveryNameTheGameLoadsIsPublished) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, GameTable, ::testing::ValuesIn(gameTables()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& row) { return row.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GameTable);

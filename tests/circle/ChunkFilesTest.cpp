@@ -51,7 +51,7 @@ TEST(CircleChunkFiles, EveryChunkHoldsWellFormedCircles) {
         EXPECT_NE(dynamic_cast<Sprite*>(child), nullptr);
       } else {
         for (Node* inner : child->getChildren())
-          if (auto* c = dynamic_cast<GameCircle*>(inner)) check(c);
+          if (auto* circle = dynamic_cast<GameCircle*>(inner)) check(circle);
       }
     }
     EXPECT_GE(circles, 3);

@@ -137,13 +137,13 @@ TEST_F(CircleScreens, TheShareTextNamesTheGameInTheDeviceLanguage) {
        "NOW:https://play.google.com/store/apps/details?id=com.arcade.orbital"},
   };
   for (const Case& c : cases) {
-    CircleStage stage(c.platform, c.language);
-    ASSERT_TRUE(stage.ok());
+    CircleStage local(c.platform, c.language);
+    ASSERT_TRUE(local.ok());
     QMHelper::getInstance()->loadStrings("Strings.plist");
     EXPECT_EQ(CircleShare::text(37), c.text) << c.language;
   }
   // Chinese: the title in Chinese, whichever translation of the format the table holds.
-  CircleStage stage(Platform::Android, "zh-Hans");
+  CircleStage chinese(Platform::Android, "zh-Hans");
   QMHelper::getInstance()->loadStrings("Strings.plist");
   const std::string text = CircleShare::text(37);
   EXPECT_NE(text.find("37"), std::string::npos) << text;

@@ -56,8 +56,8 @@ class Touches : public ::testing::Test {
   void all(const std::string& name) {
     auto* m = MultiTouchListener::create();
     auto rec = [this, name](const char* what) {
-      return [this, name, what](const std::vector<Touch*>& ts) {
-        log.push_back(name + "." + what + std::to_string(ts.size()));
+      return [this, name, what](const std::vector<Touch*>& touches) {
+        log.push_back(name + "." + what + std::to_string(touches.size()));
       };
     };
     m->onBegan = rec("began");

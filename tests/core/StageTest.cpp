@@ -202,7 +202,7 @@ TEST(StageLoop, StoppedLoopSkipsFramesAndTheFirstDtAfterARestartIsZero) {
 
 namespace {
 struct Loud : Ref {
-  explicit Loud(std::vector<std::string>* log) : log(log) {}
+  explicit Loud(std::vector<std::string>* into) : log(into) {}
   ~Loud() override { log->push_back("drain"); }
   std::vector<std::string>* log;
 };

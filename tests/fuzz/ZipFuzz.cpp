@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "engine/archive/ZipSource.h"
+#include "engine/base/Log.h"
 
 using namespace engine;
 

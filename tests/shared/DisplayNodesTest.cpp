@@ -199,14 +199,15 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
     gl.draw(mask->isCanvasEmpty() ? nothing.get() : reference.get());
     {
       std::vector<uint8_t> ref = engine::Renderer::instance()->readFrame();
-      int diffs = 0, most = 0, first = -1;
+      int diffs = 0, most = 0, firstAt = -1;
       for (size_t i = 0; i < ref.size(); ++i)
         if (ref[i] != shown[i]) {
           ++diffs;
-          if (first < 0) first = (int)i;
+          if (firstAt < 0) firstAt = (int)i;
           most = std::max(most, std::abs(ref[i] - shown[i]));
         }
-      EXPECT_EQ(diffs, 0) << "most " << most << " first px " << first / 4 % 640 << "," << first / 4 / 640;
+      EXPECT_EQ(diffs, 0) << "most " << most << " first px " << firstAt / 4 % 640 << ","
+                          << firstAt / 4 / 640;
     }
   }
 }

@@ -349,8 +349,8 @@ class SheetBatchTest : public SheetTest {
               << "picture\tq-size.png\tsheet-m-size.png\t4\t2\t8\t8\n";
         ASSERT_TRUE(Image::save(many + "sheet-m-size.png", px.data(), 20, 24));
         std::ofstream(many + "sheet-m-bad.png") << "\x89PNG\r\n\x1a\nnot really";
-        std::vector<uint8_t> own(8 * 8 * 4, 255);
-        ASSERT_TRUE(Image::save(many + "q-bad.png", own.data(), 8, 8));
+        std::vector<uint8_t> white(8 * 8 * 4, 255);
+        ASSERT_TRUE(Image::save(many + "q-bad.png", white.data(), 8, 8));
       }
     }
     index.close();

@@ -26,7 +26,7 @@ struct AudioCall {
     SetEffectsVolume,
     PreloadEffect
   };
-  explicit AudioCall(Op op) : op(op) {}
+  explicit AudioCall(Op kind) : op(kind) {}
 
   Op op;
   std::string file;  // play and preload calls
@@ -48,7 +48,7 @@ class RecorderAudio : public Audio {
 
   // With checkFiles, a file that FileSystem cannot find is logged and ignored, as a real backend
   // does (the call is still recorded). Off by default: game tests often run without assets.
-  explicit RecorderAudio(bool checkFiles = false) : checkFiles(checkFiles) {}
+  explicit RecorderAudio(bool checkNames = false) : checkFiles(checkNames) {}
 
   void playMusic(const std::string& file, bool loop) override;
   void stopMusic() override;
