@@ -108,9 +108,9 @@ void CorsairMain::preloadPlay() {
   preloaded->addText("ws.ttf", 40, "ROUND ");
   preloaded->addText("ws.ttf", 20, "+");
   // Every wave, and the bursts of a hit.
-  for (const std::vector<std::string>& waves : waveLists)
-    for (const std::string& wave : waves) preloaded->addSceneFile(wave);
-  for (const std::string& wave : goldList) preloaded->addSceneFile(wave);
+  for (const std::vector<std::string>& list : waveLists)
+    for (const std::string& file : list) preloaded->addSceneFile(file);
+  for (const std::string& file : goldList) preloaded->addSceneFile(file);
   for (const char* file :
        {"cr_genera.ccbi", "cr_boom.ccbi", "cr_shipboom.ccbi", "cr_earth_box.ccbi"})
     preloaded->addSceneFile(file);
