@@ -140,9 +140,9 @@ TEST(GluePause, WritesWhatTheStoreHeldBackAndLogsADiskThatRefuses) {
     AppGlue glue;
     glue.pause();
     EXPECT_EQ(log.count("pause: the disk refused"), 1);
-    EXPECT_EQ(log.count("pause: the disk refused the settings store's writes (" + dir +
-                        "/settings.db)"),
-              1);
+    EXPECT_EQ(
+        log.count("pause: the disk refused the settings store's writes (" + dir + "/settings.db)"),
+        1);
   }
   ASSERT_EQ(::mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, "size=256k"), 0);
   {
