@@ -163,7 +163,7 @@ bool TightropeMain::offPath(const Color4B& p) {
   return p.r > kWhiteAbove && p.g > kWhiteAbove && p.b > kWhiteAbove;
 }
 
-bool TightropeMain::probe(const Vec2& at) {
+bool TightropeMain::framePixelOf(const Vec2& at, int& px, int& py) {
   Renderer* renderer = Renderer::instance();
   if (!renderer) {
     if (!warnedNoRenderer) ELOG_WARN(kTag, "no renderer: the path probes read nothing");
@@ -171,15 +171,26 @@ bool TightropeMain::probe(const Vec2& at) {
     return false;
   }
   // Layer points to frame pixels: the frame may hold more pixels than the visible points.
-  const Stage& stage = Stage::instance();
-  const Size vs = stage.getVisibleSize();
+  const Size vs = Stage::instance().getVisibleSize();
   const int w = renderer->getFramePixelsWide(), h = renderer->getFramePixelsHigh();
   if (w <= 0 || h <= 0 || vs.width <= 0 || vs.height <= 0) return false;
-  const int px = static_cast<int>(std::floor(at.x * w / vs.width));
-  const int py = static_cast<int>(std::floor(at.y * h / vs.height));
+  px = static_cast<int>(std::floor(at.x * w / vs.width));
+  py = static_cast<int>(std::floor(at.y * h / vs.height));
+  return true;
+}
+
+bool TightropeMain::probe(const Vec2& at) {
+  int px = 0, py = 0;
+  if (!framePixelOf(at, px, py)) return false;
+  const Renderer* renderer = Renderer::instance();
   // Nothing of the path lies past the frame's edges.
-  if (px < 0 || py < 0 || px >= w || py >= h) return true;
-  return offPath(renderer->readPixel(px, py));
+  if (px < 0 || py < 0 || px >= renderer->getFramePixelsWide() ||
+      py >= renderer->getFramePixelsHigh())
+    return true;
+  // The frame drawn last, as it was before it was shown; none yet (the scene's first step):
+  // nothing is off.
+  Color4B pixel;
+  return framePixels.pixel(px, py, pixel) && offPath(pixel);
 }
 
 void TightropeMain::update(float dt) {
@@ -188,8 +199,14 @@ void TightropeMain::update(float dt) {
     for (const RefPtr<Sprite>& s : paths) s->setPositionY(s->getPositionY() - speed * dt);
 
   const float w = dot->getBoundingBox().size.width;
-  const bool left = probe(leftProbe(dot->getPosition(), w));
-  const bool right = probe(rightProbe(dot->getPosition(), w));
+  const Vec2 leftAt = leftProbe(dot->getPosition(), w), rightAt = rightProbe(dot->getPosition(), w);
+  const bool left = probe(leftAt);
+  const bool right = probe(rightAt);
+  // The rows under the probes are read as this frame ends, for the next step. The dot only
+  // moves sideways, so they are the rows the next step looks at wherever the dot goes.
+  int lx = 0, ly = 0, rx = 0, ry = 0;
+  if (framePixelOf(leftAt, lx, ly) && framePixelOf(rightAt, rx, ry))
+    framePixels.watchRows({ly, ry});
   if (left || right) {
     ++offPathFrames;
     if (offPathFrames > kForgivenFrames) {

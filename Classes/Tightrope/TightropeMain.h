@@ -10,6 +10,7 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/MenuItemImage.h"
 #include "engine/draw/Sprite.h"
+#include "engine/render/FramePixels.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/ScenePreload.h"
@@ -63,7 +64,10 @@ class TightropeMain : public engine::Layer {
   const std::vector<int>& getSegmentNumbers() const { return segmentNumbers; }
 
  private:
-  // A probe reading: true when the pixel under the layer point is off the path.
+  // The frame pixel under a layer point; false without a frame to map onto.
+  bool framePixelOf(const engine::Vec2& at, int& px, int& py);
+  // A probe reading of the frame drawn last: true when the pixel under the layer point is off
+  // the path (or past the frame's edges).
   bool probe(const engine::Vec2& at);
 
   engine::Sprite* touchPad = nullptr;
@@ -82,4 +86,7 @@ class TightropeMain : public engine::Layer {
   bool warnedNoRenderer = false;
   std::vector<int> segmentNumbers;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
+  // The rows under the probes, read as each frame ends, before it is shown: what the frame
+  // buffer holds once it is shown is undefined on a phone.
+  engine::FramePixels framePixels;
 };

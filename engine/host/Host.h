@@ -41,6 +41,9 @@ class Host {
   // Drops the GL context (and every object in it) and makes a new one current with a frame
   // buffer of the same size, as Android does on pause. False when the host cannot.
   virtual bool replaceContext() { return false; }
+  // After each present the frame buffer's colour and stencil are filled with noise, new each
+  // time: what a phone's back buffer may hold after a swap. False when the host cannot.
+  virtual bool setPresentNoise(bool) { return false; }
   // True when the last open() failed because the size is beyond what GL can draw.
   bool sizeRefused() const { return tooLarge; }
 

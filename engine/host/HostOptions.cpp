@@ -55,6 +55,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       stats = true;
     } else if (a == "--check-loads") {
       checkLoads = true;
+    } else if (a == "--present-noise") {
+      presentNoise = true;
     } else if (a == "--help" || a == "-h") {
       help = true;
     } else if (a == "--game") {
@@ -147,7 +149,8 @@ std::string HostOptions::usage() {
          "  --assets SOURCE        the folder holding publish/, or a zip of it (as an APK)\n"
          "  --out DIR              screenshots and logs (out)\n"
          "  --stats                show frames per second and draw calls\n"
-         "  --check-loads          fail on any load in play (after a scene's first frame)\n";
+         "  --check-loads          fail on any load in play (after a scene's first frame)\n"
+         "  --present-noise        headless: noise in the frame buffer after each present\n";
 }
 
 }  // namespace engine

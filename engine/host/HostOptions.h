@@ -25,6 +25,7 @@ class HostOptions {
   std::string outDir = "out";  // --out DIR
   bool stats = false;          // --stats
   bool checkLoads = false;     // --check-loads
+  bool presentNoise = false;   // --present-noise: noise in the frame buffer after each present
   bool help = false;           // --help
 
   // False with a message naming the option when an argument is missing or malformed.

@@ -83,6 +83,12 @@ int HostRunner::run(App& app) {
     }
   }
 
+  if (opts.presentNoise) {
+    if (host->setPresentNoise(true))
+      ELOG("host", "noise in the frame buffer after each present");
+    else
+      ELOG_WARN("host", "--present-noise: only the headless host fills its frame buffer");
+  }
   ELOG("host", "%s %dx%d on %s", headless ? "headless" : "window", host->pixelsWide(),
        host->pixelsHigh(), (const char*)glGetString(GL_RENDERER));
   loop.open(host->framebuffer(), host->pixelsWide(), host->pixelsHigh());

@@ -8,6 +8,7 @@
 
 #include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
+#include "engine/render/FramePixels.h"
 #include "engine/render/RenderTarget.h"
 
 namespace engine {
@@ -175,6 +176,8 @@ void Renderer::clear(const Color4F& c) {
 
 void Renderer::endFrame() {
   flush();
+  // The rows scenes watch are read now, before the host presents the frame.
+  FramePixels::readAll(frameW, frameH);
   lastDrawCalls = drawCalls;
   stats.texturesBound = (unsigned)boundThisFrame.size();
   lastStats = stats;

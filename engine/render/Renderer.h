@@ -67,7 +67,8 @@ class Renderer : public GlResource {
   // after start (and after a new context) does this by itself; true when it drew.
   bool warmUp();
   bool isWarm() const { return warm; }
-  // Flushes everything pending.
+  // Flushes everything pending and reads the rows FramePixels watch, before the host presents
+  // the frame.
   void endFrame();
   void flush();
 

@@ -140,7 +140,42 @@ bool EglHost::replaceContext() {
   return open(w, h, "");
 }
 
-void EglHost::present() { glFinish(); }
+void EglHost::present() {
+  glFinish();
+  if (noise) fillWithNoise();
+}
+
+void EglHost::fillWithNoise() {
+  if (!colorTex || width <= 0 || height <= 0) return;
+  noisePixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // xorshift64*: fast, and a new picture every frame.
+  for (size_t i = 0; i + 8 <= noisePixels.size(); i += 8) {
+    noiseState ^= noiseState >> 12;
+    noiseState ^= noiseState << 25;
+    noiseState ^= noiseState >> 27;
+    const uint64_t v = noiseState * 0x2545F4914F6CDD1Dull;
+    for (int b = 0; b < 8; ++b) noisePixels[i + b] = static_cast<uint8_t>(v >> (8 * b));
+  }
+  glBindTexture(GL_TEXTURE_2D, colorTex);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  noisePixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // The stencil too, keeping the state the renderer set.
+  GLint mask = 0, clearValue = 0, bound = 0;
+  glGetIntegerv(GL_STENCIL_WRITEMASK, &mask);
+  glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &clearValue);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glDisable(GL_SCISSOR_TEST);
+  glStencilMask(0xFF);
+  glClearStencil(static_cast<GLint>(noisePixels[0]));
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glStencilMask(static_cast<GLuint>(mask));
+  glClearStencil(clearValue);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
 
 void EglHost::makeCurrent() {
   if (context != EGL_NO_CONTEXT) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
