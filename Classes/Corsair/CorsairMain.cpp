@@ -382,6 +382,7 @@ void CorsairMain::runIntro() {
   Audio::instance().setMusicVolume(0);
   Audio::instance().playEffect("start.mp3");
 
+  // Kept spelling (docs/engine.md, "Names kept as they are spelt").
   Node* general = art.sceneFile("cr_genera.ccbi", this);
   const Vec2 g(right - 60, 55);
   general->setPosition(g.x + 200, g.y);

@@ -10,6 +10,7 @@ class EndureShare {
   static constexpr const char* kFormat = GameShare::kScoreFormat;
   static constexpr const char* kPassed10 =
       "Awesome! You have passed LEVEL 10.Do you want to share the result?";
+  // The key of its translations: kept spelling (docs/engine.md, "Names kept as they are spelt").
   static constexpr const char* kPassed20 =
       "Congraturations! You have passed LEVEL 20.Very few people make it here.Do you want to "
       "share the result?";

@@ -427,6 +427,7 @@ void PinpointMain::eatDot(Node* dot) {
   dot->stopAllActions();
   dot->setTag(kEatenTag);
   dot->setVisible(false);
+  // Kept spelling (docs/engine.md, "Names kept as they are spelt").
   Sprite* flyer = art.sprite("pinpt_bule_dot.png");
   flyer->setPosition(dotNode->convertToNodeSpace(w));
   dotNode->addChild(flyer);

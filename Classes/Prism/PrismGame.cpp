@@ -123,6 +123,7 @@ void PrismGame::initData() {
   progress = 0;
   glow0 = glow1 = glow2 = 0;
 
+  // Kept spelling (docs/engine.md, "Names kept as they are spelt").
   leftFrame = art.sprite("is_frame_bule.png");
   const float frameW = leftFrame->getContentSize().width;
   addChild(leftFrame, 10);

@@ -33,6 +33,7 @@ void PrismGameCharacterDot::initData() {
   const char* body = nullptr;
   const char* halo = nullptr;
   if (colour == "blue") {
+    // Kept spelling (docs/engine.md, "Names kept as they are spelt").
     body = "is_bule_ball.png";
     halo = "is_bule_ball_halo.ccbi";
   } else if (colour == "yellow") {

@@ -1,7 +1,8 @@
 #pragma once
 // The scrambler of stored counters: a cyclic exclusive-or with a key string. Scrambling and
 // unscrambling are the same operation; a byte that would become 0 is stored as the key byte
-// instead, so any text without zero bytes survives a round trip.
+// instead, so any text without zero bytes survives a round trip. The class and call names keep
+// the games' spelling (docs/engine.md, "Names kept as they are spelt").
 #include <string>
 
 class EncrytionUtil {

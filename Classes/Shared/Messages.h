@@ -30,6 +30,7 @@ inline constexpr const char* kLink = "link";                        // openLink
 
 // Replies from the app side.
 namespace Replies {
+// The app side's spelling (docs/engine.md, "Names kept as they are spelt").
 inline constexpr const char* kReceiveOnlinParams = "receiveOnlinParams";
 inline constexpr const char* kShareDoneCallBack = "shareDoneCallBack";
 inline constexpr const char* kCallBackFromNative = "callBackFromNative";

@@ -45,7 +45,8 @@ class QMHelper : public engine::Node {
   // The ship catalogue (a copy); entry 0 is the free starting ship.
   std::vector<ShipInfo> getAllShipInfos() const;
 
-  // Online parameters: asks the app side; the reply arrives on receiveOnlinParams.
+  // Online parameters: asks the app side; the reply arrives on receiveOnlinParams (the app
+  // side's spelling: docs/engine.md, "Names kept as they are spelt").
   void updateOnlinParams();
   void receiveOnlinParams(engine::Node* sender, const engine::ValueMap* data);
   // Null until a reply came.

@@ -1,6 +1,7 @@
 #pragma once
 // Strings and integers in the settings store with both key and value scrambled.
-// A null store reads as "" / 0 and ignores writes.
+// A null store reads as "" / 0 and ignores writes. The name keeps the games' spelling
+// (docs/engine.md, "Names kept as they are spelt").
 #include <string>
 
 namespace engine {
