@@ -111,8 +111,8 @@ void CorsairMain::preloadPlay() {
   for (const std::vector<std::string>& list : waveLists)
     for (const std::string& file : list) preloaded->addSceneFile(file);
   for (const std::string& file : goldList) preloaded->addSceneFile(file);
-  for (const char* file :
-       {"cr_genera.ccbi", "cr_boom.ccbi", "cr_shipboom.ccbi", "cr_earth_box.ccbi"})
+  for (const char* file : {"cr_genera.ccbi", "cr_captain.ccbi", "cr_boom.ccbi", "cr_shipboom.ccbi",
+                           "cr_earth_box.ccbi"})
     preloaded->addSceneFile(file);
 }
 

@@ -81,6 +81,7 @@ bool PrismGame::init() {
   preloaded = ScenePreload::create();
   preloaded->addSceneFile(PauseMenu::kFile);
   preloaded->addParticles("fire.plist");
+  QMHelper::getInstance();  // the shared texts are read now, not at the first tap
   preloaded->addParticles("dot_boom.plist");
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
   initData();
