@@ -57,6 +57,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       checkLoads = true;
     } else if (a == "--present-noise") {
       presentNoise = true;
+    } else if (a == "--frame-stats") {
+      if (!value(frameStats)) return false;
     } else if (a == "--help" || a == "-h") {
       help = true;
     } else if (a == "--game") {
@@ -150,7 +152,8 @@ std::string HostOptions::usage() {
          "  --out DIR              screenshots and logs (out)\n"
          "  --stats                show frames per second and draw calls\n"
          "  --check-loads          fail on any load in play (after a scene's first frame)\n"
-         "  --present-noise        headless: noise in the frame buffer after each present\n";
+         "  --present-noise        headless: noise in the frame buffer after each present\n"
+         "  --frame-stats FILE     one line a frame: CPU, draw calls, textures, uploads, loads\n";
 }
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "engine/base/LoadCounters.h"
@@ -29,6 +31,12 @@ void makeDirs(const std::string& path) {
     }
     if (i < path.size()) acc += path[i];
   }
+}
+
+double threadCpuMicros() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
 
 }  // namespace
@@ -118,6 +126,16 @@ int HostRunner::run(App& app) {
   // --check-loads: what each frame loaded, and the frames that loaded in play.
   std::vector<std::string> loaded;
   int framesLoadingInPlay = 0;
+  // --frame-stats: a line a frame, for benchmarks of whole sessions.
+  FILE* frameStats = nullptr;
+  if (!opts.frameStats.empty()) {
+    frameStats = std::fopen(opts.frameStats.c_str(), "w");
+    if (!frameStats) {
+      ELOG_ERROR("host", "--frame-stats %s cannot be written", opts.frameStats.c_str());
+      return failOpen(2);
+    }
+    std::fputs("frame cpu_us draws textures uploads loads scene_changed\n", frameStats);
+  }
   if (opts.checkLoads)
     LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
       if (loaded.size() < 8) loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
@@ -137,7 +155,10 @@ int HostRunner::run(App& app) {
     simTime += dt;
     Scene* before = stage.getRunningScene();
     loaded.clear();
+    const uint64_t loadsBefore = LoadCounters::counts().total();
+    const double cpuBefore = threadCpuMicros();
     loop.frame(dt);
+    double frameCpu = threadCpuMicros() - cpuBefore;  // screenshots left out
     // A scene's first frame may load, and so may the frames that build the next scene.
     const bool settled = frame > 1 && stage.getRunningScene() == before && !stage.hasPendingScene();
     if (opts.checkLoads && settled && !loaded.empty()) {
@@ -149,7 +170,17 @@ int HostRunner::run(App& app) {
     for (const InputEvent& e : now)
       if (e.kind == InputEvent::Kind::Shot && !shot(e.text)) shotsWritten = false;
     if (stage.isLoopRunning() || headless) {
+      const double presentStart = threadCpuMicros();
       host->present();
+      frameCpu += threadCpuMicros() - presentStart;
+      if (frameStats) {
+        // The frame's CPU on this thread, the present (and so the GL's finish) included.
+        const Renderer::Stats& s = Renderer::instance()->getLastFrameStats();
+        std::fprintf(frameStats, "%d %.1f %u %u %u %llu %d\n", frame, frameCpu, s.drawCalls,
+                     s.texturesBound, s.textureUploads,
+                     static_cast<unsigned long long>(LoadCounters::counts().total() - loadsBefore),
+                     stage.getRunningScene() != before ? 1 : 0);
+      }
     } else {
       // In the background nothing is drawn: keep the last picture and idle.
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
@@ -162,6 +193,7 @@ int HostRunner::run(App& app) {
     }
   }
 
+  if (frameStats) std::fclose(frameStats);
   if (opts.checkLoads) {
     LoadCounters::setTrace(nullptr);
     if (framesLoadingInPlay) ELOG_ERROR("host", "%d frame(s) loaded in play", framesLoadingInPlay);
