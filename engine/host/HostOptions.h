@@ -25,11 +25,8 @@ class HostOptions {
   std::string outDir = "out";  // --out DIR
   bool stats = false;          // --stats
   bool checkLoads = false;     // --check-loads
-<<<<<<< HEAD
   bool presentNoise = false;   // --present-noise: noise in the frame buffer after each present
-=======
   std::string frameStats;      // --frame-stats FILE
->>>>>>> 96d945f (arcade --frame-stats: a line a frame (CPU, draw calls, textures, uploads, loads); bench_sessions runs every game's session script and reports each state's frames, draws and loads)
   bool help = false;           // --help
 
   // False with a message naming the option when an argument is missing or malformed.
