@@ -247,8 +247,9 @@ Node* CircleGame::addChunk(const std::string& file) {
   return root;
 }
 
-std::vector<GameCircle*> CircleGame::allExistHoops() const {
-  std::vector<GameCircle*> out;
+const std::vector<GameCircle*>& CircleGame::allExistHoops() const {
+  std::vector<GameCircle*>& out = hoops;
+  out.clear();
   for (Node* chunk : chunks) {
     for (Node* child : chunk->getChildren()) {
       if (auto* circle = dynamic_cast<GameCircle*>(child)) {

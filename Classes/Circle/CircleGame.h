@@ -54,7 +54,9 @@ class CircleGame : public engine::Layer {
   void absorbAllDots();
   // Every circle that is a direct child of a chunk root or a child of a non-circle direct
   // child, chunk by chunk in child order.
-  std::vector<GameCircle*> allExistHoops() const;
+  // Every circle of the chunks, into a list the game keeps (valid until the next call), so a
+  // frame's walk costs no heap.
+  const std::vector<GameCircle*>& allExistHoops() const;
   void letUsDoInverse();
   void letUsRestoreInverse();
   void showGameOver();
@@ -169,4 +171,5 @@ class CircleGame : public engine::Layer {
   engine::Label* panelBest = nullptr;
   bool deathMarked = false;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
+  mutable std::vector<GameCircle*> hoops;          // allExistHoops' list
 };

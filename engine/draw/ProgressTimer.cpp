@@ -85,20 +85,21 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& m) {
       return center + d * best;
     };
     float end = t * 2 * kPi;
-    std::vector<std::pair<float, Vec2>> rim;
-    rim.push_back({0, edgeAt(0)});
+    // The start, the corners passed and the end: on the stack, as it is made every frame.
+    std::pair<float, Vec2> rim[6];
+    size_t n = 0;
+    rim[n++] = {0, edgeAt(0)};
     const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
     for (const Vec2& k : corners) {
       float a = angleOf(k);
-      if (a > 0 && a < end) rim.push_back({a, k});
+      if (a > 0 && a < end) rim[n++] = {a, k};
     }
-    rim.push_back({end, edgeAt(end)});
-    std::sort(rim.begin(), rim.end(),
-              [](const std::pair<float, Vec2>& a, const std::pair<float, Vec2>& b) {
-                return a.first < b.first;
-              });
+    rim[n++] = {end, edgeAt(end)};
+    std::sort(rim, rim + n, [](const std::pair<float, Vec2>& a, const std::pair<float, Vec2>& b) {
+      return a.first < b.first;
+    });
     verts.push_back(vertexAt(center, m, c));
-    for (auto& r : rim) verts.push_back(vertexAt(r.second, m, c));
+    for (size_t i = 0; i < n; ++i) verts.push_back(vertexAt(rim[i].second, m, c));
     for (size_t i = 1; i + 1 < verts.size(); ++i) {
       indices.push_back(0);
       indices.push_back((uint16_t)i);
