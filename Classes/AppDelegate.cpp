@@ -10,22 +10,20 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
 using namespace engine;
 
-namespace {
-AppDelegate* current = nullptr;
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate* AppDelegate::instance() {
+  Runtime* runtime = Runtime::find();
+  return runtime ? dynamic_cast<AppDelegate*>(runtime->app()) : nullptr;
 }
-
-AppDelegate::AppDelegate() { current = this; }
-
-AppDelegate::~AppDelegate() {
-  if (current == this) current = nullptr;
-}
-
-AppDelegate* AppDelegate::instance() { return current; }
 
 bool AppDelegate::launch() {
   Stage& stage = Stage::instance();

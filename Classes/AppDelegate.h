@@ -14,7 +14,7 @@ class AppDelegate : public engine::App {
   AppDelegate();
   ~AppDelegate() override;
 
-  // The application object of the process: the one constructed last, null before any.
+  // The app the runtime runs (set by its host), or null.
   static AppDelegate* instance();
 
   // A game (by GameList name) whose first scene the launch runs instead of the Hover title, so

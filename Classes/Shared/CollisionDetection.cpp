@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
+#include "engine/runtime/Runtime.h"
 
 namespace {
 const char* const kTag = "CollisionDetection";
@@ -14,9 +15,21 @@ const uint32_t kGlSrcAlpha = 0x0302;
 }  // namespace
 
 CollisionDetection* CollisionDetection::GetInstance() {
-  static CollisionDetection* instance = new CollisionDetection();
+  // A part of the runtime; its program is GL's, dropped when the GL surface goes.
+  engine::Runtime& runtime = engine::Runtime::get();
+  CollisionDetection* instance = runtime.findPart<CollisionDetection>();
+  if (!instance) {
+    instance = &runtime.part<CollisionDetection>([] { return new CollisionDetection(); },
+                                                 [](CollisionDetection* c) { delete c; });
+    runtime.onGlEnd([instance] { instance->dropProgram(); });
+  }
   instance->ensureProgram();
   return instance;
+}
+
+void CollisionDetection::dropProgram() {
+  program.reset();
+  redLocation = blueLocation = -1;
 }
 
 CollisionDetection::CollisionDetection() : buffer(40000) {}

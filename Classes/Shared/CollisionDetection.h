@@ -15,7 +15,8 @@ class Sprite;
 
 class CollisionDetection {
  public:
-  // Created on first use (needs a GL context for the program), never freed.
+  // The runtime's, created on first use (the program needs a GL context; it is dropped when
+  // the GL surface goes and made again at the next use).
   static CollisionDetection* GetInstance();
 
   // False when the boxes do not intersect (touching edges do not); true for any intersection
@@ -30,6 +31,7 @@ class CollisionDetection {
   CollisionDetection();
   // Builds the program when there is none yet (the first call may come before GL is up).
   bool ensureProgram();
+  void dropProgram();
 
   engine::RefPtr<engine::Program> program;
   // Read-back area, sized to the last rectangle read (room for 10,000 pixels at first).

@@ -18,6 +18,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Program.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -46,13 +47,14 @@ QMHelper::QMHelper() = default;
 QMHelper::~QMHelper() { engine::Bridge::instance().removeGroup(ReplyGroups::kQMHelperSelectors); }
 
 QMHelper* QMHelper::getInstance() {
-  static QMHelper* instance = nullptr;
-  if (!instance) {
-    // Never released: the service lives until the process ends.
-    instance = new QMHelper();
-    instance->init();
-  }
-  return instance;
+  // A part of the runtime: made on first use, released when the runtime ends.
+  return &engine::Runtime::get().part<QMHelper>(
+      [] {
+        auto* helper = new QMHelper();
+        helper->init();
+        return helper;
+      },
+      [](QMHelper* helper) { helper->release(); });
 }
 
 bool QMHelper::init() {

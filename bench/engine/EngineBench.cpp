@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/action/Actions.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "support/TestStage.h"
 
@@ -80,4 +81,11 @@ BENCHMARK(BM_SceneReplacement)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::Runtime runtime;  // the benchmarks' services, ended after the last one
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

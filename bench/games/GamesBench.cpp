@@ -51,6 +51,7 @@
 #include "bench/support/AllocCount.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
 #include "support/GameStage.h"
@@ -772,6 +773,7 @@ class Summary : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Runtime runtime;  // the benchmarks' services, ended after the last one
   benchmark::Initialize(&argc, argv);
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);

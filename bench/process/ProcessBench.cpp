@@ -31,6 +31,7 @@
 #include "engine/host/egl/EglHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Runtime.h"
 
 extern char** environ;
 
@@ -116,6 +117,7 @@ int floorChild(bool quad) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Runtime runtime;  // the floor's renderer needs the engine's services
   int runs = 7, frames = 3000;
   bool memory = true, startup = true;
   std::string only, hostPath = ARCADE_HOST;

@@ -32,6 +32,7 @@
 #include "engine/host/egl/EglHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 
 using namespace engine;
@@ -479,6 +480,7 @@ double ratio(const std::vector<double>& a, const std::vector<double>& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  engine::Runtime runtime;  // the benchmarks' services, ended after the last one
   benchmark::Initialize(&argc, argv);
   for (int run = 1; run <= kRuns; ++run) {
     const std::string n = "/run:" + std::to_string(run);

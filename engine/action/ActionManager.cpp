@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "engine/action/Action.h"
+#include "engine/base/Service.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-ActionManager& ActionManager::instance() {
-  static ActionManager m;
-  return m;
-}
+ActionManager& ActionManager::instance() { return Service<ActionManager>::get("ActionManager"); }
 
 ActionManager::Entry* ActionManager::find(const Node* target) const {
   auto it = byTarget.find(target);

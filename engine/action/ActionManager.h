@@ -41,6 +41,7 @@ class ActionManager {
   };
 
  private:
+  friend class Runtime;
   ActionManager() = default;
   struct Entry {
     Node* target;                  // retained

@@ -4,6 +4,7 @@
 
 #include "engine/audio/NullAudio.h"
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/files/FileSystem.h"
 
 namespace engine {
@@ -11,9 +12,13 @@ namespace engine {
 namespace {
 std::atomic<unsigned> effectCounter{Audio::NoEffect};
 
-std::unique_ptr<Audio>& current() {
-  static std::unique_ptr<Audio> backend = std::make_unique<NullAudio>();
-  return backend;
+// The backend sits in the runtime's slot; Audio owns it.
+void replace(std::unique_ptr<Audio> backend) {
+  // The old backend goes first, so a device it holds is free for the new one.
+  Audio* old = Service<Audio>::find();
+  Service<Audio>::set(nullptr);
+  delete old;
+  Service<Audio>::set(backend.release());
 }
 
 // 0: no backend set yet; 1: set; 2: none set, and the log said so.
@@ -26,21 +31,20 @@ Audio& Audio::instance() {
     ELOG_WARN("audio",
               "no audio backend set: sounds are silent (the host sets one with "
               "Audio::setInstance)");
-  return *current();
+  return Service<Audio>::get("Audio");
 }
 
 void Audio::setInstance(std::unique_ptr<Audio> backend) {
   chosen = 1;
-  // The old backend goes first, so a device it holds is free for the new one.
-  current().reset();
-  current() = backend ? std::move(backend) : std::make_unique<NullAudio>();
+  replace(backend ? std::move(backend) : std::make_unique<NullAudio>());
 }
 
 void Audio::reset() {
-  current().reset();
-  current() = std::make_unique<NullAudio>();
+  replace(std::make_unique<NullAudio>());
   chosen = 0;
 }
+
+void Audio::end() { replace(nullptr); }
 
 unsigned Audio::nextEffectId() { return ++effectCounter; }
 

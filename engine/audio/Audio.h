@@ -23,8 +23,10 @@ class Audio {
   // Replaces the backend (the old one is destroyed, stopping its sounds). Null restores the null
   // backend, as a choice: no log line follows.
   static void setInstance(std::unique_ptr<Audio> backend);
-  // For tests: the null backend, as if none had ever been set.
+  // The null backend, as if none had ever been set (the runtime's start; tests).
   static void reset();
+  // No backend at all (the runtime's end): the one in use is destroyed.
+  static void end();
 
   // Starts a music file, replacing the current music; loop repeats it until stopped.
   virtual void playMusic(const std::string& file, bool loop) = 0;

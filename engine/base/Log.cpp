@@ -9,12 +9,12 @@ namespace engine {
 
 namespace {
 std::mutex& sinkMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex();  // never destroyed: threads may log during exit
+  return *m;
 }
 LogSink& sinkRef() {
-  static LogSink s;
-  return s;
+  static auto* s = new LogSink();
+  return *s;
 }
 
 std::string vformat(const char* fmt, va_list ap) {

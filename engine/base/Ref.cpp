@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/Service.h"
 namespace engine {
 
 void releaseWeakState(WeakState* state) {
@@ -32,8 +33,7 @@ WeakState* Ref::weakState() {
 }
 
 AutoreleasePool& AutoreleasePool::instance() {
-  static AutoreleasePool pool;
-  return pool;
+  return Service<AutoreleasePool>::get("AutoreleasePool");
 }
 
 void AutoreleasePool::drain() {

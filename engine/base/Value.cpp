@@ -154,12 +154,12 @@ std::string Value::asString() const {
 }
 
 const ValueVector& Value::asValueVector() const {
-  static const ValueVector empty;
-  return vec ? *vec : empty;
+  static const auto* empty = new ValueVector();  // never destroyed: frames may run during exit
+  return vec ? *vec : *empty;
 }
 const ValueMap& Value::asValueMap() const {
-  static const ValueMap empty;
-  return map ? *map : empty;
+  static const auto* empty = new ValueMap();
+  return map ? *map : *empty;
 }
 ValueVector& Value::asValueVector() {
   if (type != Type::Vector) {

@@ -4,6 +4,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
@@ -26,10 +27,7 @@ bool onStage(Node* node) {
 }
 }  // namespace
 
-Bridge& Bridge::instance() {
-  static Bridge* bridge = new Bridge();  // lives until the process ends
-  return *bridge;
-}
+Bridge& Bridge::instance() { return Service<Bridge>::get("Bridge"); }
 
 void Bridge::attachToStage() {
   // Stage::reset() drops frame tasks; registering again brings it back.

@@ -69,6 +69,7 @@ class Bridge {
   void reset();
 
  private:
+  friend class Runtime;
   Bridge() = default;
   void post(const std::string& name, const BridgeCodec::Params* params);
   void deliver(const std::string& text);

@@ -7,21 +7,14 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "engine/base/Service.h"
+
 namespace engine {
 
 namespace {
-struct DeviceState {
-  std::mutex lock;
-  bool languageSet = false;
-  std::string language;
-  Platform platform = Platform::Android;
-  std::function<double()> clock;
-};
+using DeviceState = Device::State;
 
-DeviceState& state() {
-  static DeviceState s;
-  return s;
-}
+DeviceState& state() { return Service<DeviceState>::get("Device"); }
 
 double systemNow() {
   timeval tv;
@@ -98,10 +91,10 @@ void Device::setPlatform(Platform p) {
 
 double Device::now() {
   std::function<double()> clock;
-  {
-    DeviceState& s = state();
-    std::lock_guard<std::mutex> g(s.lock);
-    clock = s.clock;
+  // Without a runtime (a tool, a thread outliving it) the system clock answers.
+  if (DeviceState* s = Service<DeviceState>::find()) {
+    std::lock_guard<std::mutex> g(s->lock);
+    clock = s->clock;
   }
   return clock ? clock() : systemNow();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // What the library asks of the device: its language, the target platform and the wall clock.
-// Every setting here is process-wide; hosts and tests switch them.
+// The settings live in the engine runtime (engine/runtime/Runtime.h); hosts and tests switch
+// them.
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -31,6 +33,15 @@ class Device {
   static void setClock(std::function<double()> source);
   // A clock that always reads the given time.
   static void setFixedClock(double seconds);
+
+  // What the runtime keeps for Device.
+  struct State {
+    std::mutex lock;
+    bool languageSet = false;
+    std::string language;
+    Platform platform = Platform::Android;
+    std::function<double()> clock;
+  };
 };
 
 }  // namespace engine

@@ -4,13 +4,13 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 EventDispatcher& EventDispatcher::instance() {
-  static EventDispatcher d;
-  return d;
+  return Service<EventDispatcher>::get("EventDispatcher");
 }
 
 void EventDispatcher::registerListener(EventListener* l) {

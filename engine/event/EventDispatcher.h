@@ -42,6 +42,7 @@ class EventDispatcher {
   size_t activeTouchCount() const { return touches.size(); }
 
  private:
+  friend class Runtime;
   EventDispatcher() = default;
   void registerListener(EventListener* l);
   void ordered(Node* root, EventListener::Kind kind, std::vector<EventListener*>& out);

@@ -14,6 +14,7 @@
 
 #include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/files/FolderSource.h"
 #include "engine/files/PlistReader.h"
 
@@ -54,10 +55,7 @@ bool makeDirs(const std::string& dir) {
 
 }  // namespace
 
-FileSystem& FileSystem::instance() {
-  static FileSystem fs;
-  return fs;
-}
+FileSystem& FileSystem::instance() { return Service<FileSystem>::get("FileSystem"); }
 
 void FileSystem::addSearchPath(const std::string& path) {
   std::lock_guard<std::mutex> g(lock);

@@ -74,6 +74,7 @@ class FileSystem {
   void reset();
 
  private:
+  friend class Runtime;
   FileSystem() = default;
   std::string resolveDir(const std::string& path) const;
   const FileSource& sourceFor(const std::string& path) const;

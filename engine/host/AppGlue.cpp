@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/host/SurfaceLimit.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -23,13 +24,11 @@ bool hasId(const std::vector<AppGlue::TouchPoint>& points, int id) {
 }
 }  // namespace
 
-AppGlue& AppGlue::instance() {
-  static AppGlue* glue = new AppGlue();  // for the process: the GL thread may outlive statics
-  return *glue;
-}
+AppGlue& AppGlue::instance() { return Runtime::get().part<AppGlue>(); }
 
 void AppGlue::setApp(App* a, std::function<void()> after) {
   app = a;
+  Runtime::get().setApp(a);
   afterLaunch = std::move(after);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/GlResource.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/text/FontCache.h"
@@ -19,8 +20,7 @@ namespace engine {
 
 void FrameLoop::open(uint32_t framebuffer, int w, int h) {
   LoadCounters::setFrameThread();
-  Renderer* renderer = Renderer::create();
-  renderer->setFrameTarget(framebuffer, w, h);
+  Renderer* renderer = &Runtime::get().startGl(framebuffer, w, h);
   Stage& stage = Stage::instance();
   stage.setViewSize(Size((float)w, (float)h));
   stage.setDesignResolution(Size(kDesignWidth, kDesignHeight));
@@ -134,8 +134,7 @@ void FrameLoop::close() {
   stage.reset();
   stage.setDrawHook(nullptr);
   AutoreleasePool::instance().drain();
-  TextureCache::instance().removeAll();
-  Renderer::destroy();
+  Runtime::get().endGl();
   app = nullptr;
   opened = false;
   owed = 0;

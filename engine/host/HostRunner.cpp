@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 #include "engine/base/LoadCounters.h"
@@ -15,6 +16,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -42,6 +44,10 @@ double threadCpuMicros() {
 }  // namespace
 
 int HostRunner::run(App& app) {
+  // The host's runtime, unless the program made its own; it ends after the frames have stopped.
+  std::optional<Runtime> owned;
+  if (!Runtime::find()) owned.emplace();
+  Runtime::get().setApp(&app);
   if (!opts.lang.empty()) Device::setLanguage(opts.lang);
   if (!opts.platform.empty())
     Device::setPlatform(opts.platform == "ios" ? Platform::IOS : Platform::Android);

@@ -4,34 +4,40 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 
 namespace engine {
 
-namespace {
-constexpr int kOrders = 4;
-
-std::vector<GlResource*>* registry() {
-  // Never destroyed: resources held by singletons leave after static destruction starts.
-  static auto* lists = new std::vector<GlResource*>[kOrders];
-  return lists;
+GlResources::~GlResources() {
+  for (auto& list : lists)
+    for (GlResource* r : list) r->home = nullptr;
 }
-}  // namespace
 
-GlResource::GlResource(Order o) : order(o) { registry()[static_cast<int>(o)].push_back(this); }
+GlResource::GlResource(Order o) : order(o), home(Service<GlResources>::find()) {
+  if (home) home->lists[static_cast<int>(o)].push_back(this);
+}
 
 GlResource::~GlResource() {
-  auto& list = registry()[static_cast<int>(order)];
+  if (!home) return;
+  auto& list = home->lists[static_cast<int>(order)];
   auto it = std::find(list.begin(), list.end(), this);
   if (it != list.end()) list.erase(it);
 }
 
+std::vector<GlResource*>* GlResource::registry() {
+  GlResources* r = Service<GlResources>::find();
+  return r ? r->lists : nullptr;
+}
+
 size_t GlResource::contextReplaced() {
   size_t n = 0;
-  for (int o = 0; o < kOrders; ++o)
-    for (GlResource* r : std::vector<GlResource*>(registry()[o])) r->glLost();
-  for (int o = 0; o < kOrders; ++o) {
+  std::vector<GlResource*>* lists = registry();
+  if (!lists) return 0;
+  for (int o = 0; o < GlResources::kOrders; ++o)
+    for (GlResource* r : std::vector<GlResource*>(lists[o])) r->glLost();
+  for (int o = 0; o < GlResources::kOrders; ++o) {
     // A copy: a restore may not add or drop resources of its own kind under the loop.
-    for (GlResource* r : std::vector<GlResource*>(registry()[o])) {
+    for (GlResource* r : std::vector<GlResource*>(lists[o])) {
       r->glRestore();
       ++n;
     }
@@ -42,7 +48,9 @@ size_t GlResource::contextReplaced() {
 
 size_t GlResource::liveCount() {
   size_t n = 0;
-  for (int o = 0; o < kOrders; ++o) n += registry()[o].size();
+  std::vector<GlResource*>* lists = registry();
+  if (!lists) return 0;
+  for (int o = 0; o < GlResources::kOrders; ++o) n += lists[o].size();
   return n;
 }
 

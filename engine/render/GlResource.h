@@ -5,8 +5,26 @@
 //
 // A resource registers itself on construction and leaves on destruction. GL thread only.
 #include <cstddef>
+#include <vector>
 
 namespace engine {
+
+class GlResource;
+
+// The live resources, by order; the runtime's. One ending lets go of what is still listed (a
+// resource outliving it registers nowhere).
+class GlResources {
+ public:
+  static constexpr int kOrders = 4;
+  GlResources() = default;
+  ~GlResources();
+  GlResources(const GlResources&) = delete;
+  GlResources& operator=(const GlResources&) = delete;
+
+ private:
+  friend class GlResource;
+  std::vector<GlResource*> lists[kOrders];
+};
 
 class GlResource {
  public:
@@ -29,7 +47,11 @@ class GlResource {
   static size_t liveCount();
 
  private:
+  friend class GlResources;
+  // The current runtime's lists; null without a runtime.
+  static std::vector<GlResource*>* registry();
   Order order;
+  GlResources* home = nullptr;
 };
 
 }  // namespace engine

@@ -67,8 +67,9 @@ void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a; }
 )";
 
 std::map<std::string, Program*>& builtins() {
-  static std::map<std::string, Program*> m;
-  return m;
+  // Never destroyed: a frame still drawing on another thread at exit keeps finding it.
+  static auto* m = new std::map<std::string, Program*>();
+  return *m;
 }
 
 std::string withPrecision(const std::string& src) {

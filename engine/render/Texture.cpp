@@ -15,8 +15,9 @@ namespace {
 size_t bytesPerPixel(Texture::Format f) { return f == Texture::Format::A8 ? 1 : 4; }
 
 std::function<void(Texture&)>& pendingHandler() {
-  static std::function<void(Texture&)> fn;
-  return fn;
+  // Never destroyed, as the program table: set and cleared by the runtime.
+  static auto* fn = new std::function<void(Texture&)>();
+  return *fn;
 }
 
 void premultiply(const void* pixels, size_t bytes, std::vector<uint8_t>& out) {

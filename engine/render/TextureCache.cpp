@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -23,25 +24,12 @@ bool reloadPixels(const std::string& path, const std::string& alt, Texture& tex,
 }
 }  // namespace
 
-TextureCache& TextureCache::instance() {
-  static TextureCache cache;
-  return cache;
-}
+TextureCache& TextureCache::instance() { return Service<TextureCache>::get("TextureCache"); }
 
-TextureCache::TextureCache() {
-  Stage::instance().setSceneHooks(
-      [this] {
-        preloadSheets();
-        settlePending();
-      },
-      [this] { releaseUnused(); });
-  Texture::setPendingHandler([this](Texture& t) { decoding.settle(t); });
-}
+// The Stage's scene hooks and the textures' pending handler are the runtime's to connect.
+TextureCache::TextureCache() = default;
 
-TextureCache::~TextureCache() {
-  Texture::setPendingHandler(nullptr);
-  decoding.cancel();
-}
+TextureCache::~TextureCache() { decoding.cancel(); }
 
 int TextureCache::settlePending() { return decoding.settleAll(); }
 

@@ -29,6 +29,7 @@ namespace engine {
 class TextureCache {
  public:
   static TextureCache& instance();
+  ~TextureCache();
 
   // Loads a PNG (or any image stb_image reads) found through the file search, or the picture
   // of that name on a sheet; the texture's content scale is the current one. Null (logged with
@@ -72,8 +73,8 @@ class TextureCache {
   float getContentScale() const { return contentScale; }
 
  private:
+  friend class Runtime;
   TextureCache();
-  ~TextureCache();
   using SheetInfo = SheetIndex::SheetInfo;
   using Placement = SheetIndex::Placement;
   struct SheetRef {

@@ -1,13 +1,11 @@
 #include "engine/scenefile/LoaderLibrary.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 
 namespace engine {
 
-LoaderLibrary* LoaderLibrary::shared() {
-  static LoaderLibrary* library = new LoaderLibrary();  // never released
-  return library;
-}
+LoaderLibrary* LoaderLibrary::shared() { return &Service<LoaderLibrary>::get("LoaderLibrary"); }
 
 LoaderLibrary* LoaderLibrary::createDefault() {
   auto* l = new LoaderLibrary();

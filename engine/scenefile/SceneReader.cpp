@@ -6,6 +6,7 @@
 
 #include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Menu.h"
@@ -16,6 +17,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Layer.h"
 #include "engine/scenefile/SceneDocument.h"
+#include "engine/scenefile/SceneParseCache.h"
 #include "engine/stage/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -25,16 +27,11 @@ namespace engine {
 namespace {
 // Every scene file parsed, by the path it was read from, while the file stays as it was: games
 // open the same files again and again (every wave, every burst, every panel), and play must
-// neither read nor parse them again.
-struct ParsedFile {
-  std::string version;  // "": read the file again and compare its bytes
-  std::string bytes;
-  std::shared_ptr<const SceneDocument> doc;
-};
+// neither read nor parse them again. The runtime keeps them (SceneParseCache).
+using ParsedFile = SceneParseCache::Entry;
 
 std::map<std::string, ParsedFile>& parsedFiles() {
-  static auto* files = new std::map<std::string, ParsedFile>();  // for the process
-  return *files;
+  return Service<SceneParseCache>::get("SceneParseCache").files;
 }
 
 // The parse of a scene file found by name, and its size; null with the reason when it is

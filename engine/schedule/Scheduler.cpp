@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Service.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -11,10 +12,7 @@ namespace {
 constexpr double kSlack = 1e-6;
 }  // namespace
 
-Scheduler& Scheduler::instance() {
-  static Scheduler s;
-  return s;
-}
+Scheduler& Scheduler::instance() { return Service<Scheduler>::get("Scheduler"); }
 
 void Scheduler::scheduleUpdate(Node* node) {
   if (!node || isUpdateScheduled(node)) return;

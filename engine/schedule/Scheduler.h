@@ -48,6 +48,7 @@ class Scheduler {
   void runTimers(float dt);
 
  private:
+  friend class Runtime;
   Scheduler() = default;
   struct UpdateEntry {
     Node* node;  // retained

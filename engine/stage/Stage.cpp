@@ -4,6 +4,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
@@ -14,10 +15,7 @@ namespace {
 constexpr double kSlack = 1e-6;
 }  // namespace
 
-Stage& Stage::instance() {
-  static Stage s;
-  return s;
-}
+Stage& Stage::instance() { return Service<Stage>::get("Stage"); }
 
 Stage::Stage() { updateVisible(); }
 

@@ -112,6 +112,7 @@ class Stage {
   void reset();
 
  private:
+  friend class Runtime;
   Stage();
   enum class FadePhase { None, Out, In };
   void updateVisible();

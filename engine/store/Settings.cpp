@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Service.h"
 #include "engine/files/FileSystem.h"
 
 namespace engine {
@@ -50,10 +51,7 @@ bool heldByAnother(const std::string& path) {
 }
 }  // namespace
 
-Settings& Settings::instance() {
-  static Settings* s = new Settings();  // lives until the process ends
-  return *s;
-}
+Settings& Settings::instance() { return Service<Settings>::get("Settings"); }
 
 Settings::~Settings() { closeDb(); }
 

@@ -33,6 +33,7 @@ namespace engine {
 class Settings {
  public:
   static Settings& instance();
+  ~Settings();
 
   // Opens "settings.db" in dir (closing any open store). A use before open() opens the one in
   // FileSystem's writable folder.
@@ -64,8 +65,8 @@ class Settings {
   bool isSaved() const;
 
  private:
+  friend class Runtime;
   Settings() = default;
-  ~Settings();
   void ensureOpen();
   bool openFile(const std::string& file, std::string& reason);
   void closeDb();

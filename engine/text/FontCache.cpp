@@ -1,6 +1,8 @@
 #include "engine/text/FontCache.h"
 
 #include <ft2build.h>
+
+#include "engine/base/Service.h"
 #include FT_FREETYPE_H
 
 #include <sys/stat.h>
@@ -34,14 +36,9 @@ const char* const kSystemFont = "DejaVuSans.ttf";
 const char* const kFallbackFont = "yh.ttf";
 }  // namespace
 
-FontCache& FontCache::instance() {
-  static FontCache* cache = new FontCache();  // lives for the process: atlases outlive scenes
-  return *cache;
-}
+FontCache& FontCache::instance() { return Service<FontCache>::get("FontCache"); }
 
-FontCache::FontCache() {
-  TextureCache::instance().addPreloadStep([this] { uploadPending(); });
-}
+FontCache::FontCache() = default;
 
 int FontCache::uploadPending() {
   if (!Renderer::instance()) return 0;

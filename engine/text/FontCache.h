@@ -16,6 +16,7 @@ namespace engine {
 class FontCache {
  public:
   static FontCache& instance();
+  ~FontCache();
   FT_Library library();
 
   // A file name through the file search (an absolute name is taken as it is); "" when it is
@@ -54,8 +55,8 @@ class FontCache {
   void clear();
 
  private:
+  friend class Runtime;
   FontCache();
-  ~FontCache();
   FT_Library lib = nullptr;
   std::map<std::string, std::shared_ptr<const FontFile>> files;
   std::map<std::tuple<std::string, int, int>, RefPtr<FontAtlas>> atlases;

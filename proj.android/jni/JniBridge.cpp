@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 
@@ -196,6 +197,10 @@ jstring JniBridge::toJava(JNIEnv* env, const std::string& utf8) {
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
   engine::JniBridge::setJavaVM(vm);
+  // The library's runtime, made as it loads and never ended: the GL thread may still draw while
+  // the process exits, and nothing it uses is destroyed under it. Starting over is ending this
+  // one on the GL thread once its frames have stopped, and making a new one.
+  if (!engine::Runtime::find()) new engine::Runtime();
   return JNI_VERSION_1_6;
 }
 

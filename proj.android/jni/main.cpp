@@ -13,6 +13,7 @@
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/AppGlue.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/Settings.h"
 
 extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
@@ -52,8 +53,9 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
   Device::setLanguage(lang.empty() ? "en" : lang);
   JniBridge::attach(env);
 
-  // Lives until the process ends; AppDelegate::instance() finds it.
-  auto* app = new AppDelegate();
-  app->setFirstGame(JniBridge::toUtf8(env, game));
-  AppGlue::instance().setApp(app);
+  // A part of the runtime (which lives until the process ends); AppDelegate::instance() finds
+  // it through the glue's setApp.
+  AppDelegate& app = Runtime::get().part<AppDelegate>();
+  app.setFirstGame(JniBridge::toUtf8(env, game));
+  AppGlue::instance().setApp(&app);
 }

@@ -23,6 +23,7 @@
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/BridgeReplies.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
@@ -32,6 +33,8 @@
 using namespace engine;
 
 namespace {
+
+Runtime* runtime = nullptr;
 
 GameStage* stage = nullptr;
 TuberMain* tuber = nullptr;
@@ -83,6 +86,8 @@ void removeStaleFolders() {
 }
 
 void setUp() {
+  // The runtime every input runs in; fuzzTeardown ends it before the leak check.
+  runtime = new Runtime();
   GameStage::Setup setup = GameStage::Setup::game("tuber", Platform::IOS);
   setup.name = "fuzz-bridge";
   setup.folders = {"tuber", "tightrope"};
@@ -150,6 +155,8 @@ extern "C" void fuzzTeardown() {
   delete stage;
   stage = nullptr;
   Settings::instance().close();
+  delete runtime;
+  runtime = nullptr;
   std::string cmd = "rm -rf '/dev/shm/fuzz-bridge-" + std::to_string(::getpid()) + "'";
   if (std::system(cmd.c_str()) != 0) return;
 }

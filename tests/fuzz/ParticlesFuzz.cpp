@@ -11,6 +11,7 @@
 #include "engine/base/Ref.h"
 #include "engine/draw/ParticleSystem.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "render/GLTestStage.h"
 
@@ -18,10 +19,14 @@ using namespace engine;
 
 namespace {
 
+Runtime* runtime = nullptr;
+
 testing_gl::GLTestStage* gl = nullptr;
 std::string file;
 
 void setUp() {
+  // The runtime every input runs in; fuzzTeardown ends it before the leak check.
+  runtime = new Runtime();
   gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   file = gl->tempDir() + "/fuzz.plist";
   FileSystem& files = FileSystem::instance();
@@ -59,4 +64,6 @@ extern "C" void fuzzTeardown() {
   delete gl;
   gl = nullptr;
   AutoreleasePool::instance().drain();
+  delete runtime;
+  runtime = nullptr;
 }

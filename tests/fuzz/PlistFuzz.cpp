@@ -12,14 +12,19 @@
 #include "engine/base/Ref.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 
 using namespace engine;
 
 namespace {
 
+Runtime* runtime = nullptr;
+
 std::string dir;
 
 void setUp() {
+  // The runtime every input runs in, kept for the process.
+  runtime = new Runtime();
   char tmpl[] = "/tmp/fuzz-plist-XXXXXX";
   if (!mkdtemp(tmpl)) std::abort();
   dir = tmpl;

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/SceneReader.h"
@@ -18,9 +19,13 @@ using namespace engine;
 
 namespace {
 
+Runtime* runtime = nullptr;
+
 testing_gl::GLTestStage* gl = nullptr;
 
 void setUp() {
+  // The runtime every input runs in; fuzzTeardown ends it before the leak check.
+  runtime = new Runtime();
   gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   FileSystem& files = FileSystem::instance();
   files.setSearchPaths({std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
@@ -62,4 +67,6 @@ extern "C" void fuzzTeardown() {
   delete gl;
   gl = nullptr;
   AutoreleasePool::instance().drain();
+  delete runtime;
+  runtime = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "engine/host/Host.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
@@ -23,20 +24,19 @@ GLTestStage::GLTestStage(int pw, int ph, float s) : w(pw), h(ph), scale(s) {
   if (mkdtemp(tmpl)) dir = tmpl;
   host = Host::createHeadless();
   if (!host->open(w, h, "test")) return;
-  renderer = Renderer::create();
-  renderer->setFrameTarget(host->framebuffer(), w, h);
+  renderer = &Runtime::get().startGl(host->framebuffer(), w, h);
   TextureCache::instance().setContentScale(scale);
 }
 
 GLTestStage::~GLTestStage() {
+  // The scenes leave and the GL objects go while the context is current; the rest ends with
+  // the test's runtime.
   if (staged) {
     Stage::instance().reset();
     Stage::instance().setDrawHook(nullptr);
   }
-  AutoreleasePool::instance().drain();
-  TextureCache::instance().removeAll();
+  if (renderer) Runtime::get().endGl();
   TextureCache::instance().setContentScale(1);
-  if (renderer) Renderer::destroy();
   if (host) host->close();
   if (!dir.empty()) {
     std::string cmd = "rm -rf '" + dir + "'";

@@ -15,6 +15,7 @@
 #include "engine/host/Host.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
 
@@ -68,21 +69,21 @@ GameStage::GameStage(const std::string& game, Platform platform, const std::stri
         return s;
       }()) {}
 
-GameStage::GameStage(const Setup& setup) : clockRuns(setup.clockRuns) {
+GameStage::GameStage(const Setup& setup)
+    : runtime(std::make_unique<Runtime>()), clockRuns(setup.clockRuns) {
   std::string tmpl = "/tmp/" + setup.name + "-test-XXXXXX";
   if (mkdtemp(tmpl.data())) dir = tmpl;
 
   const int high = setup.pixelHeight;
   host = Host::createHeadless();
   if (host->open(kPixelsWide, high, setup.name + " test")) {
-    Renderer* renderer = Renderer::create();
-    renderer->setFrameTarget(host->framebuffer(), kPixelsWide, high);
+    Runtime::get().startGl(host->framebuffer(), kPixelsWide, high);
     glReady = true;
   }
   TextureCache::instance().setContentScale(2);
 
+  // The runtime is fresh: only what differs from its start is set.
   Stage& stage = Stage::instance();
-  stage.reset();
   stage.setViewSize(Size(kPixelsWide, static_cast<float>(high)));
   stage.setDesignResolution(Size(320, 480));
   stage.setContentScale(2);
@@ -108,32 +109,26 @@ GameStage::GameStage(const Setup& setup) : clockRuns(setup.clockRuns) {
   recorder = backend.get();
   Audio::setInstance(std::move(backend));
 
-  Bridge::instance().reset();
   Bridge::instance().attachToStage();
   Bridge::instance().setSink([this](const std::string& e) { envelopes.push_back(e); });
   setLogSink([this](LogLevel, const std::string& tag, const std::string& line) {
     logLines.push_back(tag + ": " + line);
   });
 
-  // The service outlives every stage; made first, it seeds from the clock and the seed wins.
+  // The service lives as long as the stage's runtime; made first, it seeds from the clock and
+  // the seed wins.
   if (setup.service == Service::Made) QMHelper::getInstance();
   if (setup.service == Service::TextsLoaded) QMHelper::getInstance()->loadStrings("Strings.plist");
   if (setup.seed) srand48(*setup.seed);
 }
 
 GameStage::~GameStage() {
+  // The scenes leave and the GL objects go while the context is current, then the runtime
+  // ends every service, while the sinks and the clock it may still call are alive.
   Stage::instance().reset();
-  if (drawFrames) Stage::instance().setDrawHook(nullptr);
-  Bridge::instance().reset();
-  AutoreleasePool::instance().drain();
+  if (glReady) Runtime::get().endGl();
+  runtime.reset();
   setLogSink(nullptr);
-  Audio::setInstance(nullptr);
-  Settings::instance().close();
-  Device::setClock(nullptr);
-  Device::setPlatform(Platform::Android);
-  Device::setLanguage("en");
-  TextureCache::instance().removeAll();
-  if (glReady) Renderer::destroy();
   if (host) host->close();
   if (!dir.empty()) {
     std::string cmd = "rm -rf '" + dir + "'";

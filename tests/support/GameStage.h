@@ -18,7 +18,8 @@
 
 namespace engine {
 class Host;
-}
+class Runtime;
+}  // namespace engine
 
 class GameStage {
  public:
@@ -121,6 +122,8 @@ class GameStage {
   engine::Color4B probe(const engine::Vec2& at) const;
 
  private:
+  // The stage's own runtime, fresh: ended in the destructor while what it calls back is alive.
+  std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<engine::Host> host;
   bool glReady = false;
   bool drawFrames = false;

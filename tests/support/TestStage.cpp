@@ -8,14 +8,15 @@
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/App.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/Settings.h"
 
 namespace engine::testing {
 
-TestStage::TestStage(const Size& pixels) {
+TestStage::TestStage(const Size& pixels) : runtime(std::make_unique<Runtime>()) {
+  // Only what differs from the fresh runtime's start is set.
   Stage& s = Stage::instance();
-  s.reset();
   s.setDesignResolution(Size(320, 480));
   s.setViewSize(pixels);
   s.setContentScale(2);
@@ -29,9 +30,8 @@ TestStage::TestStage(const Size& pixels) {
 }
 
 TestStage::~TestStage() {
-  Stage::instance().reset();
-  Settings::instance().close();
-  Device::setClock({});
+  // Every service ends with the runtime, the store before its folder goes.
+  runtime.reset();
   if (dir.size() > 5 && dir.rfind("/tmp/stage-test-", 0) == 0) {
     std::string cmd = "rm -rf '" + dir + "'";
     (void)std::system(cmd.c_str());

@@ -4,6 +4,7 @@
 // touches and lifecycle events injected by hand.
 //
 // Touches are queued and reach the listeners at the start of the next step(), like a host's.
+#include <memory>
 #include <string>
 
 #include "engine/base/Math.h"
@@ -12,6 +13,7 @@
 
 namespace engine {
 class App;
+class Runtime;
 class Scene;
 }  // namespace engine
 
@@ -23,7 +25,8 @@ class TestStage {
   // 2026-01-01 00:00:00 UTC.
   static constexpr double kClock = 1767225600.0;
 
-  // Resets the stage; design resolution 320 x 480, content scale 2.
+  // A fresh runtime of its own (ended with the stage); design resolution 320 x 480, content
+  // scale 2.
   explicit TestStage(const Size& pixels = Size(640, 960));
   ~TestStage();
   TestStage(const TestStage&) = delete;
@@ -56,6 +59,7 @@ class TestStage {
   const std::string& dataDir() const { return dir; }
 
  private:
+  std::unique_ptr<Runtime> runtime;
   App* app = nullptr;
   std::string dir;
 };
