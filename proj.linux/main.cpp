@@ -4,8 +4,12 @@
 #include "AppChoice.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/HostRunner.h"
+#include "engine/runtime/Runtime.h"
 
 int main(int argc, char** argv) {
+  // The process's runtime: the asset source is chosen through it before the runner starts,
+  // and it ends after the runner's frames have stopped.
+  engine::Runtime runtime;
   engine::HostOptions options;
   std::string error;
   if (!options.parse(argc, argv, error)) {
