@@ -95,9 +95,11 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& m) {
       if (a > 0 && a < end) rim[n++] = {a, k};
     }
     rim[n++] = {end, edgeAt(end)};
-    std::sort(rim, rim + n, [](const std::pair<float, Vec2>& a, const std::pair<float, Vec2>& b) {
-      return a.first < b.first;
-    });
+    // In order of angle; a few points, sorted in place (g++ 12 misreads std::sort's bounds on
+    // this array under -Warray-bounds).
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && rim[j].first < rim[j - 1].first; --j)
+        std::swap(rim[j], rim[j - 1]);
     verts.push_back(vertexAt(center, m, c));
     for (size_t i = 0; i < n; ++i) verts.push_back(vertexAt(rim[i].second, m, c));
     for (size_t i = 1; i + 1 < verts.size(); ++i) {
