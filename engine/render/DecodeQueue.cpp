@@ -1,5 +1,7 @@
 #include "engine/render/DecodeQueue.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ void DecodeQueue::decoder() {
     }
     it->started = true;
     waiting += it->need;
+    peak = std::max(peak, waiting);
     lock.unlock();
     it->px.decode(it->bytes, it->texture->getPixelsWide(), it->texture->getPixelsHigh());
     std::string().swap(it->bytes);
@@ -32,7 +35,7 @@ void DecodeQueue::decoder() {
 }
 
 void DecodeQueue::add(Texture* t, const std::string& name, std::string&& bytes,
-                      Texture::Alpha alpha, size_t budgetNow) {
+                      Texture::Alpha alpha, size_t budgetNow, Failed failed) {
   std::lock_guard<std::mutex> lock(m);
   budget = budgetNow;
   jobs.emplace_back();
@@ -41,6 +44,7 @@ void DecodeQueue::add(Texture* t, const std::string& name, std::string&& bytes,
   job.name = name;
   job.bytes = std::move(bytes);
   job.alpha = alpha;
+  job.failed = std::move(failed);
   job.need = (size_t)t->getPixelsWide() * t->getPixelsHigh() * 4;
   if (running < kMaxDecoders) {
     ++running;
@@ -65,6 +69,7 @@ void DecodeQueue::settle(Texture& texture) {
       // Not begun yet: decoded here rather than waited for.
       it->started = true;
       waiting += it->need;
+      peak = std::max(peak, waiting);
       lock.unlock();
       it->px.decode(it->bytes, texture.getPixelsWide(), texture.getPixelsHigh());
       lock.lock();
@@ -77,7 +82,10 @@ void DecodeQueue::settle(Texture& texture) {
     lock.unlock();
     job.texture->setPending(false);
     if (!job.px.data) {
-      ELOG_ERROR("render", "cannot decode image %s: %s", job.name.c_str(), job.px.error.c_str());
+      if (job.failed)
+        job.failed(*job.texture, job.px.error);
+      else
+        ELOG_ERROR("render", "cannot decode image %s: %s", job.name.c_str(), job.px.error.c_str());
     } else {
       if (job.alpha == Texture::Alpha::Straight) job.px.premultiply();
       job.texture->upload(job.px.data, Texture::Alpha::Premultiplied);
@@ -105,6 +113,13 @@ int DecodeQueue::settleAll() {
   std::unique_lock<std::mutex> lock(m);
   joinIdle(lock);
   return n;
+}
+
+size_t DecodeQueue::takePeakWaiting() {
+  std::lock_guard<std::mutex> lock(m);
+  size_t p = peak;
+  peak = waiting;
+  return p;
 }
 
 size_t DecodeQueue::pendingCount() const {

@@ -3,6 +3,7 @@
 // thread when they are settled. The texture exists (sized, marked pending) before its pixels.
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
@@ -22,11 +23,15 @@ class DecodeQueue {
   DecodeQueue& operator=(const DecodeQueue&) = delete;
   ~DecodeQueue() { cancel(); }
 
+  // Called on the GL thread, in place of the upload, when the bytes do not decode.
+  using Failed = std::function<void(Texture& texture, const std::string& why)>;
   // Queues the file's bytes for the texture (retained until settled): straight alpha is
   // premultiplied before the upload. `budget` is how many decoded bytes may wait for their
-  // upload at once (one job always may start).
+  // upload at once (one job always may start). Without `failed` a decode that fails is logged.
   void add(Texture* texture, const std::string& name, std::string&& bytes, Texture::Alpha alpha,
-           size_t budget);
+           size_t budget, Failed failed = nullptr);
+  // The most decoded bytes that waited for their upload at once since the last call.
+  size_t takePeakWaiting();
   // Waits for the texture's pixels (decoding them here when no worker has begun) and uploads
   // them; a texture not queued is left alone.
   void settle(Texture& texture);
@@ -42,6 +47,7 @@ class DecodeQueue {
     std::string name, bytes;
     PixelBuffer px;
     Texture::Alpha alpha = Texture::Alpha::Straight;
+    Failed failed;
     size_t need = 0;
     bool started = false, done = false;
   };
@@ -56,7 +62,7 @@ class DecodeQueue {
   unsigned running = 0;
   bool cancelled = false;
   // Decoded bytes not uploaded yet; a worker waits rather than pass the budget.
-  size_t waiting = 0, budget = 64u << 20;
+  size_t waiting = 0, budget = 64u << 20, peak = 0;
 };
 
 }  // namespace engine

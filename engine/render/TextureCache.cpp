@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -34,6 +35,8 @@ TextureCache::~TextureCache() { decoding.cancel(); }
 int TextureCache::settlePending() { return decoding.settleAll(); }
 
 size_t TextureCache::getPendingCount() const { return decoding.pendingCount(); }
+
+size_t TextureCache::takeDecodedPeak() { return decoding.takePeakWaiting(); }
 
 Texture* TextureCache::decode(const std::string& path, const std::string& name,
                               Texture::Alpha alpha) {
@@ -105,10 +108,53 @@ int TextureCache::loadSheets(const std::vector<SheetRef>& wanted) {
     });
     sheets[path] = t;
     t->setPending(true);
-    decoding.add(t, path, std::move(bytes), Texture::Alpha::Premultiplied, decodeBudget);
+    // A sheet whose data turns out damaged is made again from its pictures' own files.
+    std::string folder = s.folder;
+    SheetInfo info = s.info;
+    decoding.add(t, path, std::move(bytes), Texture::Alpha::Premultiplied, decodeBudget,
+                 [this, folder, info](Texture& sheet, const std::string& why) {
+                   int from = fillFromPictures(sheet, folder, info);
+                   ELOG_ERROR("render",
+                              "cannot decode sheet %s%s%s; %d of its pictures drawn from their own "
+                              "files",
+                              (folder + info.file).c_str(), why.empty() ? "" : ": ", why.c_str(),
+                              from);
+                   sheet.setRestorer(
+                       [this, folder, info](Texture& tex) { fillFromPictures(tex, folder, info); });
+                 });
     ++made;
   }
   return made;
+}
+
+int TextureCache::fillFromPictures(Texture& sheet, const std::string& folder,
+                                   const SheetInfo& info) {
+  const int W = sheet.getPixelsWide(), H = sheet.getPixelsHigh();
+  // Rows count bottom-up in GL: a rectangle from the top left lands at H - y - h.
+  PixelBuffer clear;
+  if (clear.allocate((size_t)W * H * 4)) sheet.upload(clear.data, Texture::Alpha::Premultiplied);
+  clear.drop();
+  if (info.whiteX >= 0 && info.whiteY >= 0) {
+    // The solid colours sample around the white texel.
+    int x0 = std::max(0, info.whiteX - 2), y0 = std::max(0, info.whiteY - 2);
+    int x1 = std::min(W, info.whiteX + 2), y1 = std::min(H, info.whiteY + 2);
+    if (x1 > x0 && y1 > y0) {
+      std::vector<uint8_t> white((size_t)(x1 - x0) * (y1 - y0) * 4, 255);
+      sheet.updateRegion(x0, H - y1, x1 - x0, y1 - y0, white.data());
+    }
+  }
+  const SheetIndex& index = indexFor(folder);
+  int drawn = 0;
+  for (const auto& [name, at] : index.pictures) {
+    if (index.sheets[at.sheet].file != info.file) continue;
+    std::string bytes;
+    PixelBuffer px;
+    if (!Image::readFile(folder + name, bytes) || !px.decode(bytes, at.w, at.h)) continue;
+    px.premultiply();
+    sheet.updateRegion(at.x, H - at.y - at.h, at.w, at.h, px.data);
+    ++drawn;
+  }
+  return drawn;
 }
 
 Texture* TextureCache::addImage(const std::string& file) {

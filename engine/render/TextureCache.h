@@ -8,6 +8,8 @@
 //
 // The sheets a scene may draw from are loaded together, decoded side by side on worker threads
 // and uploaded on the GL thread: when a scene is asked to run, or at its first picture on one.
+// A sheet that cannot be used (missing, not a PNG, of the wrong size, or damaged so that it does
+// not decode) leaves its pictures to their own files, said in one line a sheet.
 // When a scene is asked to run, the sheets it may draw from are loaded (those of the first
 // search folder, and the common ones of every folder); once the old scene is gone, textures and
 // sheets that nothing holds are released.
@@ -67,6 +69,8 @@ class TextureCache {
   // (one sheet always may, whatever its size).
   void setDecodeBudget(size_t bytes) { decodeBudget = bytes; }
   size_t getDecodeBudget() const { return decodeBudget; }
+  // The most decoded bytes that waited for their upload at once since the last call.
+  size_t takeDecodedPeak();
 
   // Pixels per point for textures loaded from now on. The host sets it with the Stage's.
   void setContentScale(float s) { contentScale = s; }
@@ -90,6 +94,9 @@ class TextureCache {
   std::vector<SheetRef> sceneSheets();
   // A picture decoded here and now, premultiplied when it comes straight.
   Texture* decode(const std::string& path, const std::string& name, Texture::Alpha alpha);
+  // Puts a sheet together from its pictures' own files (beside the index) and its white patch,
+  // for a sheet file that does not decode; returns how many pictures it drew.
+  int fillFromPictures(Texture& sheet, const std::string& folder, const SheetInfo& info);
   std::vector<std::string> searchFolders() const;
   DecodeQueue decoding;
 

@@ -342,6 +342,24 @@ TEST_F(Reader, IncludesThatMultiplyAreBoundedInNodes) {
   EXPECT_NE(read("fits0.ccbi"), nullptr) << allLogs();
 }
 
+// The text bound counts the files a file includes: three copies of a 12 MB file from a small
+// one pass 32 MB, and the read fails naming the limit; two copies read.
+TEST_F(Reader, IncludesThatMultiplyAreBoundedInText) {
+  writeFile("big.ccbi", std::string(12u << 20, ' ') + R"({"root": {"kind": "node"}})");
+  auto including = [&](const std::string& name, int copies) {
+    std::string children;
+    for (int i = 0; i < copies; ++i)
+      children += std::string(i ? ", " : "") + R"({"kind": "file", "file": "big.ccbi"})";
+    writeFile(name, R"({"root": {"kind": "node", "children": [)" + children + "]}}");
+    return name;
+  };
+  EXPECT_NE(read(including("two.ccbi", 2)), nullptr) << allLogs();
+  logs.clear();
+  EXPECT_EQ(read(including("three.ccbi", 3)), nullptr);
+  EXPECT_TRUE(logged("more than 32 MB of scene files in one read")) << allLogs();
+  EXPECT_TRUE(logged("big.ccbi")) << allLogs();
+}
+
 TEST_F(Reader, AMissingPictureIsLoggedAndKeepsTheNode) {
   writeFile("nopic.ccbi", R"({"root": {"kind": "node", "children": [
     {"kind": "sprite", "tag": 1, "file": "ghost.png"},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -389,8 +391,13 @@ TEST_F(SheetBatchTest, APreloadLoadsEveryGoodSheetWhateverTheBudgetAndLogsTheBad
     SCOPED_TRACE(budget);
     cache.removeAll();
     cache.setDecodeBudget(budget);
+    cache.takeDecodedPeak();
     LogCapture log;
     EXPECT_EQ(cache.preloadSheets(), 4);
+    // The workers go as far as the budget lets them: decoded bytes waiting for their upload
+    // never pass it (one sheet always may wait).
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(cache.takeDecodedPeak(), std::max(budget, size_t(20 * 24 * 4)));
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(loaded(i)) << i;
     EXPECT_EQ(cache.getSheetCount(), 4u);
     EXPECT_TRUE(log.has({"not found", "sheet-m-missing.png"})) << log.all();
@@ -420,6 +427,77 @@ TEST_F(SheetBatchTest, TheFirstPictureOfAScenesSheetBringsThemAll) {
   EXPECT_EQ(own->getSheet(), nullptr);
   EXPECT_EQ(own->getPixelsWide(), 8);
   EXPECT_TRUE(log.has({"cannot decode", "sheet-m-bad.png"})) << log.all();
+}
+
+// A game's folder ahead of the shared one: when its first scene is asked to run, its own sheets
+// and the shared folder's common ones are loaded and uploaded before that scene draws; the
+// shared sheets not marked common are not.
+TEST_F(SheetTest, CommonSheetsComeWithAGamesOwnBeforeItsFirstScene) {
+  const std::string game = gl->tempDir() + "/game/", shared = gl->tempDir() + "/shared/";
+  ASSERT_EQ(system(("mkdir -p '" + game + "' '" + shared + "'").c_str()), 0);
+  std::vector<uint8_t> px(16 * 16 * 4, 255);
+  for (const std::string& f : {game + "sheet-g-0.png", shared + "sheet-s-0.png",
+                               shared + "sheet-s-1.png", shared + "sheet-s-2.png"})
+    ASSERT_TRUE(Image::save(f, px.data(), 16, 16));
+  std::ofstream(game + "sheets.atlas") << "sheet\tsheet-g-0.png\tg\t0\t16\t16\t-1\t-1\n";
+  std::ofstream(shared + "sheets.atlas") << "sheet\tsheet-s-0.png\tshared\t1\t16\t16\t-1\t-1\n"
+                                         << "sheet\tsheet-s-1.png\tother\t0\t16\t16\t-1\t-1\n"
+                                         << "sheet\tsheet-s-2.png\tshared\t1\t16\t16\t-1\t-1\n";
+  FileSystem::instance().setSearchPaths({game, shared});
+  TextureCache& cache = TextureCache::instance();
+  cache.removeAll();
+  Stage::instance().replaceScene(Scene::create());
+  EXPECT_TRUE(cache.isSheetLoaded(game + "sheet-g-0.png"));
+  EXPECT_TRUE(cache.isSheetLoaded(shared + "sheet-s-0.png"));
+  EXPECT_TRUE(cache.isSheetLoaded(shared + "sheet-s-2.png"));
+  EXPECT_FALSE(cache.isSheetLoaded(shared + "sheet-s-1.png"));
+  EXPECT_EQ(cache.getSheetCount(), 3u);
+  EXPECT_EQ(cache.getPendingCount(), 0u) << "uploaded before the scene's first frame";
+  gl->step();
+}
+
+// A sheet whose header is good and whose data is damaged: it passes the size check and fails
+// to decode on a worker. Its pictures then come from their own files and its white patch is
+// white again, so the solid colour drawn with them shows; one line says so.
+TEST_F(SheetTest, ADamagedSheetFallsBackToItsPicturesOwnFiles) {
+  const std::string dir = gl->tempDir() + "/damaged/";
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  std::vector<uint8_t> px(20 * 24 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = (uint8_t)(i * 2654435761u >> 24);
+  ASSERT_TRUE(Image::save(dir + "sheet-d-0.png", px.data(), 20, 24));
+  {
+    std::ifstream in(dir + "sheet-d-0.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.size() / 2);
+    std::ofstream(dir + "sheet-d-0.png", std::ios::binary) << bytes;
+  }
+  std::vector<uint8_t> own(8 * 8 * 4);
+  for (size_t i = 0; i < own.size(); i += 4) own[i] = 255, own[i + 3] = 255;  // red
+  ASSERT_TRUE(Image::save(dir + "d.png", own.data(), 8, 8));
+  ASSERT_TRUE(Image::save(dir + "e.png", own.data(), 8, 8));
+  std::ofstream(dir + "sheets.atlas") << "sheet\tsheet-d-0.png\td\t0\t20\t24\t16\t20\n"
+                                      << "picture\td.png\tsheet-d-0.png\t4\t2\t8\t8\n"
+                                      << "picture\te.png\tsheet-d-0.png\t4\t12\t8\t8\n";
+  FileSystem::instance().setSearchPaths({dir});
+  TextureCache& cache = TextureCache::instance();
+  cache.removeAll();
+  LogCapture log;
+  Node* root = Node::create();
+  root->addChild(sprite("d.png", 40, 100));
+  root->addChild(sprite("e.png", 80, 100));
+  ColorLayer* solid = ColorLayer::create(Color4B(20, 40, 200, 255), 16, 16);
+  solid->setPosition(112, 92);
+  root->addChild(solid);
+  ASSERT_NE(cache.addImage("d.png")->getSheet(), nullptr) << "drawn from the sheet";
+  cache.settlePending();
+  gl->draw(root);
+  EXPECT_TRUE(near(gl->at(40, 100), kRed)) << str(gl->at(40, 100));
+  EXPECT_TRUE(near(gl->at(80, 100), kRed)) << str(gl->at(80, 100));
+  EXPECT_TRUE(near(gl->at(120, 100), Color4B(20, 40, 200, 255))) << str(gl->at(120, 100));
+  int lines = 0;
+  for (const std::string& l : log.lines) lines += l.find("sheet-d-0.png") != std::string::npos;
+  EXPECT_EQ(lines, 1) << log.all();
+  EXPECT_TRUE(log.has({"sheet-d-0.png", "2 of its pictures", "own files"})) << log.all();
 }
 
 namespace {
