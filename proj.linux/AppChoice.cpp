@@ -4,7 +4,8 @@
 #include "GameList.h"
 #include "engine/archive/AssetSource.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/audio/WavWriter.h"
+#include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/bridge/DesktopBridgeSink.h"
@@ -31,16 +32,24 @@ void setAssetRoot(const std::string& source) {
                                                                        : publish.substr(0, slash));
 }
 
-engine::SdlAudio* sdlAudio = nullptr;
+engine::WavWriter& audioOut() {
+  static engine::WavWriter wav;
+  return wav;
+}
 
-void startAudio() {
-  if (auto sdl = engine::SdlAudio::create()) {
-    sdlAudio = sdl.get();
-    engine::Audio::setInstance(std::move(sdl));
+// Headless runs, and --audio-out, mix on a loopback device in step with the frames, so their
+// sound is as repeatable as their pictures; a window plays on the default output device.
+void startAudio(const engine::HostOptions& o) {
+  std::unique_ptr<engine::OpenAlAudio> audio;
+  if (o.headless || !o.audioOut.empty()) {
+    audio = engine::OpenAlAudio::openLoopback();
+    if (audio && !o.audioOut.empty() && audioOut().open(o.audioOut, audio->sampleRate(), 2))
+      audio->setCapture([](const float* stereo, int frames) { audioOut().write(stereo, frames); });
   } else {
-    ELOG_WARN(kTag, "no audio output: running silent");
-    engine::Audio::setInstance(nullptr);  // silence chosen, and already said
+    audio = engine::OpenAlAudio::openDevice();
   }
+  // Without a device the backend has said why: silence is chosen, no further line.
+  engine::Audio::setInstance(std::move(audio));
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ void installHooks(engine::HostRunner& runner) {
   runner.setTitle(runner.options().demo ? "arcade demo" : AppDelegate::kTitle);
   runner.hooks().beforeLaunch = [](const engine::HostOptions& o) {
     setAssetRoot(o.assets);
-    startAudio();
+    startAudio(o);
     // A file that cannot be used is logged; the other one still works.
     bridgeSink().open(o.bridgeLog, o.bridgeReplies);
     bridgeSink().install();
@@ -90,10 +99,8 @@ void installHooks(engine::HostRunner& runner) {
   runner.hooks().shutdown = [] {
     // The process is ending: what scenes send as they are torn down goes nowhere.
     engine::Bridge::instance().setSink([](const std::string&) {});
-    // The mixer stops while the process is still whole; scenes leaving after this are silent.
-    // The device is left to the process's exit rather than waited for.
-    if (sdlAudio) sdlAudio->closeForExit();
-    sdlAudio = nullptr;
+    // The sound stops while the process is still whole; scenes leaving after this are silent.
     engine::Audio::setInstance(nullptr);
+    audioOut().close();
   };
 }

@@ -11,6 +11,7 @@ namespace engine {
 
 namespace {
 std::atomic<unsigned> effectCounter{Audio::NoEffect};
+std::atomic<unsigned> decodeCounter{0};
 
 // The backend sits in the runtime's slot; Audio owns it.
 void replace(std::unique_ptr<Audio> backend) {
@@ -46,9 +47,15 @@ void Audio::reset() {
 
 void Audio::end() { replace(nullptr); }
 
+Audio* Audio::ifSet() { return chosen.load() == 1 ? Service<Audio>::find() : nullptr; }
+
 unsigned Audio::nextEffectId() { return ++effectCounter; }
 
 unsigned Audio::lastEffectId() { return effectCounter.load(); }
+
+unsigned Audio::mainThreadDecodes() { return decodeCounter.load(); }
+
+void Audio::countMainThreadDecode() { ++decodeCounter; }
 
 void Audio::setMusicVolume(float volume) { musicVolume = clampUnit(volume); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Background music and sound effects. One backend serves the process at a time, chosen by the
-// host: sdl (SDL2_mixer, a real device or SDL's dummy driver), recorder (keeps every call, for
-// tests) or null (silent; the default until a host picks one).
+// host: openal (OpenAL Soft and libmpg123: the default output device, or a loopback device that
+// renders into memory), recorder (keeps every call, for tests) or null (silent; the default
+// until a host picks one).
 //
 // Files are names looked up through FileSystem. A missing file, an empty name and an unknown
 // effect id are logged and ignored; nothing here throws or aborts.
@@ -27,6 +28,8 @@ class Audio {
   static void reset();
   // No backend at all (the runtime's end): the one in use is destroyed.
   static void end();
+  // The backend a host set, or null when none was: for the frame loop, which must not log.
+  static Audio* ifSet();
 
   // Starts a music file, replacing the current music; loop repeats it until stopped.
   virtual void playMusic(const std::string& file, bool loop) = 0;
@@ -57,11 +60,24 @@ class Audio {
   // Decodes a file ahead of its first playEffect.
   virtual void preloadEffect(const std::string& file) = 0;
 
+  // The output device: paused while the app is in the background (every sound keeps its
+  // place), resumed when it comes back. Nothing for a backend without a device.
+  virtual void pauseDevice() {}
+  virtual void resumeDevice() {}
+  // Once a frame, after the frame's step, with its dt: a backend that renders into memory
+  // mixes that much sound now. Nothing for the others.
+  virtual void advance(double dt) { (void)dt; }
+
+  // Sounds decoded on the game's thread so far (effects not preloaded, and preloads): a frame
+  // of play should add none. Benchmarks and tests read it.
+  static unsigned mainThreadDecodes();
+
  protected:
   // The next effect id from one process-wide counter, so ids stay unique across backends.
   static unsigned nextEffectId();
   // The last id handed out so far (NoEffect before the first).
   static unsigned lastEffectId();
+  static void countMainThreadDecode();
   static float clampUnit(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
   // False, logged under what (the operation), for an empty file name.
   static bool hasName(const std::string& file, const char* what);

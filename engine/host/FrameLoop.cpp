@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/Audio.h"
 #include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
@@ -67,17 +68,21 @@ bool FrameLoop::launch(App& a) {
 
 void FrameLoop::background() {
   if (app) app->enterBackground();
+  if (Audio* a = Audio::ifSet()) a->pauseDevice();
 }
 
 void FrameLoop::foreground() {
+  if (Audio* a = Audio::ifSet()) a->resumeDevice();
   if (app) app->enterForeground();
 }
 
 bool FrameLoop::frame(double seconds) {
   Stage& stage = Stage::instance();
   if (!stage.isLoopRunning()) {
-    // Nothing is owed for the time in the background.
+    // Nothing is owed for the time in the background. A loopback device still renders it,
+    // as the silence of its paused device.
     owed = 0;
+    if (Audio* a = Audio::ifSet()) a->advance(std::min(seconds > 0 ? seconds : 0, kMaxFrameTime));
     return false;
   }
   if (!(seconds > 0)) seconds = 0;  // NaN, or a clock that went back
@@ -96,6 +101,8 @@ bool FrameLoop::frame(double seconds) {
     ++steps;
   }
   if (due == 0) stage.redraw();
+  // The steps' sound: on a loopback device exactly their samples (735 a step), in step with play.
+  if (Audio* a = Audio::ifSet()) a->advance(due * kStep);
   stats.frame(static_cast<float>(seconds));
   if (trace) {
     const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();

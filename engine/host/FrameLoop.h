@@ -21,7 +21,8 @@ class FrameLoop {
   // Runs the app's launch hook; false (logged) when the app could not start.
   bool launch(App& app);
   bool isLaunched() const { return app != nullptr; }
-  // The app's lifecycle hooks (the app stops and restarts the Stage's loop itself).
+  // The app's lifecycle hooks (the app stops and restarts the Stage's loop itself); the audio
+  // device pauses in the background and resumes in the foreground.
   void background();
   void foreground();
   // One frame shown, seconds after the last one. Play advances in fixed steps of kStep (60 a
@@ -29,7 +30,9 @@ class FrameLoop {
   // (none on a fast display's in-between frames, several after a slow one) and then draws the
   // latest state. A frame counts for at most kMaxFrameTime (0.1 s), so after a stall play goes
   // on where it was rather than racing to catch up. The Stage makes the first step after a
-  // restart 0. False when the loop is stopped and nothing was stepped or drawn.
+  // restart 0. Then the audio backend advances by the steps' time (a loopback device renders
+  // their samples; in the background, the frame's time of silence). False when the loop is
+  // stopped and nothing was stepped or drawn.
   bool frame(double seconds);
   // Steps run by the frames so far.
   uint64_t getSteps() const { return steps; }

@@ -125,6 +125,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
       if (!value(assets)) return false;
     } else if (a == "--out") {
       if (!value(outDir)) return false;
+    } else if (a == "--audio-out") {
+      if (!value(audioOut)) return false;
     } else {
       error = "unknown option " + a;
       return false;
@@ -150,6 +152,7 @@ std::string HostOptions::usage() {
          "  --data-dir DIR         where the settings store lives\n"
          "  --assets SOURCE        the folder holding publish/, or a zip of it (as an APK)\n"
          "  --out DIR              screenshots and logs (out)\n"
+         "  --audio-out FILE.wav   the mix, rendered in step with the frames (silent then)\n"
          "  --stats                show frames per second and draw calls\n"
          "  --check-loads          fail on any load in play (after a scene's first frame)\n"
          "  --present-noise        headless: noise in the frame buffer after each present\n"

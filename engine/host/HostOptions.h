@@ -23,6 +23,7 @@ class HostOptions {
   std::string dataDir;         // --data-dir DIR
   std::string assets;          // --assets SOURCE: a folder or an archive holding publish/
   std::string outDir = "out";  // --out DIR
+  std::string audioOut;        // --audio-out FILE.wav: the loopback device's mix
   bool stats = false;          // --stats
   bool checkLoads = false;     // --check-loads
   bool presentNoise = false;   // --present-noise: noise in the frame buffer after each present

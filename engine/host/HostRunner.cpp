@@ -120,6 +120,7 @@ int HostRunner::run(App& app) {
   events.foreground = [this] { loop.foreground(); };
   events.resized = [this](int w, int h) { loop.resize(host->framebuffer(), w, h); };
 
+  opts.headless = headless;  // what the hooks see: a window that did not open is headless too
   if (hostHooks.beforeLaunch) hostHooks.beforeLaunch(opts);
   if (!loop.launch(app)) return 1;
   // The app sets up the Stage its own way; --stats still wins.
