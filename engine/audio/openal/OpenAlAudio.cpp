@@ -133,6 +133,9 @@ bool OpenAlAudio::start(void* handle, const int* attrs, int voiceCount) {
   }
   alGenSources(1, &musicSource);
   alSourcei(musicSource, AL_SOURCE_RELATIVE, AL_TRUE);
+  // Stereo plays left to left and right to right, as recorded, not through virtual speakers.
+  directChannels = alIsExtensionPresent("AL_SOFT_direct_channels");
+  if (directChannels) alSourcei(musicSource, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
   alGenBuffers(kMusicBuffers, musicBuffers);
   freeMusicBuffers.assign(musicBuffers, musicBuffers + kMusicBuffers);
   if (alGetError() != AL_NO_ERROR || voices.empty()) {
@@ -287,6 +290,7 @@ void OpenAlAudio::streamLoop() {
       if (!ok) {
         ELOG_WARN("audio", "playMusic: %s: %s", path.c_str(), error.c_str());
         musicEnded = true;
+        musicWake.notify_all();
         continue;
       }
       decoder = std::move(d);
@@ -401,6 +405,8 @@ unsigned OpenAlAudio::playEffect(const std::string& file, bool loop, float pitch
   alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(s->buffer));
   alSourcei(voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
   alSourcef(voice->source, AL_PITCH, pitch);
+  if (directChannels)
+    alSourcei(voice->source, AL_DIRECT_CHANNELS_SOFT, s->channels == 2 ? AL_TRUE : AL_FALSE);
   // On a circle in front of the listener: -1 hard left, 0 ahead, 1 hard right (mono only;
   // stereo plays as recorded).
   const float p = clampPan(pan);

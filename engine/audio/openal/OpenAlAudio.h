@@ -102,7 +102,7 @@ class OpenAlAudio : public Audio {
 
   void* device = nullptr;   // ALCdevice
   void* context = nullptr;  // ALCcontext
-  bool loopback = false, devicePaused = false;
+  bool loopback = false, devicePaused = false, directChannels = false;
   int rate = kRate;
   double frameCarry = 0;
   Capture capture;
