@@ -16,7 +16,7 @@
 #include "engine/audio/openal/Mp3Decoder.h"
 #include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/base/Log.h"
-#include "engine/files/AssetSource.h"
+#include "engine/archive/AssetSource.h"
 #include "engine/files/FileSystem.h"
 
 namespace fs = std::filesystem;
