@@ -3,7 +3,7 @@
 
   beats.py code SRC.beats OUT.inc        the tables and phase times as C++ constants
   beats.py recipe SRC.beats OUT.sound    the music's sox recipe (then: assets.py sound)
-  beats.py onsets SRC.beats              print the times the recipe puts a beat on
+  beats.py onsets SRC.beats              print the times the recipe puts a beat on (one loop)
 
 Every time of every table gets a beat; times closer than MERGE share one. Positions are counted
 in samples from the start, so the beats do not drift over a long piece.
@@ -81,16 +81,16 @@ def parse(src):
             raise BeatError("%s: not a number in %r" % (where, line))
     if length is None or not phases or not tables or any(not t for t in tables):
         raise BeatError("%s: needs a length, phases and tables with times" % src)
-    last = max(t[-1][0] for t in tables)
-    if length < last:
-        raise BeatError("%s: length %g is shorter than the last time %g" % (src, length, last))
+    if length <= phases[-1][0]:
+        raise BeatError("%s: length %g: every phase starts before it" % (src, length))
     return length, phases, tables
 
 
-def beat_times(tables):
-    """The beat positions: every table time; times within MERGE of the first of a group share
-    one beat, halfway between the group's first and last."""
-    times = sorted({t for table in tables for t, _ in table})
+def beat_times(tables, length):
+    """The beat positions in one loop: every table time, past the length wrapped into the next
+    loop; times within MERGE of the first of a group share one beat, halfway between the
+    group's first and last."""
+    times = sorted({t % length for table in tables for t, _ in table})
     groups = []
     for t in times:
         if groups and t - groups[-1][0] <= MERGE:
@@ -115,7 +115,7 @@ def samples(t):
 def recipe(length, phases, tables, src):
     out = ["# made by tools/beats.py from %s; edit that file, not this one" %
            os.path.basename(src), "kind music", "voice"]
-    beats = beat_times(tables)
+    beats = beat_times(tables, length)
     end = samples(length)
     starts = [samples(t) for t in beats] + [end]
     out.append("note silence %ds" % starts[0])
@@ -152,12 +152,10 @@ def code(length, phases, tables, src):
     for name in PHASES[1:]:
         if name not in firsts:
             raise BeatError("%s: no %s phase" % (src, name))
-    cycle = [at for at, name in phases[1:] if name == "normal"]
-    if not cycle:
-        raise BeatError("%s: no return to the normal phase" % src)
     out.append("constexpr float kHellAt = %sf;" % repr(firsts["hell"]))
     out.append("constexpr float kHeavenAt = %sf;" % repr(firsts["heaven"]))
-    out.append("constexpr float kCycle = %sf;" % repr(cycle[0]))
+    # The phase clock starts again, in the normal phase, where the music loops.
+    out.append("constexpr float kCycle = %sf;" % repr(length))
     for i, table in enumerate(tables):
         out.append("const float kWave%d[] = {" % i)
         for k in range(0, len(table), 8):
@@ -187,7 +185,8 @@ def main(argv):
             make = code if argv[1] == "code" else recipe
             write(argv[3], make(*parsed, argv[2]))
         elif len(argv) == 3 and argv[1] == "onsets":
-            for t in beat_times(parse(argv[2])[2]):
+            length, _, tables = parse(argv[2])
+            for t in beat_times(tables, length):
                 print("%.6f" % t)
         else:
             sys.stderr.write(__doc__)

@@ -570,7 +570,8 @@ void PrismGame::updateMusicState() {
   lastTime = now;
   // A stall, or a clock that wrapped or was set back, is not play time.
   if (d > 0.6 || d < 0) return;
-  phaseClock = static_cast<float>(phaseClock + d);
+  phaseSeconds += d;
+  phaseClock = static_cast<float>(phaseSeconds);
   if (phaseClock >= PrismBeatWaves::hellAt() && phase == 0) {
     phase = 1;
     toHell();
@@ -579,7 +580,10 @@ void PrismGame::updateMusicState() {
     toHeaven();
   } else if (phaseClock >= PrismBeatWaves::cycle() && phase == 2) {
     phase = 0;
-    phaseClock = 0;
+    // The music loops at the cycle: what the clock counted past it is already the next loop's,
+    // so the phases stay on the music's beats loop after loop.
+    phaseSeconds = std::max(0.0, phaseSeconds - PrismBeatWaves::cycle());
+    phaseClock = static_cast<float>(phaseSeconds);
     toNormal();
   }
 }

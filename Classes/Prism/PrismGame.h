@@ -98,7 +98,10 @@ class PrismGame : public engine::Layer {
   int getProgressMax() const { return progressMax; }
   int getPhase() const { return phase; }
   float getPhaseClock() const { return phaseClock; }
-  void setPhaseClock(float t) { phaseClock = t; }
+  void setPhaseClock(float t) {
+    phaseClock = t;
+    phaseSeconds = t;
+  }
   float getSpeed() const { return speed; }
   int getTouching() const { return touching; }
   int getWaveIndex() const { return waveIndex; }
@@ -182,6 +185,9 @@ class PrismGame : public engine::Layer {
   float lineY = 0;
   double lastTime = 0;
   float phaseClock = 0;
+  // The same clock summed in double: a float sum of 1/60 s drifts by frames over a few loops of
+  // the music, and the phases must stay on its beats.
+  double phaseSeconds = 0;
   int phase = 0;
   int glow0 = 0, glow1 = 0, glow2 = 0;
   int waveIndex = 0;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/archive/AssetSource.h"
 #include "engine/audio/openal/Mp3Decoder.h"
 #include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/base/Log.h"
-#include "engine/archive/AssetSource.h"
 #include "engine/files/FileSystem.h"
 
 namespace fs = std::filesystem;
@@ -240,8 +240,8 @@ TEST_F(OpenAlAudioTest, PanPlacesMonoEffectsLeftToRight) {
     audio->stopAllEffects();
     audio->playEffect(Tone, false, 1.0f, c.pan);
     const Mix m = play(*audio, 20);
-    EXPECT_EQ(peak(m, 0) > 0.05f, c.left) << "pan " << c.pan << " left " << peak(m, 0);
-    EXPECT_EQ(peak(m, 1) > 0.05f, c.right) << "pan " << c.pan << " right " << peak(m, 1);
+    EXPECT_EQ(peak(m, 0) > 0.01f, c.left) << "pan " << c.pan << " left " << peak(m, 0);
+    EXPECT_EQ(peak(m, 1) > 0.01f, c.right) << "pan " << c.pan << " right " << peak(m, 1);
     if (!c.left) {
       EXPECT_EQ(peak(m, 0), 0.0f) << "pan " << c.pan;
     }

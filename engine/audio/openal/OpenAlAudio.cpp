@@ -240,7 +240,7 @@ bool OpenAlAudio::isMusicPlaying() const {
 }
 
 // Under musicLock.
-void OpenAlAudio::feedMusic() {
+void OpenAlAudio::reclaimMusicBuffers() {
   ALint processed = 0;
   alGetSourcei(musicSource, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0; --processed) {
@@ -248,6 +248,12 @@ void OpenAlAudio::feedMusic() {
     alSourceUnqueueBuffers(musicSource, 1, &b);
     freeMusicBuffers.push_back(b);
   }
+}
+
+// Under musicLock.
+void OpenAlAudio::feedMusic() {
+  reclaimMusicBuffers();
+  bool took = false;
   while (!freeMusicBuffers.empty() && !musicBlocks.empty()) {
     const std::vector<int16_t>& block = musicBlocks.front();
     ALuint b = freeMusicBuffers.back();
@@ -256,7 +262,10 @@ void OpenAlAudio::feedMusic() {
                  static_cast<ALsizei>(block.size() * sizeof(int16_t)), musicRate);
     alSourceQueueBuffers(musicSource, 1, &b);
     musicBlocks.pop_front();
+    took = true;
   }
+  // The streaming thread decodes the next blocks now, not at its next look.
+  if (took) musicWake.notify_all();
   if (musicPaused) return;
   ALint state = 0, queued = 0;
   alGetSourcei(musicSource, AL_SOURCE_STATE, &state);
@@ -521,14 +530,16 @@ void OpenAlAudio::render(float* out, int frames) {
     return;
   }
   {
-    // The music's buffers are all queued before each render, so what is heard never depends
-    // on how fast the streaming thread ran.
+    // Every free buffer of the music is filled before each render, so what is heard never
+    // depends on how fast the streaming thread ran (it is far ahead; this waits only when not).
     std::unique_lock<std::mutex> lk(musicLock);
-    if (!musicPath.empty() && !musicPaused)
+    if (!musicPath.empty() && !musicPaused) {
+      reclaimMusicBuffers();
       musicWake.wait(lk, [this] {
         return quitting || musicEnded ||
-               (musicOpen && static_cast<int>(musicBlocks.size()) >= kMusicBuffers);
+               (musicOpen && musicBlocks.size() >= freeMusicBuffers.size());
       });
+    }
     feedMusic();
   }
   renderSamples(static_cast<ALCdevice*>(device), out, frames);

@@ -98,6 +98,7 @@ class OpenAlAudio : public Audio {
   // source's free buffers (the thread does it on a device, render() does it on loopback).
   void streamLoop();
   void feedMusic();
+  void reclaimMusicBuffers();
   void clearMusicSource();
 
   void* device = nullptr;   // ALCdevice
