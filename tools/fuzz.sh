@@ -31,7 +31,6 @@ cmake --build --preset fuzz -j "${ARCADE_JOBS:-8}" --target fuzz_targets
 
 out=build/fuzz
 publish="$out/publish"
-export SDL_AUDIODRIVER=dummy
 # GL drivers keep what they allocate until exit: leaks are not checked here (the asan suites do).
 export ASAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

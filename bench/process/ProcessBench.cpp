@@ -6,10 +6,10 @@
 // the floor: a process of this binary that only opens the same headless EGL surface, clears one
 // frame with GL alone and exits ("--floor"), and a second reference that draws one textured quad
 // through the renderer, its shader warm-up included ("--floor-quad").
-// The children run with SDL_AUDIODRIVER=dummy (as the tests do), so the mixer opens and mixes
-// as on a device. Options: --runs N (start-up runs per game, default 7), --frames N (session
-// length, default 3000), --only NAME (one game), --skip-memory, --skip-startup, --host PATH
-// (another build's arcade, to compare).
+// The children run with no audio variable set: a headless run mixes on OpenAL Soft's loopback
+// device, which opens no output driver. Options: --runs N (start-up runs per game, default 7),
+// --frames N (session length, default 3000), --only NAME (one game), --skip-memory, --skip-startup,
+// --host PATH (another build's arcade, to compare).
 #include <GLES2/gl2.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
   char tmpl[] = "/tmp/bench_process-XXXXXX";
   const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
   std::vector<std::string> games;

@@ -9,6 +9,8 @@
 #include "GameList.h"
 #include "JniBridge.h"
 #include "engine/archive/AssetSource.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
@@ -52,6 +54,9 @@ extern "C" JNIEXPORT void JNICALL Java_arcade_engine_EngineNatives_nativeInit(
   std::string lang = Device::languageFromLocale(JniBridge::toUtf8(env, locale));
   Device::setLanguage(lang.empty() ? "en" : lang);
   JniBridge::attach(env);
+  // Sound through OpenAL Soft on the default output (OpenSL ES on a device); without one the
+  // backend says why and the app runs silent. A backend the app chose before stays.
+  if (!Audio::ifSet()) Audio::setInstance(OpenAlAudio::openDevice());
 
   // A part of the runtime (which lives until the process ends); AppDelegate::instance() finds
   // it through the glue's setApp.

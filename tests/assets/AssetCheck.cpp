@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/audio/openal/Mp3Decoder.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ParticleSystem.h"
 #include "engine/files/FileSystem.h"
@@ -198,23 +198,15 @@ bool svgSize(const std::string& path, double& w, double& h) {
   return false;
 }
 
-namespace {
-
-// One mixer on SDL's dummy driver for the whole check (it decodes without a device).
-engine::SdlAudio* decoder() {
-  static std::unique_ptr<engine::SdlAudio> mixer = [] {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return engine::SdlAudio::create(2);
-  }();
-  return mixer.get();
-}
-
-}  // namespace
-
 bool soundLevels(const std::string& path, SoundLevels& out) {
-  engine::SdlAudio* mixer = decoder();
-  if (!mixer) return false;
-  const engine::SdlAudio::Pcm pcm = mixer->decode(path);
+  struct {
+    std::vector<int16_t> samples;
+    int rate = 0, channels = 0;
+  } pcm;
+  std::string bytes, error;
+  if (!engine::FileSystem::instance().readFile(path, bytes) ||
+      !engine::Mp3Decoder::decodeAll(std::move(bytes), pcm.samples, pcm.rate, pcm.channels, error))
+    return false;
   if (pcm.samples.empty() || pcm.channels <= 0 || pcm.rate <= 0) return false;
   const size_t ch = static_cast<size_t>(pcm.channels);
   const size_t frames = pcm.samples.size() / ch;
@@ -269,13 +261,14 @@ std::vector<std::string> checkFile(const std::string& path) {
                 (static_cast<unsigned char>(bytes[1]) & 0xE0) == 0xE0;
     if (!id3 && !sync) {
       problems.push_back(path + ": not an mp3 stream");
-    } else if (engine::SdlAudio* mixer = decoder()) {
-      // Decoded as the game's mixer plays it: a stream that the mixer refuses, or that gives
-      // no samples, plays as silence in the game.
-      if (mixer->decode(path).samples.empty())
-        problems.push_back(path + ": the mixer does not decode it");
     } else {
-      problems.push_back(path + ": no mixer to decode it (SDL_AUDIODRIVER=dummy)");
+      // Decoded as the game's audio decodes it: a stream that the decoder refuses, or that
+      // gives no samples, plays as silence in the game.
+      std::vector<int16_t> samples;
+      int rate = 0, channels = 0;
+      std::string error;
+      if (!engine::Mp3Decoder::decodeAll(bytes, samples, rate, channels, error))
+        problems.push_back(path + ": the decoder refuses it: " + error);
     }
   } else if (ext == ".ttf" || ext == ".ttc" || ext == ".otf") {
     FT_Library lib;

@@ -34,7 +34,7 @@ bool pngSize(const std::string& path, int& w, int& h);
 // An SVG's width and height in points, as the picture tool reads them; false when missing.
 bool svgSize(const std::string& path, double& w, double& h);
 
-// A published sound as the game's mixer decodes it, in dBFS: its peak, its RMS from the first to
+// A published sound as the game's decoder gives it, in dBFS: its peak, its RMS from the first to
 // the last audible sample, and the peak of its last 5 ms. False when it does not decode.
 struct SoundLevels {
   double peakDb = 0, rmsDb = 0, endDb = 0;

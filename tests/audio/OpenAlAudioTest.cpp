@@ -478,3 +478,30 @@ TEST_F(OpenAlAudioTest, PreloadKeepsDecodesOffThePlay) {
   play(*audio, 30);
   EXPECT_EQ(Audio::mainThreadDecodes(), before + 1);
 }
+
+// Every published mp3 decodes to real sound that starts and ends at silence (so effects do not
+// click and loops join cleanly): the decoder leaves out the encoder's padding, so the first and
+// last frames are the recipe's own edges.
+TEST(Mp3Decoder, EveryPublishedMp3DecodesToCleanSound) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(ARCADE_PUBLISH_DIR))
+    if (e.is_regular_file() && e.path().extension() == ".mp3") files.push_back(e.path());
+  ASSERT_FALSE(files.empty()) << "nothing published under " << ARCADE_PUBLISH_DIR;
+  for (const fs::path& f : files) {
+    std::vector<int16_t> s;
+    int rate = 0, channels = 0;
+    std::string error;
+    ASSERT_TRUE(engine::Mp3Decoder::decodeAll(readAll(f), s, rate, channels, error))
+        << f << ": " << error;
+    const size_t frames = s.size() / channels;
+    EXPECT_GT(frames, size_t(rate / 100)) << f << ": under 10 ms of sound";
+    auto peak16 = [&s](size_t from, size_t to) {
+      int p = 0;
+      for (size_t i = from; i < to; ++i) p = std::max(p, std::abs(int(s[i])));
+      return p;
+    };
+    EXPECT_GT(peak16(0, s.size()), 1000) << f << ": silent";
+    EXPECT_LT(peak16(0, channels), 400) << f << ": starts with a click";
+    EXPECT_LT(peak16(s.size() - channels, s.size()), 400) << f << ": ends with a click";
+  }
+}

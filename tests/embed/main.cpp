@@ -6,7 +6,7 @@
 
 #include "AppDelegate.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/sdl/SdlAudio.h"
+#include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/files/FileSystem.h"
 #include "engine/host/HostOptions.h"
@@ -20,17 +20,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::HostRunner runner(options);
-  runner.hooks().beforeLaunch = [](const engine::HostOptions&) {
+  runner.hooks().beforeLaunch = [](const engine::HostOptions& o) {
     // The app searches "publish/": the root is the folder that holds it.
     engine::FileSystem::instance().setRootDir(ASSET_ROOT);
-    // Sound through SDL2_mixer; without a device the null backend stays, silent.
-    if (auto mixer = engine::SdlAudio::create()) engine::Audio::setInstance(std::move(mixer));
+    // Sound through OpenAL Soft: headless on a loopback device (one frame of samples a frame,
+    // no device needed), in a window on the default output; without one, silent.
+    engine::Audio::setInstance(o.headless ? engine::OpenAlAudio::openLoopback()
+                                          : engine::OpenAlAudio::openDevice());
     // The app side of the bridge: each message the games send, as one line of JSON.
     engine::Bridge::instance().setSink(
         [](const std::string& json) { printf("message %s\n", json.c_str()); });
     engine::Bridge::instance().attachToStage();
   };
-  // The mixer closes while the process is still whole.
+  // The sound stops while the process is still whole.
   runner.hooks().shutdown = [] { engine::Audio::setInstance(nullptr); };
   AppDelegate app;
   return runner.run(app);

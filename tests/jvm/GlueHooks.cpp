@@ -3,7 +3,9 @@
 // Built into games_jni_test, which uses the engine inside games_jni.
 #include <jni.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "JniBridge.h"
 #include "Tightrope/TightropeMain.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/audio/recorder/RecorderAudio.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
@@ -38,6 +41,9 @@ struct State {
   std::mutex lock;
   std::unique_ptr<engine::EglHost> host;
   engine::RecorderAudio* audio = nullptr;
+  // The loopback device's samples since the last ask: how many, and the loudest.
+  long soundFrames = 0;
+  float soundPeak = 0;
   std::string log, replies;
   std::atomic<double> time{0};
 };
@@ -128,6 +134,31 @@ JNIEXPORT void JNICALL Java_arcade_enginetest_TestHooks_useRecorderAudio(JNIEnv*
   auto audio = std::make_unique<engine::RecorderAudio>();
   state().audio = audio.get();
   engine::Audio::setInstance(std::move(audio));
+}
+
+// The OpenAL backend on a loopback device: each frame's samples are kept for soundPeak().
+JNIEXPORT jboolean JNICALL Java_arcade_enginetest_TestHooks_useLoopbackAudio(JNIEnv*, jclass) {
+  auto audio = engine::OpenAlAudio::openLoopback();
+  if (!audio) return JNI_FALSE;
+  audio->setCapture([](const float* stereo, int frames) {
+    State& s = state();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.soundFrames += frames;
+    for (int i = 0; i < 2 * frames; ++i) s.soundPeak = std::max(s.soundPeak, std::fabs(stereo[i]));
+  });
+  state().audio = nullptr;
+  engine::Audio::setInstance(std::move(audio));
+  return JNI_TRUE;
+}
+
+// The loudest sample rendered since the last ask, or -1 when none was rendered.
+JNIEXPORT jfloat JNICALL Java_arcade_enginetest_TestHooks_soundPeak(JNIEnv*, jclass) {
+  State& s = state();
+  std::lock_guard<std::mutex> g(s.lock);
+  const float peak = s.soundFrames > 0 ? s.soundPeak : -1.0f;
+  s.soundFrames = 0;
+  s.soundPeak = 0;
+  return peak;
 }
 
 // The audio calls since the last ask, by name, one space apart.

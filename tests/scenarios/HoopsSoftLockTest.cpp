@@ -33,7 +33,7 @@ TEST(HoopsSoftLock, TheSoakEndsInThePanelAndAsksForTheAdvert) {
   const std::string fixtures = SCENARIO_FIXTURES;
   ASSERT_EQ(std::system(("rm -rf " + quoted(dir) + " && mkdir -p " + quoted(dir)).c_str()), 0);
   const std::string cmd =
-      "cd " + quoted(dir) + " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 300 " +
+      "cd " + quoted(dir) + " && timeout 300 " +
       quoted(ARCADE_HOST) + " --headless --game hoops --frames 3000 --input " +
       quoted(fixtures + "/hoops-softlock.txt") + " --bridge-replies " +
       quoted(fixtures + "/replies.txt") + " --clock 1767225600000 --platform ios --out " +

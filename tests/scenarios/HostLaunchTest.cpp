@@ -62,7 +62,7 @@ HostRun runArcade(const std::string& dir, std::vector<std::string> args, const s
   }
   // A host that never ends shows as exit status 124.
   std::string cmd = "cd " + quoted(dir) +
-                    " && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 300 " +
+                    " && timeout 300 " +
                     quoted(ARCADE_HOST) + " --headless --clock 1767225600000 --out " + quoted(dir) +
                     " --bridge-log " + quoted(dir + "/bridge.log");
   for (const std::string& a : args) cmd += " " + quoted(a);

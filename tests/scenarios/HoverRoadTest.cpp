@@ -164,7 +164,7 @@ std::string nameOf(const std::string& envelope) {
 // Runs the host headless on the script into dir; its exit status.
 int runHost(const std::string& script, const std::string& dir) {
   const std::string cmd = std::string("rm -rf '") + dir + "' && mkdir -p '" + dir +
-                          "' && SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} '" + ARCADE_HOST +
+                          "' && '" + ARCADE_HOST +
                           "' --headless --clock " + kClockMs + " --input '" + script +
                           "' --bridge-log '" + dir + "/bridge.log' --data-dir '" + dir +
                           "/data' --out '" + dir + "' > '" + dir + "/host.txt' 2>&1";

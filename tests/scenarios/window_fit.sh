@@ -18,7 +18,7 @@ display=":$(head -n 1 "$out/display.txt")"
 DISPLAY="$display" openbox >"$out/wm.txt" 2>&1 &
 wm=$!
 sleep 1
-DISPLAY="$display" SDL_AUDIODRIVER=dummy timeout 60 "$arcade" --frames 90 --out "$out" \
+DISPLAY="$display" timeout 60 "$arcade" --frames 90 --out "$out" \
   >"$out/host.txt" 2>&1
 line=$(grep -o 'refitted to [0-9]*x[0-9]* inside a [0-9+]* frame' "$out/host.txt" || true)
 if [ -z "$line" ]; then

@@ -35,6 +35,12 @@ final class TestHooks {
 
     static native void useRecorderAudio();
 
+    /** The OpenAL backend on a loopback device, its samples kept; false when it cannot open. */
+    static native boolean useLoopbackAudio();
+
+    /** The loudest sample rendered since the last ask; -1 when none was rendered. */
+    static native float soundPeak();
+
     /** The audio calls since the last ask ("pauseMusic pauseAllEffects"). */
     static native String audioCalls();
 
