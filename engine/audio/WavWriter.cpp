@@ -1,5 +1,6 @@
 #include "engine/audio/WavWriter.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -11,33 +12,29 @@ namespace engine {
 
 namespace {
 
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(v & 0xff);
-  b.push_back((v >> 8) & 0xff);
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
-
-std::vector<uint8_t> header(int rate, int channels, uint32_t dataBytes) {
-  std::vector<uint8_t> h;
-  const char* riff = "RIFF";
-  h.insert(h.end(), riff, riff + 4);
-  put32(h, 36 + dataBytes);
-  const char* wave = "WAVEfmt ";
-  h.insert(h.end(), wave, wave + 8);
-  put32(h, 16);
-  put16(h, 1);  // PCM
-  put16(h, static_cast<uint32_t>(channels));
-  put32(h, static_cast<uint32_t>(rate));
-  put32(h, static_cast<uint32_t>(rate * channels * 2));
-  put16(h, static_cast<uint32_t>(channels * 2));
-  put16(h, 16);
-  const char* data = "data";
-  h.insert(h.end(), data, data + 4);
-  put32(h, dataBytes);
+// The 44-byte header of 16-bit PCM, little-endian.
+std::array<uint8_t, 44> header(int rate, int channels, uint32_t dataBytes) {
+  std::array<uint8_t, 44> h{};
+  size_t at = 0;
+  auto text = [&h, &at](const char* t) {
+    for (int i = 0; i < 4; ++i) h[at++] = static_cast<uint8_t>(t[i]);
+  };
+  auto put = [&h, &at](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) h[at++] = static_cast<uint8_t>((v >> (8 * i)) & 0xff);
+  };
+  text("RIFF");
+  put(36 + dataBytes, 4);
+  text("WAVE");
+  text("fmt ");
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(static_cast<uint32_t>(channels), 2);
+  put(static_cast<uint32_t>(rate), 4);
+  put(static_cast<uint32_t>(rate * channels * 2), 4);
+  put(static_cast<uint32_t>(channels * 2), 2);
+  put(16, 2);
+  text("data");
+  put(dataBytes, 4);
   return h;
 }
 
@@ -53,7 +50,7 @@ bool WavWriter::open(const std::string& path, int rate, int channelCount) {
   name = path;
   channels = channelCount;
   frames = 0;
-  std::vector<uint8_t> h = header(rate, channels, 0);
+  const std::array<uint8_t, 44> h = header(rate, channels, 0);
   fwrite(h.data(), 1, h.size(), file);
   // The rate goes into the final header too.
   rateKept = rate;
@@ -77,7 +74,8 @@ void WavWriter::write(const float* samples, int count) {
 
 void WavWriter::close() {
   if (!file) return;
-  std::vector<uint8_t> h = header(rateKept, channels, static_cast<uint32_t>(frames * channels * 2));
+  const std::array<uint8_t, 44> h =
+      header(rateKept, channels, static_cast<uint32_t>(frames * channels * 2));
   fseek(file, 0, SEEK_SET);
   fwrite(h.data(), 1, h.size(), file);
   if (fclose(file) != 0)

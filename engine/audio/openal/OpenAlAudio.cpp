@@ -35,12 +35,6 @@ float clampPan(float pan) {
 std::unique_ptr<OpenAlAudio> OpenAlAudio::openDevice(int voiceCount) {
   ALCdevice* dev = alcOpenDevice(nullptr);
   const char* name = dev ? alcGetString(dev, ALC_DEVICE_SPECIFIER) : nullptr;
-  // OpenAL Soft's null output opens when it is the only driver allowed: that is no device.
-  if (dev && name && std::strcmp(name, "No Output") == 0) {
-    alcCloseDevice(dev);
-    ELOG_WARN("audio", "no sound output device (only OpenAL Soft's null output): running silent");
-    return nullptr;
-  }
   if (!dev) {
     ELOG_WARN("audio",
               "no sound output device opens (OpenAL Soft: no output driver found a device, "
