@@ -542,7 +542,8 @@ void OpenAlAudio::render(float* out, int frames) {
 void OpenAlAudio::advance(double dt) {
   if (!loopback || !(dt > 0)) return;
   const double want = dt * rate + frameCarry;
-  const int frames = static_cast<int>(std::floor(want));
+  // 1/60 s in double is a hair under 735 samples: rounding it down would give 734 and 736.
+  const int frames = static_cast<int>(std::floor(want + 1e-6));
   frameCarry = want - frames;
   if (frames <= 0) return;
   std::vector<float>& buf = scratch;
