@@ -32,13 +32,13 @@ TEST(HoopsSoftLock, TheSoakEndsInThePanelAndAsksForTheAdvert) {
   const std::string dir = std::string(SCENARIO_OUT) + "/hoops-softlock";
   const std::string fixtures = SCENARIO_FIXTURES;
   ASSERT_EQ(std::system(("rm -rf " + quoted(dir) + " && mkdir -p " + quoted(dir)).c_str()), 0);
-  const std::string cmd =
-      "cd " + quoted(dir) + " && timeout 300 " +
-      quoted(ARCADE_HOST) + " --headless --game hoops --frames 3000 --input " +
-      quoted(fixtures + "/hoops-softlock.txt") + " --bridge-replies " +
-      quoted(fixtures + "/replies.txt") + " --clock 1767225600000 --platform ios --out " +
-      quoted(dir) + " --bridge-log " + quoted(dir + "/bridge.log") + " --data-dir " +
-      quoted(dir + "/data") + " > " + quoted(dir + "/host.txt") + " 2>&1";
+  const std::string cmd = "cd " + quoted(dir) + " && timeout 300 " + quoted(ARCADE_HOST) +
+                          " --headless --game hoops --frames 3000 --input " +
+                          quoted(fixtures + "/hoops-softlock.txt") + " --bridge-replies " +
+                          quoted(fixtures + "/replies.txt") +
+                          " --clock 1767225600000 --platform ios --out " + quoted(dir) +
+                          " --bridge-log " + quoted(dir + "/bridge.log") + " --data-dir " +
+                          quoted(dir + "/data") + " > " + quoted(dir + "/host.txt") + " 2>&1";
   const int status = std::system(cmd.c_str());
   const std::string output = readFile(dir + "/host.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;

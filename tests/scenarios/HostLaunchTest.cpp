@@ -61,10 +61,9 @@ HostRun runArcade(const std::string& dir, std::vector<std::string> args, const s
     args.insert(args.end(), {"--bridge-replies", dir + "/replies.txt"});
   }
   // A host that never ends shows as exit status 124.
-  std::string cmd = "cd " + quoted(dir) +
-                    " && timeout 300 " +
-                    quoted(ARCADE_HOST) + " --headless --clock 1767225600000 --out " + quoted(dir) +
-                    " --bridge-log " + quoted(dir + "/bridge.log");
+  std::string cmd = "cd " + quoted(dir) + " && timeout 300 " + quoted(ARCADE_HOST) +
+                    " --headless --clock 1767225600000 --out " + quoted(dir) + " --bridge-log " +
+                    quoted(dir + "/bridge.log");
   for (const std::string& a : args) cmd += " " + quoted(a);
   cmd += " > " + quoted(dir + "/host.txt") + " 2>&1";
   HostRun run;

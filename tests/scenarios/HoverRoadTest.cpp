@@ -163,9 +163,8 @@ std::string nameOf(const std::string& envelope) {
 
 // Runs the host headless on the script into dir; its exit status.
 int runHost(const std::string& script, const std::string& dir) {
-  const std::string cmd = std::string("rm -rf '") + dir + "' && mkdir -p '" + dir +
-                          "' && '" + ARCADE_HOST +
-                          "' --headless --clock " + kClockMs + " --input '" + script +
+  const std::string cmd = std::string("rm -rf '") + dir + "' && mkdir -p '" + dir + "' && '" +
+                          ARCADE_HOST + "' --headless --clock " + kClockMs + " --input '" + script +
                           "' --bridge-log '" + dir + "/bridge.log' --data-dir '" + dir +
                           "/data' --out '" + dir + "' > '" + dir + "/host.txt' 2>&1";
   const int status = std::system(cmd.c_str());
