@@ -16,6 +16,7 @@
 #include "engine/archive/AssetSource.h"
 #include "engine/audio/openal/Mp3Decoder.h"
 #include "engine/audio/openal/OpenAlAudio.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
@@ -469,14 +470,18 @@ TEST_F(OpenAlAudioTest, AZipSourcePlaysTheSameSamplesAsTheFolder) {
 // Effects decode when preloaded, not when played; playing one that was not preloaded is a
 // decode on the game's thread, and the counter says so.
 TEST_F(OpenAlAudioTest, PreloadKeepsDecodesOffThePlay) {
+  engine::LoadCounters::setFrameThread();
   const unsigned before = Audio::mainThreadDecodes();
+  const uint64_t counted = engine::LoadCounters::counts().audioDecodes;
   audio->preloadEffect(Tone);
   EXPECT_EQ(Audio::mainThreadDecodes(), before + 1);
+  EXPECT_EQ(engine::LoadCounters::counts().audioDecodes, counted + 1);
   audio->playEffect(Tone);
   audio->playEffect(Tone, true);
   audio->playMusic(Hum, true);  // the music decodes on the streaming thread
   play(*audio, 30);
   EXPECT_EQ(Audio::mainThreadDecodes(), before + 1);
+  EXPECT_EQ(engine::LoadCounters::counts().audioDecodes, counted + 1);
 }
 
 // Every published mp3 decodes to real sound that starts and ends at silence (so effects do not

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/audio/openal/Mp3Decoder.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
 
@@ -347,6 +348,7 @@ const OpenAlAudio::Sound* OpenAlAudio::sound(const std::string& file, const char
   auto it = sounds.find(path);
   if (it != sounds.end()) return it->second.buffer ? &it->second : nullptr;
   countMainThreadDecode();
+  LoadCounters::count(LoadCounters::Kind::AudioDecode, path);
   std::string bytes, error;
   std::vector<int16_t> samples;
   int r = 0, ch = 0;
