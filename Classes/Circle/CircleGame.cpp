@@ -69,6 +69,9 @@ bool CircleGame::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"dot_shot.mp3", "end.mp3", "hit.mp3", "hit_hoops.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50, 30});
   for (const char* chunk : kChunkFiles) preloaded->addSceneFile(chunk);

@@ -100,11 +100,16 @@ bool CorsairMain::init() {
 void CorsairMain::preloadPlay() {
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"boom.mp3", "coin.mp3", "drop.mp3", "drop_water.mp3", "fail.mp3",
+                            "sailing.mp3", "start.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   // The end panel, its labels in the device's font, the round banner and the coins' points.
   preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
-  preloaded->addText(font(), 30);
-  preloaded->addText(font(), 20);
+  QMHelper* helper = QMHelper::getInstance();
+  preloaded->addText(font(), 30, helper->localizedString("BEST %d"));
+  preloaded->addText(font(), 20, helper->localizedString("Total %d"));
   preloaded->addText("ws.ttf", 40, "ROUND ");
   preloaded->addText("ws.ttf", 20, "+");
   // Every wave, and the bursts of a hit.

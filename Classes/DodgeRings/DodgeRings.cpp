@@ -80,6 +80,8 @@ bool DodgeRings::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"boom.mp3", "running.mp3"}) Audio::instance().preloadEffect(sound);
   const bool chinesePanel =
       GameShare::chinese() && FileSystem::instance().exists("endNode_cn.ccbi");
   preloaded->addSceneFile(chinesePanel ? "endNode_cn.ccbi" : "endNode.ccbi");

@@ -64,6 +64,10 @@ bool EndureGame::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound :
+       {"fail.mp3", "rock_crash.mp3", "rock_fall.mp3", "rock_shake.mp3", "walk.mp3"})
+    Audio::instance().preloadEffect(sound);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 50});
   initData();
   setupUILayer();

@@ -65,6 +65,8 @@ bool HoopsMain::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"fail.mp3"}) Audio::instance().preloadEffect(sound);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50});
   preloaded->addParticles("eat_effect.plist");
   initData();

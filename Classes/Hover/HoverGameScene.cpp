@@ -71,6 +71,9 @@ bool HoverGameScene::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"bladeloop.mp3", "crash.mp3", "hit.mp3", "jump.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get());
   initData();

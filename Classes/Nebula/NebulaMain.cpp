@@ -71,11 +71,17 @@ bool NebulaMain::init(bool twoPlayers) {
   isDouble = twoPlayers;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound :
+       {"coin.mp3", "rocket_bomb.mp3", "shell.mp3", "timestop.mp3", "ufo_bomb.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   if (twoPlayers)
     preloaded->addSceneFile("endNode_double.ccbi");
   else
-    ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
+    ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20, 50});
+  QMAlertView::preloadMessage(preloaded.get(),
+                              QMHelper::getInstance()->localizedString("Save me?(Cost 1 heart)"));
   // The ships' halos and what pickups and hits burst into.
   for (const char* file : {"nr_ufo_halo.ccbi", "nr_ufo_hit.ccbi", "nr_coin_halo.ccbi",
                            "nr_coin_halo_01.ccbi", "nr_gem_halo.ccbi", "nr_bomb.ccbi",

@@ -136,6 +136,9 @@ bool PinpointMain::init() {
   messageScript = messageScriptFor(QMHelper::randomIndex(10), chineseDevice());
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"hit_blue_01.mp3", "hit_blue_02.mp3", "hit_green.mp3", "hit_red.mp3"})
+    Audio::instance().preloadEffect(sound);
   // The end panel, the segments, the message pieces and the labels that pop beside the dot.
   preloaded->addSceneFile(QMHelper::convertToLocalFile("endNode.ccbi"));
   for (const Piece& p : kPieces) preloaded->addSceneFile(p.file);

@@ -79,6 +79,9 @@ bool PrismGame::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"eat_01.mp3", "eat_02.mp3", "gameover.mp3", "line.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   preloaded->addParticles("fire.plist");
   QMHelper::getInstance();  // the shared texts are read now, not at the first tap

@@ -81,6 +81,10 @@ bool TuberGame::init() {
   if (!Layer::init()) return false;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  // Its sounds decoded now: a first play in the middle of the game would decode then.
+  for (const char* sound : {"button_no.mp3", "button_yes.mp3", "clock.mp3", "gameover.mp3",
+                            "ready.mp3", "switch.mp3", "timeup.mp3"})
+    Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30}, TuberMain::kFont);
   // The tip's second text, and the outlined labels play makes: the start, the time out, the

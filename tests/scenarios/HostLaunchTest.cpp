@@ -204,7 +204,8 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
 
 // Each game's session script (what ./run --game plays) goes from its title through play, its
 // pause menu and its end panel to a replay, on the host's fixed clock: every screenshot is
-// written and the end panel has spoken to the app side.
+// written, the end panel has spoken to the app side, and nothing was read, parsed, decoded or
+// uploaded on the main thread after a scene's first frame (--check-loads names what was).
 TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
   struct Session {
     const char* game;
@@ -229,7 +230,7 @@ TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
   for (const Session& s : sessions)
     runs.push_back(std::async(std::launch::async, [&s] {
       const std::string dir = std::string(SCENARIO_OUT) + "/session-" + s.game;
-      return runArcade(dir, {"--game", s.game, "--size", "320x568"},
+      return runArcade(dir, {"--game", s.game, "--size", "320x568", "--check-loads"},
                        readFile(std::string(SESSIONS_DIR) + "/" + s.game + ".txt"), "");
     }));
   for (size_t i = 0; i < runs.size(); ++i) {
