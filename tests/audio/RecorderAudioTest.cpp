@@ -8,6 +8,7 @@
 #include "engine/audio/NullAudio.h"
 #include "engine/audio/recorder/RecorderAudio.h"
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 
 using engine::Audio;
 using engine::AudioCall;
@@ -16,26 +17,7 @@ using Op = engine::AudioCall::Op;
 using Effect = engine::RecorderAudio::EffectState;
 using Music = engine::RecorderAudio::MusicState;
 
-namespace {
-
-// Captures warnings for the test's lifetime.
-struct LogCapture {
-  std::vector<std::string> lines;
-  engine::LogSink previous;
-  LogCapture() {
-    previous =
-        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                  const std::string& text) { lines.push_back(tag + ": " + text); });
-  }
-  ~LogCapture() { engine::setLogSink(previous); }
-  bool has(const std::string& part) const {
-    for (const auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
-
-}  // namespace
+using support::LogCapture;
 
 TEST(RecorderAudio, KeepsEveryCallInOrderWithItsArguments) {
   RecorderAudio a;

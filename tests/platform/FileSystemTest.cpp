@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TempFolder.h"
 #include "base/PointTexts.h"
 #include "engine/files/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using engine::FileSystem;
-using testsupport::LogCapture;
-using testsupport::TempFolder;
+using support::LogCapture;
+using support::TempFolder;
 
 namespace {
 

@@ -4,15 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/files/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using engine::FileSystem;
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
-using testsupport::LogCapture;
-using testsupport::TempFolder;
+using support::LogCapture;
+using support::TempFolder;
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "TempFolder.h"
 #include "engine/store/Settings.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using engine::Settings;
-using testsupport::LogCapture;
-using testsupport::TempFolder;
+using support::LogCapture;
+using support::TempFolder;
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "TempFolder.h"
 #include "engine/store/Settings.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using engine::Settings;
-using testsupport::TempFolder;
+using support::TempFolder;
 
 namespace {
 

@@ -5,16 +5,17 @@
 #include <map>
 #include <memory>
 
-#include "TempFolder.h"
 #include "engine/archive/AssetSource.h"
 #include "engine/archive/ZipSource.h"
 #include "engine/files/FileSystem.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using engine::AssetSource;
 using engine::FileSystem;
 using engine::ZipSource;
-using testsupport::LogCapture;
-using testsupport::TempFolder;
+using support::LogCapture;
+using support::TempFolder;
 
 namespace {
 

@@ -16,29 +16,16 @@
 #include "engine/render/Program.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using testing_gl::GLTestStage;
 using testing_gl::near;
 using testing_gl::str;
 
-namespace {
+using support::LogCapture;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogSink previous;
-  LogCapture() {
-    previous = setLogSink([this](LogLevel, const std::string& tag, const std::string& text) {
-      lines.push_back(tag + ": " + text);
-    });
-  }
-  ~LogCapture() { setLogSink(previous); }
-  bool has(const std::string& part) const {
-    for (auto& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-};
+namespace {
 
 const char* kVert = R"(
 attribute vec4 a_position;

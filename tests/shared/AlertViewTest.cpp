@@ -168,7 +168,7 @@ TEST_F(AlertView, TouchesGoToItsButtonsAndNothingBelow) {
   stage.tap(Vec2(20, 20));  // outside the window
   stage.step();
   EXPECT_EQ(belowBegan, 1);
-  EXPECT_TRUE(log.contains("touch menu"));
+  EXPECT_TRUE(log.has("touch menu"));
 
   stage.tap(kCentre + Vec2(50, -95));  // the confirm button
   stage.advance(0.3);

@@ -331,7 +331,7 @@ TEST_F(NodeTrees, ScaleToSize) {
   shared_test::LogCapture log;
   engine::Node* empty = add(root, 1);
   QMHelper::scaleToSize(empty, engine::Size(50, 50));
-  EXPECT_TRUE(log.contains("no size"));
+  EXPECT_TRUE(log.has("no size"));
   EXPECT_FLOAT_EQ(empty->getScaleX(), 1);
   EXPECT_FLOAT_EQ(empty->getScaleY(), 1);
 

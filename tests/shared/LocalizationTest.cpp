@@ -61,9 +61,9 @@ TEST_F(Localization, AMismatchedTranslationIsLoggedByKey) {
   engine::Device::setLanguage("zh-Hans");
   LogCapture log;
   helper->loadStrings(fixture("strings_basic.plist"));
-  EXPECT_TRUE(log.contains("Best %d of %s"));
-  EXPECT_FALSE(log.contains("Score: %d"));
-  EXPECT_TRUE(log.contains("without a \"key\""));
+  EXPECT_TRUE(log.has("Best %d of %s"));
+  EXPECT_FALSE(log.has("Score: %d"));
+  EXPECT_TRUE(log.has("without a \"key\""));
 }
 
 // A share text's translation must read the score, the title and the link in that order: one
@@ -101,8 +101,8 @@ TEST_F(Localization, AShareTextWithSwappedConversionsIsRefusedLikeAWrongCount) {
                 "天哪！我得了12分，就在#Title#！立即下载：L");
       continue;
     }
-    EXPECT_TRUE(log.contains(std::string("the zh-Hans text of \"") + GameShare::kScoreFormat +
-                             "\" has other conversions than its key; the key is used"));
+    EXPECT_TRUE(log.has(std::string("the zh-Hans text of \"") + GameShare::kScoreFormat +
+                        "\" has other conversions than its key; the key is used"));
     // Filling a format that was let through would read the score as a string.
     ASSERT_EQ(loaded, GameShare::kScoreFormat) << "a broken translation was kept";
     EXPECT_EQ(GameShare::scoreText("kit", GameShare::kScoreFormat, 12, "Title", "L"), english);
@@ -115,7 +115,7 @@ TEST_F(Localization, MissingFileOrArrayLeavesEverythingInEnglish) {
     SCOPED_TRACE(file);
     LogCapture log;
     helper->loadStrings(fixture(file));
-    EXPECT_TRUE(log.contains(file));
+    EXPECT_TRUE(log.has(file));
     EXPECT_EQ(helper->localizedString("Play"), "Play");
     EXPECT_TRUE(helper->getMissions().empty());
   }

@@ -10,6 +10,7 @@
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "support/LogCapture.h"
 #include "support/TestStage.h"
 
 namespace shared_test {
@@ -38,25 +39,7 @@ class MissionRecorder {
   engine::CustomListener* listener;
 };
 
-// Lines logged while alive.
-class LogCapture {
- public:
-  LogCapture() {
-    previous =
-        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                  const std::string& text) { lines.push_back(tag + ": " + text); });
-  }
-  ~LogCapture() { engine::setLogSink(previous); }
-  bool contains(const std::string& part) const {
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous;
-};
+using support::LogCapture;
 
 // A fresh store, the fixed clock and the service's texts and missions from the basic fixture.
 class ServiceTest : public ::testing::Test {

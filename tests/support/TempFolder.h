@@ -1,6 +1,5 @@
 #pragma once
-// A fresh folder under /tmp for one test, removed with everything in it afterwards; and a log
-// capture that keeps every line written while it lives.
+// A fresh folder under /tmp for one test, removed with everything in it afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Log.h"
-
-namespace testsupport {
+namespace support {
 
 class TempFolder {
  public:
@@ -50,32 +47,4 @@ class TempFolder {
   std::string dir;
 };
 
-class LogCapture {
- public:
-  LogCapture() {
-    previous =
-        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                  const std::string& text) { lines.push_back(tag + ": " + text); });
-  }
-  ~LogCapture() { engine::setLogSink(previous); }
-  // True when one line holds every one of the pieces.
-  bool has(std::initializer_list<std::string> pieces) const {
-    for (auto& line : lines) {
-      bool all = true;
-      for (auto& p : pieces) all = all && line.find(p) != std::string::npos;
-      if (all) return true;
-    }
-    return false;
-  }
-  std::string all() const {
-    std::string s;
-    for (auto& l : lines) s += l + "\n";
-    return s;
-  }
-  std::vector<std::string> lines;
-
- private:
-  engine::LogSink previous;
-};
-
-}  // namespace testsupport
+}  // namespace support
