@@ -68,9 +68,9 @@ class Touches : public ::testing::Test {
   }
   std::string tapAt(const Vec2& p) {
     log.clear();
-    ts.down(1, p);
-    ts.move(1, p + Vec2(1, 1));
-    ts.up(1, p + Vec2(1, 1));
+    ts.down(p, 1);
+    ts.move(p + Vec2(1, 1), 1);
+    ts.up(p + Vec2(1, 1), 1);
     ts.step(1);
     return join(log);
   }
@@ -121,7 +121,7 @@ TEST_F(Touches, ChildrenDrawnOverTheirParentAreAskedFirstAndFixedPrioritiesGoAro
   fixed("after", 5);
   fixed("first", -10);
   fixed("second", -1);
-  ts.down(1, Vec2(20, 20));
+  ts.down(Vec2(20, 20), 1);
   ts.step(1);
   EXPECT_EQ(join(log), "first second C.began P.began U.began after");
 }
@@ -145,10 +145,10 @@ TEST_F(Touches, AllAtOnceListenersGetWhatNoOneByOneListenerSwallowed) {
   remover->onMoved = [leaving](Touch*) { leaving->removeFromParent(); };
   EventDispatcher::instance().addListener(remover, leaving);
   log.clear();
-  ts.down(1, Vec2(10, 210));
-  ts.move(1, Vec2(11, 211));
-  ts.move(1, Vec2(12, 212));
-  ts.up(1, Vec2(12, 212));
+  ts.down(Vec2(10, 210), 1);
+  ts.move(Vec2(11, 211), 1);
+  ts.move(Vec2(12, 212), 1);
+  ts.up(Vec2(12, 212), 1);
   ts.step(1);
   // The remover is asked first (added later to the same node) and takes L and its listener away.
   EXPECT_EQ(join(log), "L.began") << "nothing after the removal, and no all-at-once half touch";
@@ -168,10 +168,10 @@ TEST_F(Touches, IdsLocationsAndClaims) {
   };
   EventDispatcher::instance().addListener(watch, -1);
   watch->setSwallow(false);
-  ts.down(1, Vec2(10, 10));
-  ts.down(2, Vec2(210, 10));
-  ts.move(2, Vec2(215, 12));
-  ts.move(1, Vec2(12, 20));
+  ts.down(Vec2(10, 10), 1);
+  ts.down(Vec2(210, 10), 2);
+  ts.move(Vec2(215, 12), 2);
+  ts.move(Vec2(12, 20), 1);
   ts.step(1);
   EXPECT_EQ(join(log), "A.began B.began B.moved2 A.moved1");
   EXPECT_EQ(start, Vec2(10, 10));
@@ -180,15 +180,15 @@ TEST_F(Touches, IdsLocationsAndClaims) {
   EXPECT_EQ(delta, Vec2(2, 10));
   log.clear();
   a->pause();
-  ts.move(1, Vec2(50, 50));
-  ts.up(1, Vec2(50, 50));
-  ts.up(2, Vec2(200, 200));
+  ts.move(Vec2(50, 50), 1);
+  ts.up(Vec2(50, 50), 1);
+  ts.up(Vec2(200, 200), 2);
   ts.step(1);
   EXPECT_EQ(join(log), "B.ended")
       << "A paused keeps its claim quietly; B ends wherever the touch is";
   a->resume();
   log.clear();
-  ts.move(1, Vec2(5, 5));
+  ts.move(Vec2(5, 5), 1);
   ts.step(1);
   EXPECT_EQ(join(log), "") << "touch 1 is over";
 }
@@ -209,13 +209,13 @@ TEST_F(Touches, ListenersAddedOrRemovedDuringADispatch) {
     return false;
   };
   EventDispatcher::instance().addListener(first, -10);
-  ts.down(1, Vec2(10, 10));
+  ts.down(Vec2(10, 10), 1);
   ts.step(1);
   EXPECT_EQ(join(log), "first A.began")
       << "B removed before its turn; the new one waits for the next touch";
   log.clear();
   EventDispatcher::instance().removeListener(first);
-  ts.down(2, Vec2(10, 10));
+  ts.down(Vec2(10, 10), 2);
   ts.step(1);
   EXPECT_EQ(join(log), "late A.began");
 
@@ -228,7 +228,7 @@ TEST_F(Touches, ListenersAddedOrRemovedDuringADispatch) {
     return true;
   };
   EventDispatcher::instance().addListener(killer, a);
-  ts.down(3, Vec2(10, 10));
+  ts.down(Vec2(10, 10), 3);
   ts.step(1);
   EXPECT_FALSE(weak);
   EXPECT_EQ(join(log), "late") << "its other listener went with it";

@@ -111,14 +111,14 @@ TEST(StageScenes, FadeThroughBlackOrderAlphaAndTouches) {
   l->onCancelled = [&](Touch*) { touches.push_back("cancelled"); };
   EventDispatcher::instance().addListener(l, 0);
 
-  ts.down(1, Vec2(5, 5));
+  ts.down(Vec2(5, 5), 1);
   ts.step(1);
   log.clear();
   frames.clear();
   ts.stage().replaceSceneFade(Marked::create(&log, "B"), 1.0f);
   const uint64_t start = ts.stage().getFrameCount();
   ts.step(10);
-  ts.down(2, Vec2(5, 5));
+  ts.down(Vec2(5, 5), 2);
   ts.step(50);
   ASSERT_EQ(frames.size(), 60u);
   for (int i = 0; i < 60; ++i) {
@@ -134,7 +134,7 @@ TEST(StageScenes, FadeThroughBlackOrderAlphaAndTouches) {
   EXPECT_EQ(join(log), "A leaves@" + swap + ", B enters@" + swap);
   EXPECT_EQ(join(touches), "began, cancelled")
       << "the open touch is cancelled, the new one ignored";
-  ts.down(3, Vec2(5, 5));
+  ts.down(Vec2(5, 5), 3);
   ts.step(1);
   EXPECT_EQ(join(touches), "began, cancelled, began") << "touches back after the fade";
 }
@@ -239,7 +239,7 @@ TEST(StageLoop, OneFrameInTheDocumentedOrder) {
     ts.stage().replaceScene(Marked::create(&log, "next"));
   });
   ts.stage().setDrawHook([&](Scene* s, float) { log.push_back("draw " + s->getName()); });
-  ts.down(1, Vec2(1, 1));
+  ts.down(Vec2(1, 1), 1);
   ts.step(1);
   EXPECT_EQ(join(log), "input, action, update, timer, task, next enters@1, draw next, drain");
   EXPECT_FALSE(ts.stage().hasFrameTask("task"));

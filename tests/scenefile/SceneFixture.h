@@ -52,16 +52,16 @@ class SceneFixture : public ::testing::Test {
   void touch(engine::TouchPhase phase, const engine::Vec2& at, int id = 1) {
     switch (phase) {
       case engine::TouchPhase::Began:
-        stage->down(id, at);
+        stage->down(at, id);
         break;
       case engine::TouchPhase::Moved:
-        stage->move(id, at);
+        stage->move(at, id);
         break;
       case engine::TouchPhase::Ended:
-        stage->up(id, at);
+        stage->up(at, id);
         break;
       case engine::TouchPhase::Cancelled:
-        stage->cancel(id, at);
+        stage->cancel(at, id);
         break;
     }
     frames(1);

@@ -51,22 +51,22 @@ void TestStage::step(int n) {
 
 void TestStage::advance(double seconds) { step(static_cast<int>(std::ceil(seconds * 60 - 1e-6))); }
 
-void TestStage::down(int id, const Vec2& at) {
+void TestStage::down(const Vec2& at, int id) {
   Stage::instance().injectTouch(TouchPhase::Began, id, at);
 }
-void TestStage::move(int id, const Vec2& at) {
+void TestStage::move(const Vec2& at, int id) {
   Stage::instance().injectTouch(TouchPhase::Moved, id, at);
 }
-void TestStage::up(int id, const Vec2& at) {
+void TestStage::up(const Vec2& at, int id) {
   Stage::instance().injectTouch(TouchPhase::Ended, id, at);
 }
-void TestStage::cancel(int id, const Vec2& at) {
+void TestStage::cancel(const Vec2& at, int id) {
   Stage::instance().injectTouch(TouchPhase::Cancelled, id, at);
 }
 
 void TestStage::tap(const Vec2& at) {
-  down(0, at);
-  up(0, at);
+  down(at);
+  up(at);
 }
 
 void TestStage::background() {

@@ -41,10 +41,11 @@ class TestStage {
   // Frames enough to cover the seconds (rounded up).
   void advance(double seconds);
 
-  void down(int id, const Vec2& at);
-  void move(int id, const Vec2& at);
-  void up(int id, const Vec2& at);
-  void cancel(int id, const Vec2& at);
+  // Touches in design points, as GameStage takes them.
+  void down(const Vec2& at, int id = 0);
+  void move(const Vec2& at, int id = 0);
+  void up(const Vec2& at, int id = 0);
+  void cancel(const Vec2& at, int id = 0);
   // A down and an up at the same point, both in the next frame (touch id 0).
   void tap(const Vec2& at);
 
