@@ -18,8 +18,10 @@ display=":$(head -n 1 "$out/display.txt")"
 DISPLAY="$display" openbox >"$out/wm.txt" 2>&1 &
 wm=$!
 sleep 1
-DISPLAY="$display" timeout 60 "$arcade" --frames 90 --out "$out" \
-  >"$out/host.txt" 2>&1
+# What is checked is the window, not memory: the X and GL driver libraries a window loads keep
+# allocations that the leak check, once they are unloaded, cannot name.
+DISPLAY="$display" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" timeout 60 "$arcade" \
+  --frames 90 --out "$out" >"$out/host.txt" 2>&1
 line=$(grep -o 'refitted to [0-9]*x[0-9]* inside a [0-9+]* frame' "$out/host.txt" || true)
 if [ -z "$line" ]; then
   echo "no refit once framed:"; cat "$out/host.txt"; exit 1
