@@ -4,6 +4,7 @@
 //   1 % of one core, 100 ms).
 // - EffectLatency: from playEffect to the effect's first sample on the device, in samples
 //   (goal: at most one frame's buffer, 735), and the wall time of the call.
+// - MusicStart: the wall time of playMusic on the game's thread (its decoding is elsewhere).
 // - Startup: opening the loopback device and rendering the first frame in a fresh process (what
 //   audio adds to the time to the first frame; goal at most 10 ms).
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 
 #include "engine/audio/openal/OpenAlAudio.h"
 #include "engine/files/FileSystem.h"
+#include "engine/runtime/Runtime.h"
 
 using engine::FileSystem;
 using engine::OpenAlAudio;
@@ -106,6 +108,33 @@ void EffectLatency(benchmark::State& state) {
 }
 BENCHMARK(EffectLatency)->Iterations(200);
 
+// playMusic on the game's thread: the file is read and decoded on the streaming thread, so the
+// call itself is a lookup and a few OpenAL calls (Prism's music start).
+void MusicStart(benchmark::State& state) {
+  prismFiles();
+  auto audio = OpenAlAudio::openLoopback();
+  if (!audio) {
+    state.SkipWithError("no loopback device");
+    return;
+  }
+  std::vector<float> buf(2 * 735);
+  double worst = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    audio->playMusic("BGM_01.mp3", true);
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    worst = std::max(worst, us);
+    state.PauseTiming();
+    audio->render(buf.data(), 735);
+    audio->stopMusic();
+    state.ResumeTiming();
+  }
+  state.counters["worst_us"] = worst;
+  state.counters["decodes_on_this_thread"] = engine::Audio::mainThreadDecodes();
+}
+BENCHMARK(MusicStart)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
 // In a fresh child: the loopback device opened and one frame rendered, in ms, on stdout.
 int startupChild() {
   const auto t0 = std::chrono::steady_clock::now();
@@ -153,6 +182,7 @@ int main(int argc, char** argv) {
   char path[4096] = {};
   if (readlink("/proc/self/exe", path, sizeof(path) - 1) > 0) self = path;
   benchmark::RegisterBenchmark("Startup", Startup, self.c_str())->Iterations(15);
+  engine::Runtime runtime;  // the file system the benchmarks read through
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
