@@ -28,6 +28,7 @@ struct Frame {
   unsigned draws = 0, textures = 0, uploads = 0;
   unsigned long long loads = 0;
   bool sceneChanged = false;
+  bool settled = false;  // not a frame that builds or swaps in a scene
 };
 
 struct StateFigures {
@@ -87,9 +88,11 @@ void runSession(benchmark::State& state, const std::string& game) {
     std::string header;
     std::getline(in, header);
     Frame f;
-    int changed = 0;
-    while (in >> f.index >> f.cpuUs >> f.draws >> f.textures >> f.uploads >> f.loads >> changed) {
+    int changed = 0, settled = 0;
+    while (in >> f.index >> f.cpuUs >> f.draws >> f.textures >> f.uploads >> f.loads >> changed >>
+           settled) {
       f.sceneChanged = changed != 0;
+      f.settled = settled != 0;
       frames.push_back(f);
     }
   }
@@ -111,7 +114,7 @@ void runSession(benchmark::State& state, const std::string& game) {
     if (!afterChange && !f.sceneChanged) figures->cpu.push_back(f.cpuUs);
     figures->draws = std::max(figures->draws, f.draws);
     figures->textures = std::max(figures->textures, f.textures);
-    if (!afterChange && !f.sceneChanged) figures->loads += f.loads;
+    if (f.settled) figures->loads += f.loads;  // the rule of arcade --check-loads
     afterChange = f.sceneChanged;
   }
   char line[256];

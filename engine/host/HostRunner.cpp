@@ -141,7 +141,7 @@ int HostRunner::run(App& app) {
       ELOG_ERROR("host", "--frame-stats %s cannot be written", opts.frameStats.c_str());
       return failOpen(2);
     }
-    std::fputs("frame cpu_us draws textures uploads loads scene_changed\n", frameStats);
+    std::fputs("frame cpu_us draws textures uploads loads scene_changed settled\n", frameStats);
   }
   if (opts.checkLoads)
     LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
@@ -183,10 +183,10 @@ int HostRunner::run(App& app) {
       if (frameStats) {
         // The frame's CPU on this thread, the present (and so the GL's finish) included.
         const Renderer::Stats& s = Renderer::instance()->getLastFrameStats();
-        std::fprintf(frameStats, "%d %.1f %u %u %u %llu %d\n", frame, frameCpu, s.drawCalls,
+        std::fprintf(frameStats, "%d %.1f %u %u %u %llu %d %d\n", frame, frameCpu, s.drawCalls,
                      s.texturesBound, s.textureUploads,
                      static_cast<unsigned long long>(LoadCounters::counts().total() - loadsBefore),
-                     stage.getRunningScene() != before ? 1 : 0);
+                     stage.getRunningScene() != before ? 1 : 0, settled ? 1 : 0);
       }
     } else {
       // In the background nothing is drawn: keep the last picture and idle.
