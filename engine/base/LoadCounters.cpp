@@ -9,7 +9,11 @@ namespace {
 
 std::atomic<std::thread::id> frameThread{std::this_thread::get_id()};
 LoadCounts totals;  // written on the frame thread only
-LoadCounters::Trace trace;
+// Never destroyed: a frame still running while the process exits may count a load.
+LoadCounters::Trace& trace() {
+  static auto* t = new LoadCounters::Trace();
+  return *t;
+}
 
 }  // namespace
 
@@ -36,12 +40,12 @@ void LoadCounters::count(Kind kind, const std::string& what) {
       ++totals.audioDecodes;
       break;
   }
-  if (trace) trace(kind, what);
+  if (trace()) trace()(kind, what);
 }
 
 LoadCounts LoadCounters::counts() { return totals; }
 
-void LoadCounters::setTrace(Trace t) { trace = std::move(t); }
+void LoadCounters::setTrace(Trace t) { trace() = std::move(t); }
 
 const char* LoadCounters::nameOf(Kind kind) {
   switch (kind) {
