@@ -29,6 +29,17 @@ float widthOf(const std::u32string& s) {
   TextLayout::layout(*atlas(), s, TextLayoutOptions(), r);
   return r.lineWidths.empty() ? 0 : r.lineWidths[0];
 }
+
+// The lines of text wrapped where fitsOnALine just fits on one.
+std::vector<std::u32string> linesOf(const std::u32string& text, const std::u32string& fitsOnALine) {
+  TextLayoutOptions opt;
+  opt.maxLineWidth = widthOf(fitsOnALine) + 0.5f;
+  TextLayoutResult r;
+  TextLayout::layout(*atlas(), text, opt, r);
+  std::vector<std::u32string> lines(r.lineCount());
+  for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
+  return lines;
+}
 }  // namespace
 
 TEST(Utf8, DecodesAndReplacesMalformedSequences) {
@@ -143,13 +154,7 @@ TEST(TextLayout, CjkLineStartRule) {
        {U"\u6d88\u8017", U"\uff11\uff12\u6839"}},
   };
   for (const Case& c : cases) {
-    TextLayoutOptions opt;
-    opt.maxLineWidth = widthOf(c.fitsOnALine) + 0.5f;
-    TextLayoutResult r;
-    TextLayout::layout(*atlas(), c.text, opt, r);
-    std::vector<std::u32string> lines(r.lineCount());
-    for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
-    EXPECT_EQ(lines, c.lines) << "case " << (&c - cases);
+    EXPECT_EQ(linesOf(c.text, c.fitsOnALine), c.lines) << "case " << (&c - cases);
   }
 }
 
@@ -163,14 +168,8 @@ TEST(TextLayout, JapaneseLineStartCharactersGoDownWithTheOneBefore) {
       U"\u30F5\u30F6\u300D\u300F\u3011\uFF09\uFF01\uFF1F";             // ヵヶ」』】）！？
   const std::u32string base = U"\u306b\u3093\u3058";                   // にんじ
   for (char32_t c : noStart) {
-    TextLayoutOptions opt;
-    opt.maxLineWidth = widthOf(base) + 0.5f;
-    TextLayoutResult r;
-    TextLayout::layout(*atlas(), base + c, opt, r);
-    std::vector<std::u32string> lines(r.lineCount());
-    for (const PlacedGlyph& g : r.glyphs) lines[g.line] += g.cp;
     const std::vector<std::u32string> want = {base.substr(0, 2), base.substr(2) + c};
-    EXPECT_EQ(lines, want) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(linesOf(base + c, base), want) << "U+" << std::hex << static_cast<unsigned>(c);
   }
 }
 
