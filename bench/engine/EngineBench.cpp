@@ -11,7 +11,7 @@
 #include "support/TestStage.h"
 
 using namespace engine;
-using engine::testing::TestStage;
+using support::TestStage;
 
 // Heap allocations, to show that a frame in steady state makes none.
 static std::atomic<long> allocations{0};

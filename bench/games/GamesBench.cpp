@@ -56,6 +56,8 @@
 #include "engine/ui/Button.h"
 #include "support/GameStage.h"
 
+using support::GameStage;
+
 using namespace engine;
 
 namespace {

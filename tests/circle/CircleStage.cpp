@@ -12,8 +12,8 @@ using namespace engine;
 
 namespace {
 
-GameStage::Setup circleSetup(Platform platform, const std::string& language, long seed) {
-  GameStage::Setup s = GameStage::Setup::game("circle", platform, language, seed);
+support::GameStage::Setup circleSetup(Platform platform, const std::string& language, long seed) {
+  support::GameStage::Setup s = support::GameStage::Setup::game("circle", platform, language, seed);
   s.folders = {"circle", "prism"};
   return s;
 }
@@ -21,7 +21,7 @@ GameStage::Setup circleSetup(Platform platform, const std::string& language, lon
 }  // namespace
 
 CircleStage::CircleStage(Platform platform, const std::string& language, long seed)
-    : GameStage(circleSetup(platform, language, seed)) {
+    : support::GameStage(circleSetup(platform, language, seed)) {
   chunkDir = dataDir() + "/chunks";
   const std::string mk = "mkdir -p '" + chunkDir + "/resources-iphonehd'";
   if (system(mk.c_str()) != 0) ELOG_WARN("test", "could not make %s", chunkDir.c_str());

@@ -6,7 +6,7 @@
 
 #include "support/GameStage.h"
 
-class CircleStage : public GameStage {
+class CircleStage : public support::GameStage {
  public:
   explicit CircleStage(engine::Platform platform = engine::Platform::Android,
                        const std::string& language = "en", long seed = 12345);

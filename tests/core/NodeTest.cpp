@@ -12,7 +12,7 @@
 #include "support/TestStage.h"
 
 using namespace engine;
-using engine::testing::TestStage;
+using support::TestStage;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "support/TestStage.h"
 
 using namespace engine;
-using engine::testing::TestStage;
+using support::TestStage;
 
 namespace {
 

@@ -11,9 +11,10 @@ using namespace engine;
 
 namespace {
 
-GameStage::Setup corsairSetup(Platform platform, const std::string& language) {
-  GameStage::Setup s = GameStage::Setup::game("corsair", platform, language, 12345);
-  s.service = GameStage::Service::TextsLoaded;
+support::GameStage::Setup corsairSetup(Platform platform, const std::string& language) {
+  support::GameStage::Setup s =
+      support::GameStage::Setup::game("corsair", platform, language, 12345);
+  s.service = support::GameStage::Service::TextsLoaded;
   return s;
 }
 
@@ -28,7 +29,7 @@ struct CatalogueAccess : QMHelper {
 }  // namespace
 
 CorsairStage::CorsairStage(Platform platform, const std::string& language)
-    : GameStage(corsairSetup(platform, language)) {
+    : support::GameStage(corsairSetup(platform, language)) {
   FileSystem& files = FileSystem::instance();
   std::vector<std::string> paths = files.getSearchPaths();
   paths.insert(paths.begin(), dataDir() + "/fixtures");

@@ -8,7 +8,7 @@
 #include "Shared/ShipInfo.h"
 #include "support/GameStage.h"
 
-class CorsairStage : public GameStage {
+class CorsairStage : public support::GameStage {
  public:
   explicit CorsairStage(engine::Platform platform = engine::Platform::Android,
                         const std::string& language = "en");

@@ -14,7 +14,7 @@
 
 class DodgeGame : public ::testing::Test {
  protected:
-  std::unique_ptr<GameStage> stage;
+  std::unique_ptr<support::GameStage> stage;
   DodgeRings* game = nullptr;
 
   // patterns: the entries of the test's "ps.plist"; with none, the published list is used.
@@ -23,7 +23,7 @@ class DodgeGame : public ::testing::Test {
              bool usePatterns = true) {
     game = nullptr;
     stage.reset();  // the old stage tears down before the new one sets up
-    stage = std::make_unique<GameStage>("dodgerings", platform, lang);
+    stage = std::make_unique<support::GameStage>("dodgerings", platform, lang);
     ASSERT_TRUE(stage->ok());
     if (usePatterns) {
       const std::string root = stage->dataDir() + "/fixture";

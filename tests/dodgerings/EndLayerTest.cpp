@@ -162,7 +162,7 @@ TEST_F(DodgeGame, OnAndroidOnlyReplayShowsAndEveryItemDoesItsJob) {
 }
 
 TEST_F(DodgeGame, AChineseDeviceWithoutItsPanelFileGetsThePlainOneAndCanReplay) {
-  stage = std::make_unique<GameStage>("dodgerings", Platform::Android, "zh-Hans");
+  stage = std::make_unique<support::GameStage>("dodgerings", Platform::Android, "zh-Hans");
   ASSERT_TRUE(stage->ok());
   // The game's folder as installed, less its Chinese panel.
   std::vector<std::string> paths = FileSystem::instance().getSearchPaths();

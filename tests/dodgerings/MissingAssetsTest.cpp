@@ -5,7 +5,7 @@
 using namespace engine;
 
 TEST_F(DodgeGame, MissingAssetsAreLoggedByNameAndTheGameStillRuns) {
-  stage = std::make_unique<GameStage>("dodgerings");
+  stage = std::make_unique<support::GameStage>("dodgerings");
   ASSERT_TRUE(stage->ok());
   FileSystem::instance().setSearchPaths({stage->dataDir()});
   stage->run(DodgeRings::createScene());

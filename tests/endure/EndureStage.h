@@ -6,12 +6,12 @@
 
 #include "support/GameStage.h"
 
-class EndureStage : public GameStage {
+class EndureStage : public support::GameStage {
  public:
   explicit EndureStage(engine::Platform platform = engine::Platform::Android,
                        const std::string& language = "en", long seed = 12345,
                        int pixelHeight = 1136)
-      : GameStage(setup(platform, language, seed, pixelHeight)) {}
+      : support::GameStage(setup(platform, language, seed, pixelHeight)) {}
 
  private:
   static Setup setup(engine::Platform platform, const std::string& language, long seed,

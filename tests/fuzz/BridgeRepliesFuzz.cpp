@@ -36,7 +36,7 @@ namespace {
 
 Runtime* runtime = nullptr;
 
-GameStage* stage = nullptr;
+support::GameStage* stage = nullptr;
 TuberMain* tuber = nullptr;
 size_t tuberChildren = 0;  // as built
 
@@ -88,10 +88,10 @@ void removeStaleFolders() {
 void setUp() {
   // The runtime every input runs in; fuzzTeardown ends it before the leak check.
   runtime = new Runtime();
-  GameStage::Setup setup = GameStage::Setup::game("tuber", Platform::IOS);
+  support::GameStage::Setup setup = support::GameStage::Setup::game("tuber", Platform::IOS);
   setup.name = "fuzz-bridge";
   setup.folders = {"tuber", "tightrope"};
-  stage = new GameStage(setup);  // torn down by fuzzTeardown()
+  stage = new support::GameStage(setup);  // torn down by fuzzTeardown()
   setLogSink([](LogLevel, const std::string&, const std::string&) {});
   // The games write their counters as replies come: into memory, not through a disk's sync.
   // libFuzzer ends with _Exit: a folder named by the process id, and those of processes gone

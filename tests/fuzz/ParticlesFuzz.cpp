@@ -13,7 +13,7 @@
 #include "engine/files/FileSystem.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Node.h"
-#include "render/GLTestStage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
 
@@ -21,13 +21,13 @@ namespace {
 
 Runtime* runtime = nullptr;
 
-testing_gl::GLTestStage* gl = nullptr;
+support::GLTestStage* gl = nullptr;
 std::string file;
 
 void setUp() {
   // The runtime every input runs in; fuzzTeardown ends it before the leak check.
   runtime = new Runtime();
-  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
+  gl = new support::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   file = gl->tempDir() + "/fuzz.plist";
   FileSystem& files = FileSystem::instance();
   files.setSearchPaths(

@@ -13,7 +13,7 @@
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
-#include "render/GLTestStage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
 
@@ -21,12 +21,12 @@ namespace {
 
 Runtime* runtime = nullptr;
 
-testing_gl::GLTestStage* gl = nullptr;
+support::GLTestStage* gl = nullptr;
 
 void setUp() {
   // The runtime every input runs in; fuzzTeardown ends it before the leak check.
   runtime = new Runtime();
-  gl = new testing_gl::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
+  gl = new support::GLTestStage(160, 240, 0.5f);  // torn down by fuzzTeardown()
   FileSystem& files = FileSystem::instance();
   files.setSearchPaths({std::string(ARCADE_PUBLISH_DIR) + "/prism", ARCADE_PUBLISH_DIR});
   files.setResolutionOrder({"resources-iphonehd"});

@@ -5,9 +5,9 @@
 
 #include "support/GameStage.h"
 
-class HoopsStage : public GameStage {
+class HoopsStage : public support::GameStage {
  public:
   explicit HoopsStage(engine::Platform platform = engine::Platform::Android,
                       const std::string& language = "en", long seed = 12345)
-      : GameStage(Setup::game("hoops", platform, language, seed)) {}
+      : support::GameStage(Setup::game("hoops", platform, language, seed)) {}
 };

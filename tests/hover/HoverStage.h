@@ -5,11 +5,11 @@
 
 #include "support/GameStage.h"
 
-class HoverStage : public GameStage {
+class HoverStage : public support::GameStage {
  public:
   explicit HoverStage(engine::Platform platform = engine::Platform::Android,
                       const std::string& language = "en", long seed = 12345)
-      : GameStage(setup(platform, language, seed)) {}
+      : support::GameStage(setup(platform, language, seed)) {}
 
  private:
   static Setup setup(engine::Platform platform, const std::string& language, long seed) {

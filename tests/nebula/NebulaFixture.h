@@ -13,15 +13,15 @@
 
 struct NebulaPlay : ::testing::Test {
   static constexpr float kDt = 1.0f / 60;
-  std::unique_ptr<GameStage> stage;
+  std::unique_ptr<support::GameStage> stage;
   NebulaMain* game = nullptr;
 
   // The game's folder, then the about screen's (the title leads there), with its texts loaded.
   void SetUp() override {
-    GameStage::Setup setup = GameStage::Setup::game("nebula");
+    support::GameStage::Setup setup = support::GameStage::Setup::game("nebula");
     setup.folders = {"nebula", "prism"};
-    setup.service = GameStage::Service::TextsLoaded;
-    stage = std::make_unique<GameStage>(setup);
+    setup.service = support::GameStage::Service::TextsLoaded;
+    stage = std::make_unique<support::GameStage>(setup);
   }
   void TearDown() override { stage.reset(); }
 

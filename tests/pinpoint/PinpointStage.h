@@ -5,9 +5,9 @@
 
 #include "support/GameStage.h"
 
-class PinpointStage : public GameStage {
+class PinpointStage : public support::GameStage {
  public:
   explicit PinpointStage(engine::Platform platform = engine::Platform::Android,
                          const std::string& language = "en", long seed = 12345)
-      : GameStage(Setup::game("pinpoint", platform, language, seed)) {}
+      : support::GameStage(Setup::game("pinpoint", platform, language, seed)) {}
 };

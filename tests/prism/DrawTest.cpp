@@ -11,7 +11,7 @@ using namespace engine;
 
 namespace {
 
-void save(const GameStage& stage, const char* name) {
+void save(const support::GameStage& stage, const char* name) {
   if (const char* dir = std::getenv("PRISM_SHOT_DIR")) stage.shot(std::string(dir) + "/" + name);
 }
 

@@ -7,7 +7,7 @@
 using namespace engine;
 
 TEST(PrismMissingAssets, PlaysAndEndsWithoutItsFolder) {
-  GameStage stage(prismSetup());
+  support::GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   FileSystem::instance().setSearchPaths({ARCADE_PUBLISH_DIR});
   QMHelper::getInstance()->setHasShownTut(true);

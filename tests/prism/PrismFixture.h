@@ -11,9 +11,10 @@
 #include "support/GameStage.h"
 
 // The Prism game's stage setup.
-inline GameStage::Setup prismSetup(engine::Platform platform = engine::Platform::Android,
-                                   const std::string& language = "en", bool drawing = false) {
-  GameStage::Setup setup = GameStage::Setup::game("prism", platform, language);
+inline support::GameStage::Setup prismSetup(engine::Platform platform = engine::Platform::Android,
+                                            const std::string& language = "en",
+                                            bool drawing = false) {
+  support::GameStage::Setup setup = support::GameStage::Setup::game("prism", platform, language);
   setup.drawFrames = drawing;
   return setup;
 }
@@ -24,7 +25,7 @@ struct PrismFixture : ::testing::Test {
     // Every suite starts as a fresh process would: the guide not seen yet.
     QMHelper::getInstance()->setHasShownTut(false);
   }
-  GameStage stage;
+  support::GameStage stage;
   PrismGame* game = nullptr;
   static constexpr float kDt = 1.0f / 60;
 

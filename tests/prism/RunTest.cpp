@@ -12,7 +12,7 @@ using PrismRun = PrismFixture;
 
 namespace {
 
-bool sentName(const GameStage& stage, const std::string& name) {
+bool sentName(const support::GameStage& stage, const std::string& name) {
   const auto names = stage.sentNames();
   return std::find(names.begin(), names.end(), name) != names.end();
 }

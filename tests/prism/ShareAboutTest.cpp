@@ -25,7 +25,7 @@ TEST(PrismShare, TextPerLanguageAndPlatform) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    GameStage stage(prismSetup(c.platform, c.language));
+    support::GameStage stage(prismSetup(c.platform, c.language));
     ASSERT_TRUE(stage.ok());
     QMHelper::getInstance()->loadStrings("Strings.plist");
     QMHelper::getInstance()->setHasShownTut(true);
@@ -66,7 +66,7 @@ TEST(PrismAbout, IconRowPerPlatform) {
       {Platform::IOS, {65, 125, 185, 245}, "https://apps.apple.com/app/id1000000000"},
   };
   for (const Case& c : cases) {
-    GameStage stage(prismSetup(c.platform));
+    support::GameStage stage(prismSetup(c.platform));
     ASSERT_TRUE(stage.ok());
     stage.run(QMAboutUs::createScene());
     auto* about = stage.top<QMAboutUs>();
@@ -100,7 +100,7 @@ TEST(PrismAbout, IconRowPerPlatform) {
 
 // A tag with no app behind it (the scene's own buttons are tagged 0..n-1) is refused, logged.
 TEST(PrismAbout, UnknownSenderSendsNothing) {
-  GameStage stage(prismSetup());
+  support::GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   stage.run(QMAboutUs::createScene());
   auto* about = stage.top<QMAboutUs>();
@@ -116,7 +116,7 @@ TEST(PrismAbout, UnknownSenderSendsNothing) {
 
 // The close button leads to a new Prism scene, once, however often it is tapped in the fade.
 TEST(PrismAbout, CloseLeadsToPrismOnce) {
-  GameStage stage(prismSetup());
+  support::GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   stage.run(QMAboutUs::createScene());
   auto* about = stage.top<QMAboutUs>();
@@ -141,7 +141,7 @@ TEST(PrismAbout, CloseLeadsToPrismOnce) {
 
 // The Prism title's about button opens the about screen.
 TEST(PrismAbout, OpenedFromTheTitle) {
-  GameStage stage(prismSetup());
+  support::GameStage stage(prismSetup());
   ASSERT_TRUE(stage.ok());
   QMHelper::getInstance()->setHasShownTut(false);
   stage.run(PrismGame::createScene());

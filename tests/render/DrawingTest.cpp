@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "GLTestStage.h"
 #include "engine/draw/ClippingNode.h"
 #include "engine/draw/DrawNode.h"
 #include "engine/draw/NineSlice.h"
@@ -13,11 +12,12 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
@@ -24,9 +23,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Settings.h"
 #include "engine/text/FontCache.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
+using support::GLTestStage;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ClippingNode.h"
 #include "engine/draw/RenderTexture.h"
@@ -16,12 +15,13 @@
 #include "engine/render/Program.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "support/GLTestStage.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 using support::LogCapture;
 

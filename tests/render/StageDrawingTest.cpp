@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "GLTestStage.h"
 #include "engine/action/Actions.h"
 #include "engine/draw/ClippingNode.h"
 #include "engine/draw/ColorLayer.h"
@@ -13,11 +12,12 @@
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 namespace {
 

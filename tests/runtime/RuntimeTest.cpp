@@ -21,7 +21,7 @@
 #include "engine/schedule/Scheduler.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
-#include "render/GLTestStage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
 
@@ -107,7 +107,7 @@ TEST(Runtime, PartsEndLastMadeFirstAfterTheScenesLeftAndBeforeTheServices) {
 TEST(Runtime, AFreshRuntimesFirstSceneLoadsItsSheetsThroughTheStagesHook) {
   // Nothing but the runtime connects the Stage to the texture cache.
   Runtime runtime;
-  testing_gl::GLTestStage gl(640, 960, 2);
+  support::GLTestStage gl(640, 960, 2);
   ASSERT_TRUE(gl.ok());
   FileSystem::instance().setSearchPaths(
       {std::string(ARCADE_PUBLISH_DIR) + "/hover", ARCADE_PUBLISH_DIR});
@@ -123,14 +123,14 @@ TEST(Runtime, EndingGlTellsThePartsAndTheNextStartBuildsAgain) {
   int dropped = 0;
   runtime.onGlEnd([&] { ++dropped; });
   {
-    testing_gl::GLTestStage gl(64, 64, 1);
+    support::GLTestStage gl(64, 64, 1);
     ASSERT_TRUE(gl.ok());
     EXPECT_TRUE(runtime.hasGl());
   }
   EXPECT_EQ(dropped, 1);
   EXPECT_FALSE(runtime.hasGl());
   EXPECT_EQ(Renderer::instance(), nullptr);
-  testing_gl::GLTestStage again(64, 64, 1);
+  support::GLTestStage again(64, 64, 1);
   ASSERT_TRUE(again.ok());
   EXPECT_NE(Renderer::instance(), nullptr);
 }

@@ -29,7 +29,7 @@ bool holdsText(Node* node, const std::string& text) {
 }
 
 template <class T>
-T* waitFor(GameStage& stage) {
+T* waitFor(support::GameStage& stage) {
   for (int i = 0; i < 120; ++i) {
     if (T* top = stage.top<T>(); top && !Stage::instance().isFading()) return top;
     stage.step();
@@ -43,22 +43,22 @@ TEST(CrossGameFiles, PrismFromTheAboutScreenOfCircleOrNebulaGetsItsOwnPanel) {
   struct Case {
     const char* game;
     std::function<Scene*()> first;
-    std::function<void(GameStage&)> about;
+    std::function<void(support::GameStage&)> about;
   } cases[] = {
       {"circle", &CircleGame::createScene,
-       [](GameStage& s) {
+       [](support::GameStage& s) {
          s.top<CircleGame>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside);
        }},
       {"nebula", &NebulaStart::createScene,
-       [](GameStage& s) {
+       [](support::GameStage& s) {
          s.top<NebulaStart>()->aboutButtonTapped(nullptr, ButtonEvent::UpInside);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.game);
-    GameStage::Setup setup = GameStage::Setup::game(c.game);
+    support::GameStage::Setup setup = support::GameStage::Setup::game(c.game);
     setup.folders = GameList::find(c.game)->folders;  // as the host opens it
-    GameStage stage(setup);
+    support::GameStage stage(setup);
     ASSERT_TRUE(stage.ok());
 
     stage.run(c.first());

@@ -42,7 +42,7 @@ TEST(StoreIds, OneRowPerGameWithIdsOfItsOwn) {
 TEST(StoreIds, ShareTextsStoreLinksAndTheAboutScreenTakeTheirIdsFromTheTable) {
   for (Platform platform : {Platform::Android, Platform::IOS}) {
     SCOPED_TRACE(platform == Platform::Android ? "android" : "ios");
-    GameStage stage(GameStage::Setup::game("prism", platform));
+    support::GameStage stage(support::GameStage::Setup::game("prism", platform));
     ASSERT_TRUE(stage.ok());
     const bool android = platform == Platform::Android;
     const std::map<std::string, std::string> links = {

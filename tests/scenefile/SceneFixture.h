@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "../render/GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
+#include "support/GLTestStage.h"
 #include "support/TestStage.h"
 
 class SceneFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    gl = std::make_unique<testing_gl::GLTestStage>(320, 480, 1);
+    gl = std::make_unique<support::GLTestStage>(320, 480, 1);
     ASSERT_TRUE(gl->ok()) << "no headless GL";
-    stage = std::make_unique<engine::testing::TestStage>(engine::Size(640, 960));
+    stage = std::make_unique<support::TestStage>(engine::Size(640, 960));
     engine::FileSystem::instance().setSearchPaths({gl->tempDir()});
     engine::setLogSink([this](engine::LogLevel, const std::string& tag, const std::string& text) {
       logs.push_back(tag + ": " + text);
@@ -77,8 +77,8 @@ class SceneFixture : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<testing_gl::GLTestStage> gl;
-  std::unique_ptr<engine::testing::TestStage> stage;
+  std::unique_ptr<support::GLTestStage> gl;
+  std::unique_ptr<support::TestStage> stage;
   engine::Scene* scene = nullptr;
   std::vector<std::string> logs;
 };

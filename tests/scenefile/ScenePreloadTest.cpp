@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "../render/GLTestStage.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/files/FileSystem.h"
@@ -18,6 +17,7 @@
 #include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 #include "engine/text/FontCache.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
 
@@ -48,7 +48,7 @@ const char* const kButtons = R"({
 class ScenePreloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gl = std::make_unique<testing_gl::GLTestStage>(640, 960, 2.0f);
+    gl = std::make_unique<support::GLTestStage>(640, 960, 2.0f);
     ASSERT_TRUE(gl->ok()) << "no headless GL";
     FileSystem::instance().setSearchPaths({gl->tempDir()});
     FontCache::instance().clear();
@@ -76,7 +76,7 @@ class ScenePreloadTest : public ::testing::Test {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
-  std::unique_ptr<testing_gl::GLTestStage> gl;
+  std::unique_ptr<support::GLTestStage> gl;
   std::vector<std::string> logs;
 };
 

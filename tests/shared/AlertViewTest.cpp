@@ -63,8 +63,8 @@ TEST_F(AlertView, DropsInOverADimLayerCoveringTheScreen) {
   EXPECT_EQ(b->getBgLayer()->convertToWorldSpace(Vec2(0, 0)), Vec2(0, 0));
   gl.draw(scene);
   for (Vec2 p : {Vec2(3, 3), Vec2(316, 564), Vec2(5, 300)}) {
-    EXPECT_TRUE(testing_gl::near(gl.at(p), engine::Color4B(105, 105, 105, 255), 4))
-        << p.x << "," << p.y << " " << testing_gl::str(gl.at(p));
+    EXPECT_TRUE(support::near(gl.at(p), engine::Color4B(105, 105, 105, 255), 4))
+        << p.x << "," << p.y << " " << support::str(gl.at(p));
   }
 }
 

@@ -20,8 +20,8 @@
 
 using engine::Color4B;
 using engine::Vec2;
-using testing_gl::near;
-using testing_gl::str;
+using support::near;
+using support::str;
 
 namespace {
 

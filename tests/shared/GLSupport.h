@@ -8,7 +8,7 @@
 
 #include "engine/files/FileSystem.h"
 #include "engine/render/TextureCache.h"
-#include "render/GLTestStage.h"
+#include "support/GLTestStage.h"
 #include "support/TestStage.h"
 
 namespace shared_test {
@@ -28,8 +28,8 @@ class GLTest : public ::testing::Test {
     fs.setSearchPaths(savedPaths);
     fs.setResolutionOrder(savedOrder);
   }
-  engine::testing::TestStage stage{engine::Size(640, 1136)};
-  testing_gl::GLTestStage gl{640, 1136, 2};
+  support::TestStage stage{engine::Size(640, 1136)};
+  support::GLTestStage gl{640, 1136, 2};
   std::vector<std::string> savedPaths, savedOrder;
 };
 

@@ -90,7 +90,7 @@ class GameKit : public ::testing::Test {
     return t;
   }
 
-  GameStage stage{GameStage::Setup::game("kit")};
+  support::GameStage stage{support::GameStage::Setup::game("kit")};
   Scene* scene = nullptr;
   Layer* layer = nullptr;
 };

@@ -194,7 +194,7 @@ TEST(Random, DrawsFromTheCGenerator) {
 }
 
 TEST(Service, OneInstanceSeededOnce) {
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   QMHelper* first = QMHelper::getInstance();
   srand48(777);
   long expected = lrand48();
@@ -209,7 +209,7 @@ TEST(Service, OneInstanceSeededOnce) {
 }
 
 TEST(Time, CurrentTimeIsWrappedMilliseconds) {
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   stage.setClock(1767225600.25);
   double t0 = QMHelper::currentTime();
   stage.setClock(1767225601.5);
@@ -235,7 +235,7 @@ TEST(Time, WholeMillisecondClocksGiveTheirMilliseconds) {
       {4294967.296, 4294967296ULL},  // wraps to 0
       {86400.5, 86400500ULL},
   };
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   QMHelper* helper = QMHelper::getInstance();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.millis);
@@ -264,7 +264,7 @@ class NodeTrees : public ::testing::Test {
     parent->addChild(n);
     return n;
   }
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   engine::Node* root = nullptr;
 };
 

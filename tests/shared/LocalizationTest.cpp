@@ -146,7 +146,7 @@ class LocalFiles : public ::testing::Test {
     engine::FileSystem::instance().setSearchPaths(saved);
     engine::Device::setLanguage("en");
   }
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   std::string dir;
   std::vector<std::string> saved;
 };

@@ -111,7 +111,7 @@ TEST(Scrambler, BadRangesAndEmptyKeyLeaveTheTextAlone) {
 
 class ScrambledStore : public ::testing::Test {
  protected:
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   engine::Settings* store = &engine::Settings::instance();
   const std::string& key = EncrytionUtil::storeKey();
 };

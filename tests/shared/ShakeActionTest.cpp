@@ -21,7 +21,7 @@ class Shake : public ::testing::Test {
     scene->addChild(node);
     srand48(1234);
   }
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   engine::Node* node = nullptr;
 };
 

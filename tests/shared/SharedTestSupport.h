@@ -48,7 +48,7 @@ class ServiceTest : public ::testing::Test {
     helper = QMHelper::getInstance();
     helper->loadStrings(fixture("strings_basic.plist"));
   }
-  engine::testing::TestStage stage;
+  support::TestStage stage;
   QMHelper* helper = nullptr;
 };
 

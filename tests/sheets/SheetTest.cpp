@@ -20,16 +20,16 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
-#include "render/GLTestStage.h"
+#include "support/GLTestStage.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
 using engine::SheetIndex;
+using support::GLTestStage;
 using support::LogCapture;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::near;
+using support::str;
 
 namespace {
 

@@ -50,6 +50,8 @@ void drawFrame(Scene* scene, float black) {
 
 }  // namespace
 
+namespace support {
+
 GameStage::Setup GameStage::Setup::game(const std::string& name, Platform platform,
                                         const std::string& language, long seed) {
   Setup s;
@@ -211,3 +213,5 @@ Color4B GameStage::probe(const Vec2& at) const {
   if (!canvas) return Color4B(0, 0, 0, 0);
   return canvas->readPixel(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
 }
+
+}  // namespace support

@@ -21,6 +21,8 @@ class Host;
 class Runtime;
 }  // namespace engine
 
+namespace support {
+
 class GameStage {
  public:
   static constexpr double kClock = 1700000000.0;
@@ -134,3 +136,5 @@ class GameStage {
   std::vector<std::string> logLines;
   std::string dir;
 };
+
+}  // namespace support

@@ -12,7 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/store/Settings.h"
 
-namespace engine::testing {
+using namespace engine;
+
+namespace support {
 
 TestStage::TestStage(const Size& pixels) : runtime(std::make_unique<Runtime>()) {
   // Only what differs from the fresh runtime's start is set.
@@ -85,4 +87,4 @@ void TestStage::foreground() {
 
 void TestStage::setClock(double seconds) { Device::setFixedClock(seconds); }
 
-}  // namespace engine::testing
+}  // namespace support

@@ -17,7 +17,7 @@ class Runtime;
 class Scene;
 }  // namespace engine
 
-namespace engine::testing {
+namespace support {
 
 class TestStage {
  public:
@@ -27,30 +27,30 @@ class TestStage {
 
   // A fresh runtime of its own (ended with the stage); design resolution 320 x 480, content
   // scale 2.
-  explicit TestStage(const Size& pixels = Size(640, 960));
+  explicit TestStage(const engine::Size& pixels = engine::Size(640, 960));
   ~TestStage();
   TestStage(const TestStage&) = delete;
   TestStage& operator=(const TestStage&) = delete;
 
-  Stage& stage() { return Stage::instance(); }
+  engine::Stage& stage() { return engine::Stage::instance(); }
   // Runs the scene as the first one (or replaces the running one at the next frame).
-  void run(Scene* scene);
-  Scene* scene() const;
+  void run(engine::Scene* scene);
+  engine::Scene* scene() const;
   // n frames of kDt.
   void step(int n = 1);
   // Frames enough to cover the seconds (rounded up).
   void advance(double seconds);
 
   // Touches in design points, as GameStage takes them.
-  void down(const Vec2& at, int id = 0);
-  void move(const Vec2& at, int id = 0);
-  void up(const Vec2& at, int id = 0);
-  void cancel(const Vec2& at, int id = 0);
+  void down(const engine::Vec2& at, int id = 0);
+  void move(const engine::Vec2& at, int id = 0);
+  void up(const engine::Vec2& at, int id = 0);
+  void cancel(const engine::Vec2& at, int id = 0);
   // A down and an up at the same point, both in the next frame (touch id 0).
-  void tap(const Vec2& at);
+  void tap(const engine::Vec2& at);
 
   // The lifecycle: told to the app when one is set, else the stage's loop stops and starts.
-  void setApp(App* a) { app = a; }
+  void setApp(engine::App* a) { app = a; }
   void background();
   void foreground();
 
@@ -60,9 +60,9 @@ class TestStage {
   const std::string& dataDir() const { return dir; }
 
  private:
-  std::unique_ptr<Runtime> runtime;
-  App* app = nullptr;
+  std::unique_ptr<engine::Runtime> runtime;
+  engine::App* app = nullptr;
   std::string dir;
 };
 
-}  // namespace engine::testing
+}  // namespace support

@@ -3,16 +3,16 @@
 
 #include <memory>
 
-#include "GLTestStage.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Label.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 namespace {
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GLTestStage.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Label.h"
 #include "engine/files/FileSystem.h"
@@ -15,9 +14,10 @@
 #include "engine/stage/Stage.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
+using support::GLTestStage;
 
 namespace {
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "GLTestStage.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Menu.h"
 #include "engine/draw/MenuItemImage.h"
 #include "engine/draw/Sprite.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/stage/Stage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 namespace {
 const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255);

@@ -6,18 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "GLTestStage.h"
 #include "base/PointTexts.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
+#include "support/GLTestStage.h"
 
 using namespace engine;
-using testing_gl::GLTestStage;
-using testing_gl::near;
-using testing_gl::str;
+using support::GLTestStage;
+using support::near;
+using support::str;
 
 namespace {
 const float kDt = 1.0f / 60;

@@ -13,13 +13,13 @@
 
 class TightropeGame : public ::testing::Test {
  protected:
-  std::unique_ptr<GameStage> stage;
+  std::unique_ptr<support::GameStage> stage;
   TightropeMain* game = nullptr;
 
   void start(bool straight = true) {
     game = nullptr;
     stage.reset();
-    stage = std::make_unique<GameStage>("tightrope");
+    stage = std::make_unique<support::GameStage>("tightrope");
     ASSERT_TRUE(stage->ok());
     if (straight) {
       const std::string first = engine::FileSystem::instance().fullPathFor("other/path0.png");

@@ -17,7 +17,7 @@ TEST_F(TightropeGame, BuildsThePadTheDotTheBarsAndAPathRestingOnThePad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.best);
     stage.reset();
-    stage = std::make_unique<GameStage>("tightrope");
+    stage = std::make_unique<support::GameStage>("tightrope");
     if (c.stored >= 0) Settings::instance().setInt("best", c.stored);
     stage->run(TightropeMain::createScene());
     game = stage->top<TightropeMain>();
@@ -235,7 +235,7 @@ TEST_F(TightropeGame, TheTestButtonSendsPopWindowAndEachReplyGrowsIt) {
 }
 
 TEST_F(TightropeGame, MissingAssetsAreLoggedByNameAndTheSceneStillRuns) {
-  stage = std::make_unique<GameStage>("tightrope");
+  stage = std::make_unique<support::GameStage>("tightrope");
   FileSystem::instance().setSearchPaths({stage->dataDir()});
   stage->run(TightropeMain::createScene());
   game = stage->top<TightropeMain>();

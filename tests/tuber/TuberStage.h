@@ -7,16 +7,16 @@
 
 #include "support/GameStage.h"
 
-class TuberStage : public GameStage {
+class TuberStage : public support::GameStage {
  public:
   // drawing: every frame is drawn (the last one can be read back), as the host draws them.
   explicit TuberStage(engine::Platform platform = engine::Platform::Android,
                       const std::string& language = "en", bool drawing = false)
-      : GameStage(setup(platform, language, drawing)) {}
+      : support::GameStage(setup(platform, language, drawing)) {}
 
   // The running scene drawn off screen and saved as a PNG in the suite's build folder.
   bool shot(const std::string& name) const {
-    return GameStage::shot(std::string(TUBER_SHOT_DIR) + "/" + name);
+    return support::GameStage::shot(std::string(TUBER_SHOT_DIR) + "/" + name);
   }
 
  private:

@@ -123,14 +123,14 @@ TEST_F(Scrolling, DrawsOnlyInsideTheView) {
   ColorLayer* red = ColorLayer::create(Color4B(255, 0, 0, 255), 200, 600);
   view->getContainer()->addChild(red, -1);
   gl->draw(scene);
-  EXPECT_TRUE(testing_gl::near(gl->at(80, 250), Color4B(255, 0, 0, 255)))
-      << testing_gl::str(gl->at(80, 250));
-  EXPECT_TRUE(testing_gl::near(gl->at(160, 50), Color4B(0, 0, 0, 255)))  // under the view
-      << testing_gl::str(gl->at(160, 50));
-  EXPECT_TRUE(testing_gl::near(gl->at(30, 200), Color4B(0, 0, 0, 255)));  // left of it
+  EXPECT_TRUE(support::near(gl->at(80, 250), Color4B(255, 0, 0, 255)))
+      << support::str(gl->at(80, 250));
+  EXPECT_TRUE(support::near(gl->at(160, 50), Color4B(0, 0, 0, 255)))  // under the view
+      << support::str(gl->at(160, 50));
+  EXPECT_TRUE(support::near(gl->at(30, 200), Color4B(0, 0, 0, 255)));  // left of it
   view->setClippingToBounds(false);
   gl->draw(scene);
-  EXPECT_TRUE(testing_gl::near(gl->at(160, 50), Color4B(255, 0, 0, 255)));
+  EXPECT_TRUE(support::near(gl->at(160, 50), Color4B(255, 0, 0, 255)));
 }
 
 }  // namespace

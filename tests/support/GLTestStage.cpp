@@ -1,4 +1,4 @@
-#include "GLTestStage.h"
+#include "support/GLTestStage.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 
 using namespace engine;
 
-namespace testing_gl {
+namespace support {
 
 GLTestStage::GLTestStage(int pw, int ph, float s) : w(pw), h(ph), scale(s) {
   char tmpl[] = "/tmp/gltest-XXXXXX";
@@ -121,4 +121,4 @@ std::string str(const Color4B& c) {
          std::to_string(c.a) + ")";
 }
 
-}  // namespace testing_gl
+}  // namespace support

@@ -16,7 +16,7 @@ class Node;
 class Scene;
 }  // namespace engine
 
-namespace testing_gl {
+namespace support {
 
 class GLTestStage {
  public:
@@ -62,4 +62,4 @@ class GLTestStage {
 bool near(const engine::Color4B& a, const engine::Color4B& b, int tolerance = 3);
 std::string str(const engine::Color4B& c);
 
-}  // namespace testing_gl
+}  // namespace support
