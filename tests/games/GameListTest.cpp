@@ -9,10 +9,10 @@
 #include "AppDelegate.h"
 #include "GameList.h"
 #include "Hover/HoverOpenScene.h"
-#include "HoverStage.h"
 #include "engine/files/FileSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
+#include "hover/HoverStage.h"
 
 using namespace engine;
 
