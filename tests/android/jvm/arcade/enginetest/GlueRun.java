@@ -1,5 +1,10 @@
 package arcade.enginetest;
 
+import static arcade.enginetest.Harness.anyContains;
+import static arcade.enginetest.Harness.check;
+import static arcade.enginetest.Harness.frames;
+import static arcade.enginetest.Harness.tap;
+
 import arcade.bridge.AppBridge;
 import arcade.engine.EngineNatives;
 import java.nio.file.Files;
@@ -15,45 +20,9 @@ import java.util.List;
  */
 public final class GlueRun {
     private static final int W = 640, H = 1136;
-    private static int failures = 0;
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.err.println("FAILED: " + what);
-        }
-    }
-
-    private static void frames(int n) {
-        for (int i = 0; i < n; i++) {
-            EngineNatives.nativeDrawFrame();
-        }
-    }
-
-    // A tap at design points (origin bottom left), sent as the view does: surface pixels from
-    // the top left.
-    private static void tap(float x, float y) {
-        int[] ids = {0};
-        float[] xs = {x * W / 320f};
-        float[] ys = {H - y * W / 320f};
-        EngineNatives.nativeTouchesBegan(ids, xs, ys);
-        EngineNatives.nativeTouchesEnded(ids, xs, ys);
-    }
-
-    private static boolean anyContains(List<String> list, String text) {
-        synchronized (list) {
-            for (String s : list) {
-                if (s.contains(text)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
 
     public static void main(String[] args) throws Exception {
-        System.load(args[0]);
-        System.load(args[1]);
+        Harness.load(args);
         String zip = args[2];
         List<String> received = new ArrayList<>();
         AppBridge.setReceiver(envelope -> {
@@ -63,10 +32,7 @@ public final class GlueRun {
         });
         TestHooks.captureLog();
         TestHooks.useRecorderAudio();
-        if (!TestHooks.makeContext(W, H)) {
-            System.err.println("no EGL context");
-            System.exit(1);
-        }
+        Harness.contextOrExit(W, H);
         TestHooks.useFixedDt(1f / 60);
 
         // Start-up: the writable folder, the assets from the zip, a Japanese phone.
@@ -176,10 +142,6 @@ public final class GlueRun {
         check(TestHooks.lastDt() <= 0.1f, "and no step is longer than the cap: " + TestHooks.lastDt());
 
         TestHooks.closeContext();
-        if (failures > 0) {
-            System.err.println(failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("glue run: ok");
+        Harness.finish("glue run: ok");
     }
 }

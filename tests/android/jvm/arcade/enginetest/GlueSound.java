@@ -1,5 +1,9 @@
 package arcade.enginetest;
 
+import static arcade.enginetest.Harness.check;
+import static arcade.enginetest.Harness.frames;
+import static arcade.enginetest.Harness.tap;
+
 import arcade.engine.EngineNatives;
 import java.nio.file.Files;
 
@@ -12,42 +16,16 @@ import java.nio.file.Files;
  */
 public final class GlueSound {
     private static final int W = 640, H = 1136;
-    private static int failures = 0;
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.err.println("FAILED: " + what);
-        }
-    }
-
-    private static void frames(int n) {
-        for (int i = 0; i < n; i++) {
-            EngineNatives.nativeDrawFrame();
-        }
-    }
-
-    private static void tap(float x, float y) {
-        int[] ids = {0};
-        float[] xs = {x * W / 320f};
-        float[] ys = {H - y * W / 320f};
-        EngineNatives.nativeTouchesBegan(ids, xs, ys);
-        EngineNatives.nativeTouchesEnded(ids, xs, ys);
-    }
 
     public static void main(String[] args) throws Exception {
-        System.load(args[0]);
-        System.load(args[1]);
+        Harness.load(args);
         String zip = args[2];
         TestHooks.captureLog();
         if (!TestHooks.useLoopbackAudio()) {
             System.err.println("no loopback device");
             System.exit(1);
         }
-        if (!TestHooks.makeContext(W, H)) {
-            System.err.println("no EGL context");
-            System.exit(1);
-        }
+        Harness.contextOrExit(W, H);
         TestHooks.useFixedDt(1f / 60);
         EngineNatives.nativeInit(Files.createTempDirectory("gluesound").toString(), zip, "en", null);
         check(!TestHooks.log().contains("no sound output device"),
@@ -79,10 +57,6 @@ public final class GlueSound {
         float resumed = TestHooks.soundPeak();
         check(resumed > 0.05f, "resumed: the sound is back: " + resumed);
 
-        if (failures > 0) {
-            System.err.println(failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("glue sound: tap " + playing + ", paused " + paused + ", resumed " + resumed);
+        Harness.finish("glue sound: tap " + playing + ", paused " + paused + ", resumed " + resumed);
     }
 }

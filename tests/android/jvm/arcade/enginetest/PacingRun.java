@@ -1,5 +1,7 @@
 package arcade.enginetest;
 
+import static arcade.enginetest.Harness.tap;
+
 import arcade.engine.EngineNatives;
 import java.io.BufferedReader;
 import java.io.File;
@@ -23,24 +25,12 @@ public final class PacingRun {
     private static final int[] RATES = {60, 90, 120};
     private static final double SECONDS = 10;
 
-    private static void tap(float x, float y) {
-        int[] ids = {0};
-        float[] xs = {x * W / 320f};
-        float[] ys = {H - y * W / 320f};
-        EngineNatives.nativeTouchesBegan(ids, xs, ys);
-        EngineNatives.nativeTouchesEnded(ids, xs, ys);
-    }
-
     // What a run saw, as lines: "steps N", "frames N", "digest HASH", "pixels HASH", then the
     // digest itself.
     private static void runAt(String[] args, int hz) throws Exception {
-        System.load(args[0]);
-        System.load(args[1]);
+        Harness.load(args);
         TestHooks.useRecorderAudio();
-        if (!TestHooks.makeContext(W, H)) {
-            System.err.println("no EGL context");
-            System.exit(1);
-        }
+        Harness.contextOrExit(W, H);
         TestHooks.useTestClock();
         String data = Files.createTempDirectory("pacing").toString();
         EngineNatives.nativeInit(data, args[2], "en", null);

@@ -1,5 +1,9 @@
 package arcade.enginetest;
 
+import static arcade.enginetest.Harness.anyContains;
+import static arcade.enginetest.Harness.check;
+import static arcade.enginetest.Harness.tap;
+
 import arcade.bridge.AppBridge;
 import arcade.engine.EngineNatives;
 import java.nio.file.Files;
@@ -21,16 +25,6 @@ import java.util.concurrent.TimeUnit;
  */
 public final class PhoneRun {
     private static final int W = 640, H = 1136;
-    private static int failures = 0;
-
-    private static void check(boolean ok, String what) {
-        if (!ok) {
-            failures++;
-            System.err.println("FAILED: " + what);
-        } else {
-            System.out.println("ok: " + what);
-        }
-    }
 
     /** A GLSurfaceView's thread: its own context, frames until stopped, queued work between. */
     static final class GlThread extends Thread {
@@ -101,28 +95,9 @@ public final class PhoneRun {
         }
     }
 
-    private static void tap(float x, float y) {
-        int[] ids = {0};
-        float[] xs = {x * W / 320f};
-        float[] ys = {H - y * W / 320f};
-        EngineNatives.nativeTouchesBegan(ids, xs, ys);
-        EngineNatives.nativeTouchesEnded(ids, xs, ys);
-    }
-
-    private static boolean anyContains(List<String> list, String text) {
-        synchronized (list) {
-            for (String s : list) {
-                if (s.contains(text)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
     public static void main(String[] args) throws Exception {
-        System.load(args[0]);
-        System.load(args[1]);
+        Harness.load(args);
+        Harness.useSurface(W, H);
         String zip = args[2];
         List<String> received = new ArrayList<>();
         List<String> receivedOn = new ArrayList<>();
@@ -203,10 +178,6 @@ public final class PhoneRun {
             return null;
         });
         gl2.finish();
-        if (failures > 0) {
-            System.err.println(failures + " check(s) failed");
-            System.exit(1);
-        }
-        System.out.println("phone run: ok");
+        Harness.finish("phone run: ok");
     }
 }
