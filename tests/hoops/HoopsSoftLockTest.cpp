@@ -12,21 +12,12 @@
 
 #include "engine/base/Color.h"
 #include "engine/render/Image.h"
+#include "support/Files.h"
+
+using support::quoted;
+using support::readFile;
 
 using namespace engine;
-
-namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-}  // namespace
 
 TEST(HoopsSoftLock, TheSoakEndsInThePanelAndAsksForTheAdvert) {
   const std::string dir = std::string(SCENARIO_OUT) + "/hoops-softlock";

@@ -10,18 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
+
+using support::quoted;
+using support::readFile;
+
 namespace {
 
 constexpr int Frame = 735;  // stereo frames of sound per 1/60 s frame
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Runs Hover headless for frames with the script; the WAV's bytes ("" when the run failed).
 std::string runHover(const std::string& name, const std::string& script, int frames) {

@@ -14,23 +14,18 @@
 #include "engine/files/FileSystem.h"
 #include "engine/render/Image.h"
 #include "engine/text/FontCache.h"
+#include "support/Files.h"
+
+using support::quoted;
+using support::readFile;
 
 using namespace engine;
 
 namespace {
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
 int shell(const std::string& cmd) {
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The font folders a Debian machine has; each that exists is covered by an empty tmpfs.
@@ -108,7 +103,7 @@ TEST(FontsFromAssets, TightropeAndPrismDrawTheirLabelsWithNoFontFolderOfTheMachi
                              " --input in.txt --out .";
     const int status = shell("cd " + quoted(dir) + " && unshare -rm sh -c " +
                              quoted(hideFonts() + "exec " + host) + " > host.txt 2>&1");
-    const std::string log = readText(dir + "/host.txt");
+    const std::string log = readFile(dir + "/host.txt");
     ASSERT_EQ(status, 0) << log;
     EXPECT_EQ(log.find("font file not found"), std::string::npos) << log;
 

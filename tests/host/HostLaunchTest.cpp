@@ -15,31 +15,16 @@
 #include "Hover/HoverBackdrop.h"
 #include "engine/base/Math.h"
 #include "engine/render/Image.h"
+#include "support/Files.h"
+
+using support::quoted;
+using support::readFile;
+using support::readLines;
+using support::writeFile;
 
 using namespace engine;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 struct HostRun {
   int status = -1;

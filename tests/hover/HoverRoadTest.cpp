@@ -17,6 +17,10 @@
 #include "engine/base/Log.h"
 #include "engine/stage/Stage.h"
 #include "engine/store/Settings.h"
+#include "support/Files.h"
+
+using support::readFile;
+using support::readLines;
 
 using namespace engine;
 
@@ -135,20 +139,6 @@ Plan fly() {
   EXPECT_EQ(phase, Phase::Done) << "the planned road did not reach the replay";
   plan.envelopes = stage.sent();
   return plan;
-}
-
-std::vector<std::string> readLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string nameOf(const std::string& envelope) {

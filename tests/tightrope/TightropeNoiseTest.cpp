@@ -12,19 +12,14 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "support/Files.h"
+
+using support::quoted;
+using support::readFile;
 
 using namespace engine;
 
 namespace {
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The dot turns red once the run is over: pixels of that red in a screenshot.
 int redPixels(const std::string& png) {
@@ -66,9 +61,9 @@ TEST(TightropeUnderNoise, PlaysAndEndsExactlyAsWithoutNoiseInTheShownFrames) {
                             quoted(dir + "/bridge.log") + r.extra + " > " + quoted(dir + ".txt") +
                             " 2>&1";
     const int status = std::system(cmd.c_str());
-    r.host = readText(dir + ".txt");
+    r.host = readFile(dir + ".txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.host;
-    r.bridge = readText(dir + "/bridge.log");
+    r.bridge = readFile(dir + "/bridge.log");
     for (int f = 5; f <= 400 && !r.deathShot; f += 5)
       if (redPixels(dir + "/f" + std::to_string(f) + ".png") > 20) r.deathShot = f;
   }
@@ -80,7 +75,7 @@ TEST(TightropeUnderNoise, PlaysAndEndsExactlyAsWithoutNoiseInTheShownFrames) {
   std::vector<int> differ;
   for (int f = 5; f <= 400; f += 5) {
     const std::string name = "/f" + std::to_string(f) + ".png";
-    if (readText(root + "/noise" + name) != readText(root + "/plain" + name)) differ.push_back(f);
+    if (readFile(root + "/noise" + name) != readFile(root + "/plain" + name)) differ.push_back(f);
   }
   EXPECT_TRUE(differ.empty()) << differ.size() << " screenshot(s) differ, the first at frame "
                               << (differ.empty() ? 0 : differ[0]) << ": " << root
