@@ -1,0 +1,23 @@
+# Runs the doc checker on a page whose "drifted" lines do not match the headers: it must fail,
+# name each of those lines, and none of the lines marked "as declared".
+execute_process(COMMAND ${PYTHON} ${TOOL} ${PAGE} ${COMMANDS} ${REFERENCE} ${OUT} ${ROOT}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0)
+  message(FATAL_ERROR "the checker passed a page that drifted:\n${out}")
+endif()
+file(RELATIVE_PATH page_name ${ROOT} ${PAGE})
+file(STRINGS ${PAGE} lines)
+set(number 0)
+set(faults "")
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  string(FIND "${out}" "${page_name}:${number}:" at)
+  if(line MATCHES "// drifted" AND at EQUAL -1)
+    string(APPEND faults "line ${number} drifted but was not reported: ${line}\n")
+  elseif(line MATCHES "// as declared" AND NOT at EQUAL -1)
+    string(APPEND faults "line ${number} was reported but is as declared: ${line}\n")
+  endif()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "${faults}the checker printed:\n${out}")
+endif()
