@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Compiles the C++ code blocks of a page against the engine's headers.
 
-    doc_blocks.py PAGE COMPILE_COMMANDS REFERENCE_SOURCE OUT_DIR SOURCE_ROOT
+    doc_blocks.py PAGE COMPILE_COMMANDS REFERENCE_SOURCE OUT_DIR SOURCE_ROOT [HEADER ...]
 
 Every ```cpp block of PAGE is compiled (syntax only) with the command line that
 COMPILE_COMMANDS gives REFERENCE_SOURCE (a file that sees every engine header), each block as
-the body of a function of its own, after every header under engine/ and `using namespace
-engine;`. A block that holds `int main(` is a program of its own and is left to the test that
-builds it.
+the body of a function of its own, after every header under engine/, the HEADERs given (paths
+from SOURCE_ROOT) and `using namespace engine;`. A block that holds `int main(` is a program of
+its own and is left to the test that builds it.
 
 A ```cpp declarations block lists declarations as a header spells them, and each is checked
 against the headers:
@@ -218,10 +218,10 @@ def check(decl):
 
 
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) < 6:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    page, commands, reference, out_dir, root = argv[1:]
+    page, commands, reference, out_dir, root = argv[1:6]
     with open(commands, encoding="utf-8") as f:
         entries = json.load(f)
     reference = os.path.realpath(reference)
@@ -253,7 +253,7 @@ def main(argv):
             if name.endswith(".h"):
                 headers.append(os.path.relpath(os.path.join(here, name), root))
     found = [b for b in blocks(page) if "int main(" not in b[2]]
-    text = "".join('#include "%s"\n' % h for h in sorted(headers))
+    text = "".join('#include "%s"\n' % h for h in sorted(headers) + argv[6:])
     text += PRELUDE + "\nusing namespace engine;\n\n"
     page_name = os.path.relpath(page, root)
     unreadable, declarations = 0, 0
