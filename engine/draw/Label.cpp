@@ -182,7 +182,6 @@ void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {
   const Color4B colors[3] = {premultiplied(shadowColor, Color3B::WHITE, getDisplayedOpacity()),
                              premultiplied(outlineColor, Color3B::WHITE, getDisplayedOpacity()),
                              premultiplied(textColor, getDisplayedColor(), getDisplayedOpacity())};
-  Program* program = Program::builtin(Program::kText);
   size_t i = 0;
   while (i < quads.size()) {
     size_t j = i;
@@ -201,7 +200,8 @@ void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {
     }
     if (colors[layer].a > 0) {
       Texture* tex = atlas->getPageTexture(static_cast<size_t>(page));
-      if (tex) renderer->drawQuads(worldQuads.data(), worldQuads.size(), tex, program, blend);
+      // The renderer's standard program for a glyph page, which batches with pictures.
+      if (tex) renderer->drawQuads(worldQuads.data(), worldQuads.size(), tex, nullptr, blend);
     }
     i = j;
   }

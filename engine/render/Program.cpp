@@ -66,6 +66,53 @@ uniform sampler2D u_texture;
 void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a; }
 )";
 
+// Pictures and glyphs in one batch: a vertex whose u is offset by Program::kGlyphOffset reads
+// the coverage of the glyph page on unit 1 (u_glyphs), the others the picture on unit 0. The
+// offset comes off in the vertex shader, so both read the coordinates they would alone, and
+// each gives what its own program gives: the colour times the texel, or times the coverage.
+// The offset coordinate is highp: at mediump (16 bits on phones, and in Mesa) u + 1024 keeps
+// no fraction. The rest has the precision of the picture program.
+const char* kVertGlyphs = R"(
+precision mediump float;
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute highp vec2 a_texCoord;
+uniform mat4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+varying float v_glyph;
+void main() {
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+  v_color = a_color;
+  highp float glyph = step(0.5 * GLYPH_OFFSET, a_texCoord.x);
+  v_glyph = glyph;
+  v_texCoord = vec2(a_texCoord.x - glyph * GLYPH_OFFSET, a_texCoord.y);
+}
+)";
+
+const char* kFragGlyphs = R"(
+varying vec4 v_color;
+varying vec2 v_texCoord;
+varying float v_glyph;
+uniform sampler2D u_texture;
+uniform sampler2D u_glyphs;
+void main() {
+  if (v_glyph > 0.5)
+    gl_FragColor = v_color * texture2D(u_glyphs, v_texCoord).a;
+  else
+    gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+std::string withGlyphOffset(const char* src) {
+  std::string s = src;
+  const std::string key = "GLYPH_OFFSET";
+  const std::string value = std::to_string((int)Program::kGlyphOffset) + ".0";
+  for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + value.size()))
+    s.replace(at, key.size(), value);
+  return s;
+}
+
 std::map<std::string, Program*>& builtins() {
   // Never destroyed: a frame still drawing on another thread at exit keeps finding it.
   static auto* m = new std::map<std::string, Program*>();
@@ -151,6 +198,7 @@ Program* Program::createWithSource(const std::string& vertex, const std::string&
 void Program::locate() {
   projectionLoc = glGetUniformLocation(name, "u_projection");
   samplerLoc = glGetUniformLocation(name, "u_texture");
+  glyphsLoc = glGetUniformLocation(name, "u_glyphs");
   for (auto& kv : uniforms) kv.second.location = glGetUniformLocation(name, kv.first.c_str());
 }
 
@@ -185,6 +233,8 @@ Program* Program::builtin(const std::string& n) {
     p = createWithSource(kVertPTC, kFragAlphaTest, n);
   else if (n == kText)
     p = createWithSource(kVertPTC, kFragText, n);
+  else if (n == kPositionTextureColorGlyphs)
+    p = createWithSource(withGlyphOffset(kVertGlyphs), kFragGlyphs, n);
   if (!p) return nullptr;
   p->retain();
   m[n] = p;
@@ -228,6 +278,7 @@ void Program::use(const float* projection) {
   glUseProgram(name);
   if (projectionLoc >= 0) glUniformMatrix4fv(projectionLoc, 1, GL_FALSE, projection);
   if (samplerLoc >= 0) glUniform1i(samplerLoc, 0);
+  if (glyphsLoc >= 0) glUniform1i(glyphsLoc, 1);
   for (auto& kv : uniforms) {
     const UniformValue& u = kv.second;
     if (u.location < 0) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // GLSL ES programs. Attribute locations are fixed: 0 a_position, 1 a_color, 2 a_texCoord.
 // Standard uniforms, set by the renderer when the program has them: u_projection (mat4, world
-// points to clip space), u_texture (sampler2D, unit 0). Other uniforms are set per program.
+// points to clip space), u_texture (sampler2D, unit 0), u_glyphs (sampler2D, unit 1). Other
+// uniforms are set per program.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,6 +26,11 @@ class Program : public Ref, public GlResource {
   static constexpr const char* kPositionTextureColorAlphaTest = "PositionTextureColorAlphaTest";
   // Colour times the alpha of an A8 texture (glyph atlases).
   static constexpr const char* kText = "Text";
+  // Pictures (u_texture) and text (u_glyphs, an A8 glyph page) in one draw: the renderer's
+  // program for batches that hold glyphs. A glyph vertex has kGlyphOffset added to its u;
+  // anything else reads the picture, as the standard picture program does.
+  static constexpr const char* kPositionTextureColorGlyphs = "PositionTextureColorGlyphs";
+  static constexpr float kGlyphOffset = 1024.0f;
 
   // Compiles and links; the GL ES precision line is added to a fragment source without one.
   // Null (logged with the shader's log) on failure. Autoreleased.
@@ -70,7 +76,7 @@ class Program : public Ref, public GlResource {
   uint32_t name = 0;
   std::string label;
   std::string vertexSource, fragmentSource;
-  int projectionLoc = -1, samplerLoc = -1;
+  int projectionLoc = -1, samplerLoc = -1, glyphsLoc = -1;
   std::map<std::string, UniformValue> uniforms;
 };
 

@@ -207,7 +207,7 @@ void Renderer::flushIfUsing(Program* p) {
 
 void Renderer::flushIfDrawing(uint32_t glTexture) {
   for (size_t i = 0; i < runCount; ++i) {
-    if (runs[i].texture == glTexture) {
+    if (runs[i].texture == glTexture || (glTexture && runs[i].glyphs == glTexture)) {
       flush();
       return;
     }
@@ -255,22 +255,34 @@ void Renderer::drawRun(Run& run) {
   }
   bindVertexLayout();
   prog->use(projection);
+  auto drawnFrom = [this](uint32_t t) {
+    if (std::find(boundThisFrame.begin(), boundThisFrame.end(), t) == boundThisFrame.end())
+      boundThisFrame.push_back(t);
+  };
+  if (run.glyphs) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, run.glyphs);
+    drawnFrom(run.glyphs);
+  }
   glActiveTexture(GL_TEXTURE0);
   uint32_t bound = run.texture ? run.texture : whiteTexture;
   glBindTexture(GL_TEXTURE_2D, bound);
-  if (std::find(boundThisFrame.begin(), boundThisFrame.end(), bound) == boundThisFrame.end())
-    boundThisFrame.push_back(bound);
+  // Text alone binds the white texture beside its page but reads nothing from it.
+  if (run.texture || !run.glyphs || run.solids) drawnFrom(bound);
   glEnable(GL_BLEND);
   glBlendFunc(run.blend.src, run.blend.dst);
   glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls;
   ++stats.drawCalls;
-  if (keepOrder)
-    order.emplace_back(prog == solidProgram      ? 's'
-                       : prog == texturedProgram ? 'p'
-                       : prog == textProgram     ? 't'
-                                                 : 'c',
-                       run.texture);
+  if (keepOrder) {
+    const bool textOnly = run.glyphs && !run.texture && !run.solids;
+    order.emplace_back(prog == solidProgram                   ? 's'
+                       : prog == texturedProgram              ? 'p'
+                       : prog == textProgram || textOnly      ? 't'
+                       : prog == glyphProgram && glyphProgram ? 'm'
+                                                              : 'c',
+                       textOnly ? run.glyphs : run.texture);
+  }
   verticesDrawn += run.vertices.size();
   run.vertices.clear();
   run.indices.clear();
@@ -283,6 +295,8 @@ Renderer::Run& Renderer::newRun() {
   r.vertices.clear();
   r.indices.clear();
   r.quadsOnly = true;
+  r.glyphs = 0;
+  r.solids = false;
   return r;
 }
 
@@ -309,6 +323,7 @@ Program* Renderer::programFor(Texture* texture, Program* program) {
     solidProgram = Program::builtin(Program::kPositionColor);
     texturedProgram = Program::builtin(Program::kPositionTextureColor);
     textProgram = Program::builtin(Program::kText);
+    glyphProgram = Program::builtin(Program::kPositionTextureColorGlyphs);
   }
   if (programOverride) return programOverride;
   if (program) return program;
@@ -327,6 +342,9 @@ bool Renderer::describe(const Vertex* v, size_t nv, Texture* texture, Program* p
   // program then gives exactly the vertex colour.
   out.solid = !texture && program == solidProgram && !programOverride;
   out.onSheet = out.hasWhite && program == texturedProgram && !programOverride;
+  out.picture = program == texturedProgram && !programOverride;
+  out.glyphs = texture && program == textProgram && texture->getFormat() == Texture::Format::A8 &&
+               glyphProgram && !programOverride;
   // The standard programs give a colour of 0 where every vertex is transparent black.
   out.standard = program == solidProgram || program == texturedProgram || program == textProgram;
   float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
@@ -376,15 +394,24 @@ Renderer::Run& Renderer::runFor(const Submission& s, const BlendFunc& use, size_
   for (size_t i = runCount; i-- > 0;) {
     Run& r = runs[i];
     if (r.blend == use && r.vertices.size() + nv <= kMaxVertices) {
-      if (r.texture == s.texture && r.program == s.program) return r;
-      if (s.solid && r.hasWhite && r.program == texturedProgram) {
+      if (s.glyphs) {
+        if (takeGlyphs(r, s)) {
+          how = Join::Glyphs;
+          return r;
+        }
+      } else if (r.texture == s.texture && r.program == s.program) {
+        return r;
+      }
+      const bool pictures = r.program == texturedProgram || (r.glyphs && r.program == glyphProgram);
+      if (s.solid && r.hasWhite && pictures) {
         how = Join::SolidOnWhite;
         return r;
       }
-      if (s.onSheet && !r.texture && r.program == solidProgram) {
+      if (s.onSheet && !r.texture && (r.program == solidProgram || r.glyphs)) {
         moveOntoSheet(r, s);
         return r;
       }
+      if (s.picture && r.glyphs && takePicture(r, s)) return r;
     }
     if (overlaps(r, s)) break;
   }
@@ -395,6 +422,16 @@ Renderer::Run& Renderer::runFor(const Submission& s, const BlendFunc& use, size_
   run.hasWhite = s.hasWhite;
   run.whiteU = s.whiteU;
   run.whiteV = s.whiteV;
+  if (s.glyphs) {
+    // Text starts a batch that pictures and solid colours may join; until a picture does, it
+    // draws beside the white texture.
+    run.texture = 0;
+    run.glyphs = s.texture;
+    run.program = glyphProgram;
+    run.hasWhite = true;
+    run.whiteU = run.whiteV = 0.5f;
+    how = Join::Glyphs;
+  }
   run.minX = s.minX;
   run.maxX = s.maxX;
   run.minY = s.minY;
@@ -402,17 +439,59 @@ Renderer::Run& Renderer::runFor(const Submission& s, const BlendFunc& use, size_
   return run;
 }
 
+namespace {
+bool isGlyphVertex(const Vertex& v) { return v.u >= 0.5f * Program::kGlyphOffset; }
+}  // namespace
+
 void Renderer::moveOntoSheet(Run& run, const Submission& s) {
   // A run of solid colours goes on to the sheet's white patch, so the picture can join it.
   for (Vertex& x : run.vertices) {
+    if (run.glyphs && isGlyphVertex(x)) continue;
     x.u = s.whiteU;
     x.v = s.whiteV;
   }
   run.texture = s.texture;
-  run.program = texturedProgram;
+  if (!run.glyphs) run.program = texturedProgram;
   run.hasWhite = true;
   run.whiteU = s.whiteU;
   run.whiteV = s.whiteV;
+}
+
+bool Renderer::takeGlyphs(Run& run, const Submission& s) {
+  if (run.glyphs) return run.glyphs == s.texture && run.program == glyphProgram;
+  if (run.program == texturedProgram) {
+    run.program = glyphProgram;
+    run.glyphs = s.texture;
+    return true;
+  }
+  if (run.program == solidProgram) {
+    // Solid colours read the white texture's one texel.
+    for (Vertex& x : run.vertices) x.u = x.v = 0.5f;
+    run.program = glyphProgram;
+    run.glyphs = s.texture;
+    run.hasWhite = true;
+    run.whiteU = run.whiteV = 0.5f;
+    run.solids = true;
+    return true;
+  }
+  return false;
+}
+
+bool Renderer::takePicture(Run& run, const Submission& s) {
+  if (run.program != glyphProgram) return false;
+  if (run.texture) return run.texture == s.texture;
+  // Text (with no solid colours, or with them when the picture's texture has a white patch)
+  // takes the picture's texture beside its page.
+  if (run.solids) {
+    if (!s.hasWhite) return false;
+    moveOntoSheet(run, s);
+    return true;
+  }
+  run.texture = s.texture;
+  run.hasWhite = s.hasWhite;
+  run.whiteU = s.whiteU;
+  run.whiteV = s.whiteV;
+  return true;
 }
 
 void Renderer::append(Run& run, const Submission& s, Join how, bool fold, const Vertex* v,
@@ -429,6 +508,10 @@ void Renderer::append(Run& run, const Submission& s, Join how, bool fold, const 
       run.vertices[i].v = run.whiteV;
     }
   }
+  if (how == Join::Glyphs) {
+    for (size_t i = base; i < run.vertices.size(); ++i) run.vertices[i].u += Program::kGlyphOffset;
+  }
+  if (s.solid) run.solids = true;
   if (fold) {
     for (size_t i = base; i < run.vertices.size(); ++i) run.vertices[i].color.a = 0;
   }
@@ -711,13 +794,14 @@ bool Renderer::warmUp() {
   const BlendFunc textBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED};
   struct Pass {
     const char* program;
-    int texture;  // 0 none (white), 1 RGBA, 2 A8
+    int texture;  // 0 none (white), 1 RGBA, 2 A8, 3 RGBA with A8 glyphs on unit 1
     const BlendFunc* blends;
     size_t blendCount;
   };
   const Pass passes[] = {{Program::kPositionTextureColor, 1, pictureBlends, 4},
                          {Program::kPositionColor, 0, solidBlends, 2},
-                         {Program::kText, 2, textBlends, 1}};
+                         {Program::kText, 2, textBlends, 1},
+                         {Program::kPositionTextureColorGlyphs, 3, pictureBlends, 4}};
   // Textures as the texture cache makes them (linear, clamped). The driver keys a variant on
   // whether a texture's sides are powers of two, so one of each.
   GLuint tex[2][2] = {};
@@ -767,7 +851,13 @@ bool Renderer::warmUp() {
     if (!prog || !prog->getName()) continue;
     prog->use(identity);
     for (int n = 0; n < (pass.texture ? 2 : 1); ++n) {
-      glBindTexture(GL_TEXTURE_2D, pass.texture ? tex[pass.texture - 1][n] : whiteTexture);
+      if (pass.texture == 3) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, tex[1][n]);
+        glActiveTexture(GL_TEXTURE0);
+      }
+      const int t = pass.texture == 3 ? 1 : pass.texture;
+      glBindTexture(GL_TEXTURE_2D, t ? tex[t - 1][n] : whiteTexture);
       for (size_t i = 0; i < pass.blendCount; ++i) {
         glBlendFunc(pass.blends[i].src, pass.blends[i].dst);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);

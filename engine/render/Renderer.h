@@ -5,6 +5,10 @@
 // stencil buffer; render targets are framebuffers pushed and popped around drawing.
 //
 // Rules that keep the picture while saving draw calls:
+// - Text (a glyph page with the standard text program) joins a batch of pictures, solid
+//   colours or text of one glyph page: the batch then draws with the pictures-and-glyphs
+//   program, the page bound beside the picture's texture, each giving the colours its own
+//   program would.
 // - While the current target's alpha is known to be 1 everywhere (cleared opaque, and drawn
 //   since only with blends that keep it so), an additive draw (ONE, ONE) of a standard program
 //   goes out under the premultiplied blend with its vertex alpha at 0: the same colour, and the
@@ -131,7 +135,8 @@ class Renderer : public GlResource {
   void setUploadTrace(UploadTrace trace) { uploadTrace = std::move(trace); }
 
   // Traces: when on, the last frame's draw calls in order, each as its program's kind ('s'
-  // solid, 'p' picture, 't' text, 'c' any other) and GL texture (0 the white one).
+  // solid, 'p' picture, 't' text, 'm' pictures and text together, 'c' any other) and GL
+  // texture (0 the white one; a text batch gives its glyph page).
   void setDrawOrderKept(bool on) { keepOrder = on; }
   const std::vector<std::pair<char, uint32_t>>& getLastFrameDrawOrder() const { return lastOrder; }
 
@@ -175,12 +180,14 @@ class Renderer : public GlResource {
     float whiteU = 0, whiteV = 0;
     bool solid = false;    // a solid colour, which may draw from a sheet's white patch
     bool onSheet = false;  // a picture on a sheet, which solid colours may join
+    bool picture = false;  // the standard picture program
+    bool glyphs = false;   // text from a glyph page (texture is the page), which may join pictures
     bool standard = false;
     bool transparent = false;  // every vertex transparent black
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
   };
   // How a submission joins its run.
-  enum class Join { Same, SolidOnWhite };
+  enum class Join { Same, SolidOnWhite, Glyphs };
   Program* programFor(Texture* texture, Program* program);
   bool describe(const Vertex* v, size_t nv, Texture* texture, Program* program,
                 Submission& out) const;
@@ -229,6 +236,9 @@ class Renderer : public GlResource {
     BlendFunc blend;
     bool hasWhite = false;  // where texture reads white, so that solid colours can join
     float whiteU = 0, whiteV = 0;
+    // The glyph page drawn beside texture (program: the pictures-and-glyphs one); 0 none.
+    uint32_t glyphs = 0;
+    bool solids = false;  // holds solid colours (drawn from the white patch)
     float minX = 0, minY = 0, maxX = 0, maxY = 0;  // world bounds of what it holds
     std::vector<Vertex> vertices;
     // Only quads so far: drawn with the shared quad indices, so none are written here.
@@ -239,6 +249,10 @@ class Renderer : public GlResource {
   static bool overlaps(const Run& r, const Submission& s);
   Run& runFor(const Submission& s, const BlendFunc& use, size_t nv, Join& how);
   void moveOntoSheet(Run& run, const Submission& s);
+  // Whether glyphs of s may join run (turning it into a batch of pictures and text).
+  bool takeGlyphs(Run& run, const Submission& s);
+  // Whether a picture of s may join run, a batch that holds glyphs.
+  bool takePicture(Run& run, const Submission& s);
   void append(Run& run, const Submission& s, Join how, bool fold, const Vertex* v, size_t nv,
               const uint16_t* idx, size_t ni, bool quads);
   // Quads joining run, which holds their state.
@@ -250,6 +264,7 @@ class Renderer : public GlResource {
   Program* solidProgram = nullptr;
   Program* texturedProgram = nullptr;
   Program* textProgram = nullptr;
+  Program* glyphProgram = nullptr;  // pictures and glyphs; null when it failed to build
   uint32_t vbo = 0, ibo = 0;
   // Indices of bl, br, tl, tr quads laid end to end, made once for as many quads as were asked.
   uint32_t quadIbo = 0;
