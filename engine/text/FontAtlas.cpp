@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 const char* const kTag = "text";
-constexpr int kPad = 1;
 
 FT_Face openFace(const std::shared_ptr<const FontFile>& file, int pixelSize) {
   if (!file || file->size() == 0) return nullptr;
@@ -36,14 +35,13 @@ FT_Face openFace(const std::shared_ptr<const FontFile>& file, int pixelSize) {
 }  // namespace
 
 FontAtlas::FontAtlas(std::shared_ptr<const FontFile> font, const std::string& name,
-                     FallbackSource source, int px, int outline)
+                     FallbackSource source, int px, int outline, std::shared_ptr<GlyphPages> shared)
     : file(std::move(font)),
       fallbackSource(std::move(source)),
       fontName(name),
       pixelSize(px),
-      outlinePx(std::max(0, outline)) {
-  static unsigned serials = 0;
-  serial = ++serials;
+      outlinePx(std::max(0, outline)),
+      pages(shared ? std::move(shared) : std::make_shared<GlyphPages>()) {
   face = openFace(file, pixelSize);
   if (!face) {
     ELOG_ERROR(kTag, "not a usable font file: %s", fontName.c_str());
@@ -60,8 +58,9 @@ FontAtlas::FontAtlas(std::shared_ptr<const FontFile> font, const std::string& na
 }
 
 FontAtlas::~FontAtlas() {
-  for (Page& p : pages)
-    if (!p.textureKey.empty()) TextureCache::instance().removeTextureForKey(p.textureKey);
+  // Each glyph placed is one use of its page.
+  for (const auto& entry : glyphs)
+    if (entry.second.page >= 0) pages->release(entry.second.page);
   if (stroker) FT_Stroker_Done(stroker);
   if (fallback) FT_Done_Face(fallback);
   if (face) FT_Done_Face(face);
@@ -98,31 +97,6 @@ float FontAtlas::kerning(const GlyphInfo& l, const GlyphInfo& r) const {
   return k.x / 64.0f;
 }
 
-bool FontAtlas::place(int w, int h, int& page, int& x, int& y) {
-  if (w + kPad > kPageSize || h + kPad > kPageSize) return false;
-  auto fits = [&](Page& p) {
-    if (p.shelfX + w + kPad > kPageSize) {  // next shelf
-      p.shelfY += p.shelfH;
-      p.shelfX = 0;
-      p.shelfH = 0;
-    }
-    return p.shelfY + h + kPad <= kPageSize;
-  };
-  if (pages.empty() || !fits(pages.back())) {
-    pages.emplace_back();
-    pages.back().pixels.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
-  }
-  Page& p = pages.back();
-  page = static_cast<int>(pages.size()) - 1;
-  x = p.shelfX + kPad;
-  y = p.shelfY + kPad;
-  p.shelfX += w + kPad;
-  p.shelfH = std::max(p.shelfH, h + kPad);
-  p.dirtyTop = std::min(p.dirtyTop, y);
-  p.dirtyBottom = std::max(p.dirtyBottom, y + h);
-  return true;
-}
-
 GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
   GlyphInfo g;
   FT_Face f = face;
@@ -155,13 +129,14 @@ GlyphInfo FontAtlas::rasterize(char32_t cp, bool stroked) {
   int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
   g.left = bg->left;
   g.top = bg->top;
-  if (w > 0 && h > 0 && place(w, h, g.page, g.x, g.y)) {
+  if (w > 0 && h > 0 && pages->place(w, h, g.page, g.x, g.y)) {
     g.width = w;
     g.height = h;
-    std::vector<uint8_t>& px = pages[g.page].pixels;
+    if (std::find(usedPages.begin(), usedPages.end(), g.page) == usedPages.end())
+      usedPages.push_back(g.page);
     for (int row = 0; row < h; ++row) {
       const unsigned char* src = bm.buffer + row * bm.pitch;
-      uint8_t* dst = &px[static_cast<size_t>(g.y + row) * kPageSize + g.x];
+      uint8_t* dst = pages->pixels(g.page, g.x, g.y + row);
       for (int col = 0; col < w; ++col)
         dst[col] = bm.pixel_mode == FT_PIXEL_MODE_MONO
                        ? ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0)
@@ -184,45 +159,17 @@ void FontAtlas::warm(const std::u32string& codePoints) {
   }
 }
 
-bool FontAtlas::isPending(const Page& p) const {
-  return p.textureKey.empty() || p.dirtyBottom > p.dirtyTop ||
-         !TextureCache::instance().getTextureForKey(p.textureKey);
-}
-
 bool FontAtlas::hasPendingGlyphs() const {
-  for (const Page& p : pages)
-    if (isPending(p)) return true;
+  for (int p : usedPages)
+    if (pages->isPending(p)) return true;
   return false;
 }
 
 int FontAtlas::uploadPages() {
   int n = 0;
-  for (size_t i = 0; i < pages.size(); ++i)
-    if (isPending(pages[i]) && getPageTexture(i)) ++n;
+  for (int p : usedPages)
+    if (pages->isPending(p) && pages->texture(p)) ++n;
   return n;
-}
-
-Texture* FontAtlas::getPageTexture(size_t index) {
-  if (index >= pages.size()) return nullptr;
-  Page& p = pages[index];
-  TextureCache& cache = TextureCache::instance();
-  if (p.textureKey.empty())
-    p.textureKey = formatString("glyphs#%u:%s:%d:%d:%zu", serial, fontName.c_str(), pixelSize,
-                                outlinePx, index);
-  Texture* t = cache.getTextureForKey(p.textureKey);
-  if (!t) {
-    t = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize, Texture::Format::A8, 1.0f,
-                                Texture::Alpha::Premultiplied);
-    if (!t) return nullptr;
-    t->setKey(p.textureKey);
-    cache.addTexture(p.textureKey, t);
-  } else if (p.dirtyBottom > p.dirtyTop) {
-    t->updateRegion(0, p.dirtyTop, kPageSize, p.dirtyBottom - p.dirtyTop,
-                    &p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize]);
-  }
-  p.dirtyTop = kPageSize;
-  p.dirtyBottom = 0;
-  return t;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Glyphs of one font at one pixel size (and one outline width), rasterized once into pages.
+// Glyphs of one font at one pixel size (and one outline width), rasterized once onto glyph
+// pages shared with the other atlases.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/text/GlyphPages.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct FT_StrokerRec_* FT_Stroker;
@@ -29,15 +31,17 @@ struct GlyphInfo {
 
 class FontAtlas : public Ref {
  public:
-  static constexpr int kPageSize = 512;
+  static constexpr int kPageSize = GlyphPages::kPageSize;
 
   // Gives the fallback font's file; asked once, the first time a glyph is missing.
   using FallbackSource = std::function<std::shared_ptr<const FontFile>()>;
 
   // Opens the font at pixelSize; outlinePx > 0 also rasterizes stroked glyphs. The fallback
-  // is opened only when the font lacks a glyph asked for. Check isValid().
+  // is opened only when the font lacks a glyph asked for. Glyphs go on pages (a set of its own
+  // when null). Check isValid().
   FontAtlas(std::shared_ptr<const FontFile> font, const std::string& fontName,
-            FallbackSource fallbackSource, int pixelSize, int outlinePx);
+            FallbackSource fallbackSource, int pixelSize, int outlinePx,
+            std::shared_ptr<GlyphPages> pages = nullptr);
   ~FontAtlas() override;
 
   bool isValid() const { return face != nullptr; }
@@ -61,37 +65,29 @@ class FontAtlas : public Ref {
   // Whether the fallback font has been opened (a glyph was missing).
   bool hasFallbackFace() const { return fallback != nullptr; }
 
-  // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
-  size_t getPageCount() const { return pages.size(); }
-  const std::vector<uint8_t>& getPagePixels(size_t page) const { return pages[page].pixels; }
+  // Pages (GlyphInfo::page) of the shared set: kPageSize square, one coverage byte a pixel, row
+  // 0 at texture coordinate v = 0.
+  size_t getPageCount() const { return pages->count(); }
+  const std::vector<uint8_t>& getPagePixels(size_t page) const { return pages->getPixels(page); }
   // The page as a texture, uploaded again when glyphs were added since. Page textures live in
   // the texture cache, so whoever ends the GL context and empties the cache drops them too;
   // the next draw uploads them again.
-  Texture* getPageTexture(size_t page);
+  Texture* getPageTexture(size_t page) { return pages->texture(page); }
 
   // Rasterizes these code points now (with their outline silhouettes when the atlas has an
   // outline), so that drawing them later adds nothing to the pages.
   void warm(const std::u32string& codePoints);
-  // Makes or updates the texture of every page with glyphs not uploaded yet: one upload a page.
-  // Returns how many pages went up.
+  // Makes or updates the texture of every page of this atlas's glyphs not uploaded yet: one
+  // upload a page. Returns how many pages went up.
   int uploadPages();
-  // Whether some page has glyphs its texture does not have yet.
+  // Whether some page with glyphs of this atlas lacks some of them in its texture.
   bool hasPendingGlyphs() const;
 
   // How many glyph bitmaps were made so far (cache check).
   size_t getRasterizedCount() const { return rasterized; }
 
  private:
-  struct Page {
-    std::vector<uint8_t> pixels;
-    int shelfX = 0, shelfY = 0, shelfH = 0;
-    int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
-    std::string textureKey;
-  };
-  // The page has glyphs its texture lacks, or no texture (new, or dropped with a GL context).
-  bool isPending(const Page& p) const;
   GlyphInfo rasterize(char32_t cp, bool stroked);
-  bool place(int w, int h, int& page, int& x, int& y);
   void openFallback();
 
   std::shared_ptr<const FontFile> file, fallbackFile;
@@ -104,9 +100,9 @@ class FontAtlas : public Ref {
   int pixelSize = 0, outlinePx = 0;
   float ascender = 0, descender = 0, lineHeight = 0;
   std::unordered_map<uint64_t, GlyphInfo> glyphs;
-  std::vector<Page> pages;
+  std::shared_ptr<GlyphPages> pages;
+  std::vector<int> usedPages;  // pages with glyphs of this atlas
   size_t rasterized = 0;
-  unsigned serial = 0;  // keeps texture keys apart between atlases of the same font and size
 };
 
 }  // namespace engine

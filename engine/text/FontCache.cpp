@@ -42,10 +42,7 @@ FontCache::FontCache() = default;
 
 int FontCache::uploadPending() {
   if (!Renderer::instance()) return 0;
-  int n = 0;
-  for (auto& entry : atlases)
-    if (entry.second) n += entry.second->uploadPages();
-  return n;
+  return pages->uploadPending();
 }
 
 FontCache::~FontCache() {
@@ -112,7 +109,7 @@ FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outl
         if (fbName.empty() || resolve(fbName) == own) return std::shared_ptr<const FontFile>();
         return fontFile(fbName);
       };
-      made = makeRef<FontAtlas>(file, name, std::move(fallback), pixelSize, outlinePx);
+      made = makeRef<FontAtlas>(file, name, std::move(fallback), pixelSize, outlinePx, pages);
       if (!made->isValid())
         made = nullptr;
       else

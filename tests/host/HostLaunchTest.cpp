@@ -190,7 +190,9 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
 // Each game's session script (what ./run --game plays) goes from its title through play, its
 // pause menu and its end panel to a replay, on the host's fixed clock: every screenshot is
 // written, the end panel has spoken to the app side, and nothing was read, parsed, decoded or
-// uploaded on the main thread after a scene's first frame (--check-loads names what was).
+// uploaded on the main thread after a scene's first frame (--check-loads names what was), and
+// no frame took more draw calls than it drew from textures: text and colours batch with the
+// pictures they lie between.
 TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
   struct Session {
     const char* game;
@@ -215,7 +217,9 @@ TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
   for (const Session& s : sessions)
     runs.push_back(std::async(std::launch::async, [&s] {
       const std::string dir = std::string(SCENARIO_OUT) + "/session-" + s.game;
-      return runArcade(dir, {"--game", s.game, "--size", "320x568", "--check-loads"},
+      return runArcade(dir,
+                       {"--game", s.game, "--size", "320x568", "--check-loads", "--frame-stats",
+                        dir + "/frames.txt"},
                        readFile(std::string(SESSIONS_DIR) + "/" + s.game + ".txt"), "");
     }));
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -235,5 +239,25 @@ TEST(HostLaunch, EveryGamesSessionReachesItsEndPanel) {
     if (*s.panelSends) {
       EXPECT_TRUE(sent) << s.panelSends << " never sent";
     }
+    // "frame cpu_us draws textures ...", a line a frame.
+    std::istringstream stats(
+        readFile(std::string(SCENARIO_OUT) + "/session-" + s.game + "/frames.txt"));
+    std::string line;
+    std::getline(stats, line);
+    int frames = 0;
+    std::vector<std::string> over;
+    while (std::getline(stats, line)) {
+      std::istringstream fields(line);
+      int frame = 0;
+      double cpu = 0;
+      unsigned draws = 0, textures = 0;
+      ASSERT_TRUE(fields >> frame >> cpu >> draws >> textures) << line;
+      ++frames;
+      if (draws > textures && over.size() < 5)
+        over.push_back(std::to_string(frame) + ": " + std::to_string(draws) + " draws, " +
+                       std::to_string(textures) + " textures");
+    }
+    EXPECT_GT(frames, 100);
+    for (const std::string& o : over) ADD_FAILURE() << "frame " << o;
   }
 }

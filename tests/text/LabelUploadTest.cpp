@@ -63,15 +63,15 @@ TEST_F(LabelUploads, ALabelMadeWithItsSceneDrawsPlayWithNoUpload) {
   ASSERT_NE(score->getFontAtlas(), nullptr);
   EXPECT_TRUE(score->getFontAtlas()->hasPendingGlyphs());
 
-  // Two fonts and sizes, one page each: each goes up once, when the scene is asked to run.
+  // Two sizes, whose glyphs share one page: it goes up once, when the scene is asked to run.
   const unsigned before = pendingUploads();
   gl->run(scene);
-  EXPECT_EQ(pendingUploads() - before, 2u);
+  EXPECT_EQ(pendingUploads() - before, 1u);
   EXPECT_FALSE(score->getFontAtlas()->hasPendingGlyphs());
   // The first frame counts them (the frame's figures run from the last frame's end) and draws
   // with no upload of its own.
   gl->step();
-  EXPECT_EQ(lastFrameUploads(), 2u);
+  EXPECT_EQ(lastFrameUploads(), 1u);
 
   // The score counts up in play: its digits were made with the label's atlas.
   const size_t made = score->getFontAtlas()->getRasterizedCount();

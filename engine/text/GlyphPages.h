@@ -1,0 +1,59 @@
+#pragma once
+// The glyph pages every font atlas of the font cache places its glyphs on, whatever the font,
+// size or outline: a game's text mostly fits on one page, so it draws from one texture, which
+// batches beside the pictures it lies between.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture;
+
+class GlyphPages {
+ public:
+  // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
+  static constexpr int kPageSize = 1024;
+
+  GlyphPages();
+  ~GlyphPages();
+  GlyphPages(const GlyphPages&) = delete;
+  GlyphPages& operator=(const GlyphPages&) = delete;
+
+  // Room for a w x h bitmap (and a pixel of padding), on a new page when the last is full;
+  // false when it can never fit. The page then has one more user.
+  bool place(int w, int h, int& page, int& x, int& y);
+  // A user gone (an atlas with glyphs on the page): a page nobody uses is emptied, its texture
+  // dropped, and its room used again.
+  void release(int page);
+  // The page's pixels to write glyphs into, marked for the next upload.
+  uint8_t* pixels(int page, int x, int y);
+
+  size_t count() const { return pages.size(); }
+  const std::vector<uint8_t>& getPixels(size_t page) const { return pages[page].pixels; }
+  // The page as a texture (in the texture cache), uploaded again when glyphs were added since.
+  // Whoever empties the texture cache (a GL context ends) drops it too; the next call makes it.
+  Texture* texture(size_t page);
+  // The page has glyphs its texture lacks, or no texture.
+  bool isPending(size_t page) const;
+  // Makes or updates the texture of every pending page in use: one upload a page.
+  int uploadPending();
+
+ private:
+  struct Shelf {
+    int y, h, x;  // top, height and the first free column
+  };
+  struct Page {
+    std::vector<uint8_t> pixels;
+    std::vector<Shelf> shelves;
+    int bottom = 0;                             // below the last shelf
+    int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
+    int users = 0;
+    std::string textureKey;
+  };
+  void empty(Page& p);
+  std::vector<Page> pages;
+  unsigned serial = 0;  // keeps texture keys apart between page sets (tests make several)
+};
+
+}  // namespace engine
