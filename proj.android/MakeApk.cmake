@@ -4,20 +4,9 @@
 # Only when publish/ or the manifest changed since the last time.
 #   cmake -DBINARY=... -DMANIFEST=... -DFRAMEWORK=framework-res.apk -DAPK=... -DAAPT=...
 #         -DZIPALIGN=... -DAPKSIGNER=... -DKEYTOOL=... -P MakeApk.cmake
-file(GLOB_RECURSE files RELATIVE ${BINARY} ${BINARY}/publish/*)
-list(SORT files)
-file(TIMESTAMP ${MANIFEST} t "%s" UTC)
-set(listing "${MANIFEST} ${t}\n")
-foreach(f ${files})
-  file(TIMESTAMP ${BINARY}/${f} t "%s" UTC)
-  file(SIZE ${BINARY}/${f} n)
-  string(APPEND listing "${f} ${t} ${n}\n")
-endforeach()
-set(old "")
-if(EXISTS ${APK}.list AND EXISTS ${APK})
-  file(READ ${APK}.list old)
-endif()
-if(old STREQUAL listing)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/PublishListing.cmake)
+publish_listing(${BINARY} ${APK} listing changed ${MANIFEST})
+if(NOT changed)
   return()
 endif()
 

@@ -1,0 +1,30 @@
+# For the scripts that make something of publish/ only when it changed since the last time:
+# the listing of BINARY/publish (a line per file: name, time, size), after a line per EXTRA file
+# that goes into it too (name, time). Sets LISTING_VAR to it, and CHANGED_VAR to whether OUT or
+# the listing kept beside it (OUT.list) is missing or that one differs. The caller writes
+# OUT.list once OUT is made.
+#   publish_listing(BINARY OUT LISTING_VAR CHANGED_VAR [EXTRA ...])
+function(publish_listing binary out listing_var changed_var)
+  set(listing "")
+  foreach(f ${ARGN})
+    file(TIMESTAMP ${f} t "%s" UTC)
+    string(APPEND listing "${f} ${t}\n")
+  endforeach()
+  file(GLOB_RECURSE files RELATIVE ${binary} ${binary}/publish/*)
+  list(SORT files)
+  foreach(f ${files})
+    file(TIMESTAMP ${binary}/${f} t "%s" UTC)
+    file(SIZE ${binary}/${f} n)
+    string(APPEND listing "${f} ${t} ${n}\n")
+  endforeach()
+  set(old "")
+  if(EXISTS ${out}.list AND EXISTS ${out})
+    file(READ ${out}.list old)
+  endif()
+  set(${listing_var} "${listing}" PARENT_SCOPE)
+  if(old STREQUAL listing)
+    set(${changed_var} FALSE PARENT_SCOPE)
+  else()
+    set(${changed_var} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
