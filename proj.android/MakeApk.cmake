@@ -10,26 +10,22 @@ if(NOT changed)
   return()
 endif()
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "apk: ${what} failed:\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/RunStep.cmake)
 
 set(work ${APK}.work)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work}/assets)
 file(CREATE_LINK ${BINARY}/publish ${work}/assets/publish SYMBOLIC)
-run("aapt" ${AAPT} package -f -M ${MANIFEST} -I ${FRAMEWORK} -A ${work}/assets
+run_step("apk: aapt" ${AAPT} package -f -M ${MANIFEST} -I ${FRAMEWORK} -A ${work}/assets
   -F ${work}/unaligned.apk)
-run("zipalign" ${ZIPALIGN} -f -p 4 ${work}/unaligned.apk ${work}/aligned.apk)
+run_step("apk: zipalign" ${ZIPALIGN} -f -p 4 ${work}/unaligned.apk ${work}/aligned.apk)
 set(key ${BINARY}/debug.keystore)
 if(NOT EXISTS ${key})
-  run("keytool" ${KEYTOOL} -genkeypair -keystore ${key} -storepass android -keypass android
-    -alias debug -keyalg RSA -keysize 2048 -validity 10000 -dname "CN=Arcade Debug")
+  run_step("apk: keytool" ${KEYTOOL} -genkeypair -keystore ${key} -storepass android
+    -keypass android -alias debug -keyalg RSA -keysize 2048 -validity 10000
+    -dname "CN=Arcade Debug")
 endif()
-run("apksigner" ${APKSIGNER} sign --ks ${key} --ks-pass pass:android --ks-key-alias debug
+run_step("apk: apksigner" ${APKSIGNER} sign --ks ${key} --ks-pass pass:android --ks-key-alias debug
   --out ${work}/signed.apk ${work}/aligned.apk)
 file(RENAME ${work}/signed.apk ${APK})
 file(REMOVE_RECURSE ${work})

@@ -4,13 +4,7 @@
 #   cmake -DSOURCE=... -DOUT=... -DJAVAC=... -DJAR=... -DJAVAP=... -DPROGUARD=... -P KeepRules.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/classes ${OUT}/kept)
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed:\n${out}")
-  endif()
-  set(run_out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunStep.cmake)
 file(READ ${SOURCE}/proj.android/jni/JniBridge.h header)
 string(REGEX MATCH "kReceiverClass = \"([^\"]+)\"" _ "${header}")
 string(REPLACE "/" "." receiver "${CMAKE_MATCH_1}")
@@ -20,14 +14,14 @@ set(method "${CMAKE_MATCH_1}")
 string(ASCII 59 semicolon)
 file(WRITE ${OUT}/app.pro
   "-keep class arcade.engine.EngineNatives { public static void nativeInit(...)${semicolon} }\n")
-run(javac ${JAVAC} --release 8 -d ${OUT}/classes
+run_step(javac ${JAVAC} --release 8 -d ${OUT}/classes
   ${SOURCE}/proj.android/src/arcade/bridge/AppBridge.java
   ${SOURCE}/proj.android/src/arcade/engine/EngineNatives.java)
-run(jar ${JAR} cf ${OUT}/in.jar -C ${OUT}/classes .)
-run(proguard ${PROGUARD} -injars ${OUT}/in.jar -outjars ${OUT}/out.jar -dontoptimize
+run_step(jar ${JAR} cf ${OUT}/in.jar -C ${OUT}/classes .)
+run_step(proguard ${PROGUARD} -injars ${OUT}/in.jar -outjars ${OUT}/out.jar -dontoptimize
   -dontobfuscate -dontwarn -dontnote -ignorewarnings
   -include ${OUT}/app.pro -include ${SOURCE}/proj.android/proguard-rules.pro)
-run(jar ${JAR} xf ${OUT}/out.jar WORKING_DIRECTORY ${OUT}/kept)
+run_step(jar ${JAR} xf ${OUT}/out.jar WORKING_DIRECTORY ${OUT}/kept)
 execute_process(COMMAND ${JAVAP} -p -cp ${OUT}/kept ${receiver} OUTPUT_VARIABLE kept
   ERROR_VARIABLE kept)
 message(STATUS "after shrinking, ${receiver}:\n${kept}")

@@ -3,20 +3,14 @@
 # the title's first message. Fails naming the step that did not work.
 #   cmake -DBUILD=... -DSOURCE=... -DWORK=... -DGENERATOR=... [-DCONFIG=...] [-DLAUNCHER=ccache]
 #     -P OutOfTree.cmake
-function(step what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed:\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/RunStep.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 set(stage ${WORK}/stage)
 if(CONFIG)
   set(config_args --config ${CONFIG})
 endif()
-step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${stage} ${config_args})
+run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${stage} ${config_args})
 foreach(wanted include/arcade/engine/host/HostRunner.h include/arcade/games/AppDelegate.h
     lib/cmake/arcade/arcadeConfig.cmake share/arcade/publish)
   if(NOT EXISTS ${stage}/${wanted})
@@ -29,8 +23,8 @@ set(configure_args -S ${SOURCE} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_PREFIX_
 if(LAUNCHER)
   list(APPEND configure_args -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER})
 endif()
-step("configuring the example against the staged package" ${CMAKE_COMMAND} ${configure_args})
-step("building the example" ${CMAKE_COMMAND} --build ${WORK}/build)
+run_step("configuring the example against the staged package" ${CMAKE_COMMAND} ${configure_args})
+run_step("building the example" ${CMAKE_COMMAND} --build ${WORK}/build)
 # Nothing of the source tree's or the build's may be in its compile and link lines: only the
 # staged headers and libraries.
 file(READ ${WORK}/build/build.ninja ninja)
@@ -41,9 +35,9 @@ foreach(outside ${tree}/engine ${tree}/Classes ${BUILD}/engine/ ${BUILD}/Classes
     message(FATAL_ERROR "the example was built with ${outside} rather than the staged package")
   endif()
 endforeach()
-step("running the example" ${WORK}/build/embed_example --headless --frames 3 --out ${WORK}/out)
-string(FIND "${out}" "message {\"calling_method_name\":\"showBanner\"" at)
+run_step("running the example" ${WORK}/build/embed_example --headless --frames 3 --out ${WORK}/out)
+string(FIND "${run_out}" "message {\"calling_method_name\":\"showBanner\"" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "the example sent no showBanner:\n${out}")
+  message(FATAL_ERROR "the example sent no showBanner:\n${run_out}")
 endif()
-message(STATUS "built against ${stage} and ran:\n${out}")
+message(STATUS "built against ${stage} and ran:\n${run_out}")
