@@ -467,21 +467,55 @@ TEST_F(OpenAlAudioTest, AZipSourcePlaysTheSameSamplesAsTheFolder) {
   EXPECT_TRUE(fromZip.s == fromFolder.s) << "the zip's sound differs from the folder's";
 }
 
-// Effects decode when preloaded, not when played; playing one that was not preloaded is a
-// decode on the game's thread, and the counter says so.
-TEST_F(OpenAlAudioTest, PreloadKeepsDecodesOffThePlay) {
+// A preload decodes on the decoding thread: the game's thread decodes nothing for it, and a play
+// that comes at once waits for the decode and sounds exactly as a play that decoded the file
+// itself. Playing one that was not preloaded is a decode on the game's thread, and the counters
+// say so. A bad file preloaded is logged once, under preloadEffect, and never plays.
+TEST_F(OpenAlAudioTest, PreloadDecodesOffTheGamesThread) {
   engine::LoadCounters::setFrameThread();
-  const unsigned before = Audio::mainThreadDecodes();
-  const uint64_t counted = engine::LoadCounters::counts().audioDecodes;
+  std::ofstream(folder() / "text.mp3") << "this is a text file, not a sound\n";
+  FileSystem::instance().setSearchPaths({AUDIO_FIXTURES, folder().string()});
+  audio.reset();  // one backend at a time: each makes its context the current one
+  auto decodesHere = [] {
+    return std::make_pair(Audio::mainThreadDecodes(), engine::LoadCounters::counts().audioDecodes);
+  };
+  auto scene = [](OpenAlAudio& a) {
+    a.playEffect(Tone, false, 1.0f, -0.5f);
+    a.playEffect(Hum, true, 1.25f);
+    return play(a, 40);
+  };
+  const auto before = decodesHere();
+  Mix decodedHere;
+  {
+    auto a = open();
+    decodedHere = scene(*a);
+  }
+  const auto afterPlays = decodesHere();
+  EXPECT_EQ(afterPlays.first, before.first + 2);
+  EXPECT_EQ(afterPlays.second, before.second + 2);
+  ASSERT_GT(peak(decodedHere, 0), 0.05f);
+
+  audio = open();
+  LogCapture log;
+  audio->preloadEffect(Hum);
   audio->preloadEffect(Tone);
-  EXPECT_EQ(Audio::mainThreadDecodes(), before + 1);
-  EXPECT_EQ(engine::LoadCounters::counts().audioDecodes, counted + 1);
-  audio->playEffect(Tone);
-  audio->playEffect(Tone, true);
+  audio->preloadEffect("text.mp3");
+  audio->preloadEffect(Tone);  // queued already: decoded once
+  const Mix preloaded = scene(*audio);
+  EXPECT_EQ(audio->playEffect("text.mp3"), Audio::NoEffect);
   audio->playMusic(Hum, true);  // the music decodes on the streaming thread
-  play(*audio, 30);
-  EXPECT_EQ(Audio::mainThreadDecodes(), before + 1);
-  EXPECT_EQ(engine::LoadCounters::counts().audioDecodes, counted + 1);
+  play(*audio, 10);
+  EXPECT_EQ(decodesHere(), afterPlays);
+  ASSERT_EQ(preloaded.frames(), decodedHere.frames());
+  EXPECT_TRUE(preloaded.s == decodedHere.s) << "a preloaded effect sounds different";
+  EXPECT_EQ(log.count("preloadEffect: "), 1) << log.lines.size() << " lines";
+  EXPECT_EQ(log.count("text.mp3: not audio"), 1);
+
+  // A backend that goes with its preloads still decoding stops the decoder first.
+  for (int i = 0; i < 3; ++i) {
+    auto a = open();
+    for (const char* f : {Hum, Tone, Hum}) a->preloadEffect(f);
+  }
 }
 
 // Every published mp3 decodes to real sound that starts and ends at silence (so effects do not

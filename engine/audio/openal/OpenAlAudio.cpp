@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -142,6 +143,14 @@ bool OpenAlAudio::start(void* handle, const int* attrs, int voiceCount) {
 }
 
 OpenAlAudio::~OpenAlAudio() {
+  if (decodeThread.joinable()) {
+    {
+      std::lock_guard<std::mutex> g(decodeLock);
+      decodeQuit = true;
+    }
+    decodeWake.notify_all();
+    decodeThread.join();
+  }
   if (streamer.joinable()) {
     {
       std::lock_guard<std::mutex> g(musicLock);
@@ -342,37 +351,112 @@ void OpenAlAudio::streamLoop() {
 
 // ---- effects ----
 
-const OpenAlAudio::Sound* OpenAlAudio::sound(const std::string& file, const char* what) {
-  std::string path = findFile(file, what);
-  if (path.empty()) return nullptr;
-  auto it = sounds.find(path);
-  if (it != sounds.end()) return it->second.buffer ? &it->second : nullptr;
-  countMainThreadDecode();
-  LoadCounters::count(LoadCounters::Kind::AudioDecode, path);
-  std::string bytes, error;
-  std::vector<int16_t> samples;
-  int r = 0, ch = 0;
+void OpenAlAudio::keep(Decoded& d) {
   Sound s;
-  if (!FileSystem::instance().readFile(path, bytes))
-    error = "cannot be read";
-  else if (Mp3Decoder::decodeAll(std::move(bytes), samples, r, ch, error)) {
+  if (d.error.empty()) {
     alGenBuffers(1, &s.buffer);
-    alBufferData(s.buffer, formatOf(ch), samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(int16_t)), r);
+    alBufferData(s.buffer, formatOf(d.channels), d.samples.data(),
+                 static_cast<ALsizei>(d.samples.size() * sizeof(int16_t)), d.rate);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &s.buffer);
       s.buffer = 0;
-      error = "OpenAL takes no buffer of it";
+      d.error = "OpenAL takes no buffer of it";
     }
-    s.channels = ch;
+    s.channels = d.channels;
   }
   // A file that failed is remembered too: it is logged once, not at every play.
-  if (!s.buffer) ELOG_WARN("audio", "%s: %s: %s", what, path.c_str(), error.c_str());
-  it = sounds.emplace(path, s).first;
+  if (!s.buffer) ELOG_WARN("audio", "%s: %s: %s", d.what, d.path.c_str(), d.error.c_str());
+  sounds.emplace(d.path, s);
+}
+
+void OpenAlAudio::keepDecoded() {
+  std::vector<std::unique_ptr<Decoded>> done;
+  {
+    std::lock_guard<std::mutex> g(decodeLock);
+    while (!decodes.empty() && decodes.front()->done) {
+      done.push_back(std::move(decodes.front()));
+      decodes.pop_front();
+    }
+  }
+  for (auto& d : done) keep(*d);
+}
+
+void OpenAlAudio::decodeLoop() {
+  std::unique_lock<std::mutex> lk(decodeLock);
+  for (;;) {
+    if (decodeQuit) return;
+    auto next = std::find_if(decodes.begin(), decodes.end(),
+                             [](const std::unique_ptr<Decoded>& d) { return !d->done; });
+    if (next == decodes.end()) {
+      decodeWake.wait(lk);
+      continue;
+    }
+    Decoded* d = next->get();  // stays put: only this thread pops unfinished entries
+    lk.unlock();
+    Mp3Decoder::decodeAll(std::move(d->bytes), d->samples, d->rate, d->channels, d->error);
+    lk.lock();
+    d->done = true;
+    decodeDone.notify_all();
+  }
+}
+
+const OpenAlAudio::Sound* OpenAlAudio::sound(const std::string& file, const char* what) {
+  std::string path = findFile(file, what);
+  if (path.empty()) return nullptr;
+  keepDecoded();
+  auto it = sounds.find(path);
+  if (it != sounds.end()) return it->second.buffer ? &it->second : nullptr;
+  {
+    // Preloaded and still decoding: wait for it (and for those queued before it).
+    std::unique_lock<std::mutex> lk(decodeLock);
+    auto pending = std::find_if(decodes.begin(), decodes.end(),
+                                [&](const std::unique_ptr<Decoded>& d) { return d->path == path; });
+    if (pending != decodes.end()) {
+      const Decoded* d = pending->get();
+      decodeDone.wait(lk, [d] { return d->done; });
+      lk.unlock();
+      keepDecoded();
+      it = sounds.find(path);
+      return it != sounds.end() && it->second.buffer ? &it->second : nullptr;
+    }
+  }
+  countMainThreadDecode();
+  LoadCounters::count(LoadCounters::Kind::AudioDecode, path);
+  Decoded d;
+  d.path = path;
+  d.what = what;
+  if (!FileSystem::instance().readFile(path, d.bytes))
+    d.error = "cannot be read";
+  else
+    Mp3Decoder::decodeAll(std::move(d.bytes), d.samples, d.rate, d.channels, d.error);
+  keep(d);
+  it = sounds.find(path);
   return it->second.buffer ? &it->second : nullptr;
 }
 
-void OpenAlAudio::preloadEffect(const std::string& file) { sound(file, "preloadEffect"); }
+void OpenAlAudio::preloadEffect(const std::string& file) {
+  std::string path = findFile(file, "preloadEffect");
+  if (path.empty()) return;
+  keepDecoded();
+  if (sounds.count(path)) return;
+  auto d = std::make_unique<Decoded>();
+  d->path = path;
+  d->what = "preloadEffect";
+  // Read here: the file system is the game thread's; only the decode moves.
+  if (!FileSystem::instance().readFile(path, d->bytes)) {
+    d->error = "cannot be read";
+    keep(*d);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> g(decodeLock);
+    for (const auto& q : decodes)
+      if (q->path == path) return;
+    decodes.push_back(std::move(d));
+    if (!decodeThread.joinable()) decodeThread = std::thread([this] { decodeLoop(); });
+  }
+  decodeWake.notify_all();
+}
 
 bool OpenAlAudio::voiceBusy(const Voice& v) const {
   if (v.id == NoEffect) return false;
@@ -542,6 +626,7 @@ void OpenAlAudio::render(float* out, int frames) {
 }
 
 void OpenAlAudio::advance(double dt) {
+  keepDecoded();
   if (!loopback || !(dt > 0)) return;
   const double want = dt * rate + frameCarry;
   // 1/60 s in double is a hair under 735 samples: rounding it down would give 734 and 736.

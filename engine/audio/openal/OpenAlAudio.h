@@ -4,8 +4,10 @@
 //
 // Music streams from its file through a few queued buffers, decoded ahead on a streaming
 // thread, never whole; a loop joins without a gap (the decoder is gapless). Effects are decoded
-// once per file and kept (preloadEffect decodes ahead, so play never waits for a decode); each
-// plays on one of a fixed number of voices. Mono effects are placed left to right by pan.
+// once per file and kept; each plays on one of a fixed number of voices. Mono effects are placed
+// left to right by pan. preloadEffect reads the file and hands its decode to a decoding thread,
+// so the game's thread never decodes a preloaded sound: a play that comes before the decode is
+// done waits for it, and advance() (or that play) makes the OpenAL buffer of each finished one.
 //
 // Two kinds of device: the default output, and a loopback device that renders into memory
 // (ALC_SOFT_loopback): advance(dt) mixes exactly dt's worth of samples (735 frames at 1/60 s)
@@ -80,8 +82,24 @@ class OpenAlAudio : public Audio {
     unsigned buffer = 0;
     int channels = 0;
   };
-  // The kept sound of a file, decoded on first use; null (logged) when it cannot be had.
+  // The kept sound of a file, decoded on first use (or waited for, when a preload is decoding
+  // it); null (logged) when it cannot be had.
   const Sound* sound(const std::string& file, const char* what);
+  // Samples decoded from a file's bytes, or the reason they could not be.
+  struct Decoded {
+    std::string path;
+    const char* what = "";
+    std::string bytes;  // in: the file, "" when it could not be read
+    std::vector<int16_t> samples;
+    int rate = 0, channels = 0;
+    std::string error;
+    bool done = false;
+  };
+  // Makes the kept sound (an OpenAL buffer, or a remembered failure, logged) of a decode.
+  void keep(Decoded& d);
+  // Keeps every finished preload (on the game's thread: OpenAL and the log are used there).
+  void keepDecoded();
+  void decodeLoop();
   struct Voice {
     unsigned source = 0;
     unsigned id = NoEffect;
@@ -109,6 +127,13 @@ class OpenAlAudio : public Audio {
   Capture capture;
   std::vector<float> scratch;
   std::map<std::string, Sound> sounds;  // by resolved path
+
+  // Preloads: decoded in order on the decoding thread, under decodeLock.
+  std::mutex decodeLock;
+  std::condition_variable decodeWake, decodeDone;
+  std::deque<std::unique_ptr<Decoded>> decodes;  // queued, decoding or done, not yet kept
+  bool decodeQuit = false;
+  std::thread decodeThread;
   std::vector<Voice> voices;
   uint64_t startCount = 0;
 
