@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "engine/base/Ref.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
+#include "engine/draw/RenderTexture.h"
+#include "engine/draw/Sprite.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
 #include "support/GLTestStage.h"
@@ -249,4 +252,133 @@ TEST_F(LabelRender, GlyphsDrawAgainInANewGlContext) {
   ASSERT_TRUE(gl->ok());
   gl->draw(root.get());
   EXPECT_EQ(litPixels(box), before);
+}
+
+namespace {
+// A 16 x 16 picture: its left half red, its right half white (with the white patch), as on a
+// sheet.
+Texture* redAndWhite() {
+  std::vector<uint8_t> px(16 * 16 * 4, 255);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) px[(y * 16 + x) * 4 + 1] = px[(y * 16 + x) * 4 + 2] = 0;
+  Texture* t = Texture::createWithData(px.data(), 16, 16, Texture::Format::RGBA8, 2.0f);
+  if (t) t->setWhiteTexel(12, 8);
+  return t;
+}
+}  // namespace
+
+// A red sprite, a label over it, a blue sprite over the label and a solid colour over that, all
+// of one picture: one draw call, from the picture and the glyph page. Each keeps the colours
+// its own program gives: the text premultiplied over what is under it, outlined or faded.
+TEST_F(LabelRender, TextBetweenSpritesOfOnePictureDrawsInTheirCall) {
+  RefPtr<Texture> picture = redAndWhite();
+  ASSERT_NE(picture.get(), nullptr);
+  struct Case {
+    const char* name;
+    Color4B text;
+    uint8_t opacity;
+    float outline;   // green, when above 0
+    Color4B centre;  // inside the glyph, over the red sprite
+    Color4B beside;  // just right of the glyph, over the red sprite
+  };
+  const Color4B red(255, 0, 0, 255);
+  const Case cases[] = {
+      {"plain", Color4B(200, 100, 50, 255), 255, 0, Color4B(200, 100, 50, 255), red},
+      // 200 * 128 / 255 = 100 (premultiplied) + 255 * 127 / 255 of the red under it.
+      {"faded", Color4B(200, 100, 50, 255), 128, 0, Color4B(227, 50, 25, 255), red},
+      {"translucent text colour", Color4B(200, 100, 50, 128), 255, 0, Color4B(227, 50, 25, 255),
+       red},
+      {"outlined", Color4B(255, 255, 255, 255), 255, 4, Color4B(255, 255, 255, 255),
+       Color4B(0, 255, 0, 255)},
+      // The fill over the outline over the red, each at half.
+      {"outlined and faded", Color4B(255, 255, 255, 255), 128, 4, Color4B(191, 192, 128, 255),
+       Color4B(127, 128, 0, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->removeAllChildren();
+    Sprite* under = Sprite::createWithTexture(picture.get(), Rect(0, 0, 4, 8));
+    under->setScale(40, 20);  // 160 x 160 points
+    under->setPosition(160, 300);
+    root->addChild(under);
+    Label* l = add(Label::create(kBlock, kDejaVu, 40), Vec2(120, 280));
+    l->setTextColor(c.text);
+    l->setOpacity(c.opacity);
+    if (c.outline > 0) l->enableOutline(Color4B(0, 255, 0, 255), c.outline);
+    Sprite* over = Sprite::createWithTexture(picture.get(), Rect(4, 0, 4, 8));
+    over->setColor(Color3B(0, 0, 255));
+    over->setScale(2, 1);  // 8 x 8 points
+    const float pad = c.outline > 0 ? l->getOutlineWidth() : 0;
+    const float baseline = l->getContentSize().height - pad - l->getFontAtlas()->getAscender() / 2;
+    const Rect g = glyphBox(l, U'\u2588', Vec2(pad, baseline));
+    over->setPosition(g.getMinX() + 4, g.getMinY() + 4);
+    root->addChild(over);
+    ColorLayer* solid = ColorLayer::create(Color4B(255, 255, 0, 255), 4, 4);
+    solid->setPosition(g.getMinX() + 2, g.getMinY() + 2);
+    root->addChild(solid);
+    gl->draw(root.get());
+
+    EXPECT_EQ(gl->getRenderer()->getLastFrameStats().drawCalls, 1u);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameStats().texturesBound, 2u);
+    EXPECT_TRUE(near(gl->at(g.center()), c.centre, 2)) << str(gl->at(g.center()));
+    const Vec2 beside(g.getMaxX() + 2, g.getMidY());
+    EXPECT_TRUE(near(gl->at(beside), c.beside, 2)) << str(gl->at(beside));
+    // Each on top of what came before it.
+    const Vec2 onBlue(g.getMinX() + 7, g.getMinY() + 7), onSolid(g.getMinX() + 3, g.getMinY() + 3);
+    EXPECT_TRUE(near(gl->at(onBlue), Color4B(0, 0, 255, 255), 2)) << str(gl->at(onBlue));
+    EXPECT_TRUE(near(gl->at(onSolid), Color4B(255, 255, 0, 255), 2)) << str(gl->at(onSolid));
+  }
+}
+
+// Into a target cleared transparent (a soft mask's canvas) the batch of a half-opaque sprite
+// and a faded label leaves the alpha the premultiplied blend gives: the text's own, and the two
+// together where it lies over the sprite. Additive text there keeps its blend apart.
+TEST_F(LabelRender, TextInATransparentTargetLeavesTheAlphaTheBlendsGive) {
+  RefPtr<Texture> picture = redAndWhite();
+  ASSERT_NE(picture.get(), nullptr);
+  struct Case {
+    const char* name;
+    BlendFunc blend;
+    uint8_t overSprite;  // alpha where the glyph lies over the sprite
+    unsigned calls;
+  };
+  const Case cases[] = {
+      // 128 + 128 * 127 / 255
+      {"premultiplied", BlendFunc::ALPHA_PREMULTIPLIED, 192, 1},
+      // 128 + 128, held at 1: the additive text draws apart from the sprite.
+      {"additive", BlendFunc::ADDITIVE, 255, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefPtr<Node> layer = Node::create();
+    Sprite* under = Sprite::createWithTexture(picture.get(), Rect(0, 0, 4, 8));
+    under->setOpacity(128);
+    under->setScale(10, 5);  // 40 x 40 points
+    under->setPosition(20, 20);
+    layer->addChild(under);
+    Label* l = Label::create(kBlock, kDejaVu, 40);
+    l->setAnchor(Vec2::ZERO);
+    l->setPosition(20, 0);
+    l->setOpacity(128);
+    l->setBlendFunc(c.blend);
+    layer->addChild(l);
+    const float baseline = l->getContentSize().height - l->getFontAtlas()->getAscender() / 2;
+    const Rect g = glyphBox(l, U'\u2588', Vec2(0, baseline));
+
+    RefPtr<RenderTexture> canvas = RenderTexture::create(80, 80);
+    ASSERT_NE(canvas.get(), nullptr);
+    gl->draw(root.get());
+    const unsigned before = gl->getRenderer()->getStats().drawCalls;
+    canvas->beginWithClear(Color4F(0, 0, 0, 0));
+    canvas->drawNode(layer.get());
+    canvas->end();
+    EXPECT_EQ(gl->getRenderer()->getStats().drawCalls - before, c.calls);
+    // Pixels of the canvas, two a point: over the sprite, beyond it, and outside the glyph.
+    const Color4B overSprite = canvas->readPixel((int)(g.getMinX() + 4) * 2, (int)g.getMidY() * 2);
+    const Color4B textOnly = canvas->readPixel((int)(g.getMaxX() - 2) * 2, (int)g.getMidY() * 2);
+    EXPECT_NEAR(overSprite.a, c.overSprite, 1) << str(overSprite);
+    EXPECT_NEAR(textOnly.a, 128, 1) << str(textOnly);
+    EXPECT_NEAR(textOnly.r, 128, 1) << str(textOnly);
+    EXPECT_EQ(canvas->readPixel(2, 158).a, 0);
+  }
 }
