@@ -280,8 +280,9 @@ def main(argv):
                          cwd=entry["directory"], capture_output=True, text=True)
     sys.stdout.write(run.stdout + run.stderr)
     ok = run.returncode == 0 and unreadable == 0
-    print("%d code blocks of %s (%d declarations checked) compiled against %d engine headers: %s"
-          % (len(found), page_name, declarations, len(headers), "ok" if ok else "errors"))
+    print("%d code block%s of %s (%d declarations checked) compiled against %d engine headers: %s"
+          % (len(found), "" if len(found) == 1 else "s", page_name, declarations, len(headers),
+             "ok" if ok else "errors"))
     return 0 if ok else 1
 
 
