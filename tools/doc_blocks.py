@@ -31,6 +31,7 @@ import subprocess
 import sys
 
 PRELUDE = """
+#include <string_view>
 #include <type_traits>
 
 template <class C, class F>
@@ -175,8 +176,10 @@ def check(decl):
                'std::remove_cv_t<%s>>, "%s is not a %s");'
                % (name, kind, name, kind.replace('"', "'")))
         if value is not None and ({"static", "constexpr"} & words or "::" not in name):
+            # A text constant is compared as text, not as a pointer.
+            held = "std::string_view(%s)" % name if value.startswith('"') else name
             out += ' static_assert(%s == %s, "%s is not %s");' % (
-                name, value, name, value.replace('"', "'"))
+                held, value, name, value.replace('"', "'"))
         return out
 
     head = decl[:paren].rstrip()
