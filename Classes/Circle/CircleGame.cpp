@@ -378,7 +378,9 @@ void CircleGame::deathStep() {
 void CircleGame::pickupStep() {
   const Vec2 at = dot->getPosition();
   for (size_t i = 0; i < chunks.size(); ++i) {
-    const std::vector<Node*> children = chunks[i]->getChildren();
+    // A copy, as the effects below may change the chunk; kept, so its storage stays.
+    std::vector<Node*>& children = pickupScratch;
+    children = chunks[i]->getChildren();
     for (Node* pickup : children) {
       if (pickup->getTag() != kPickupTag || !pickup->isVisible()) continue;
       if (toWorldNode(pickup).distance(at) >= 10) continue;

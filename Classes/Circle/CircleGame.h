@@ -172,4 +172,5 @@ class CircleGame : public engine::Layer {
   bool deathMarked = false;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
   mutable std::vector<GameCircle*> hoops;          // allExistHoops' list
+  std::vector<engine::Node*> pickupScratch;        // pickupStep's copy of a chunk's children
 };

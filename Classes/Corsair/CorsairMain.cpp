@@ -580,7 +580,7 @@ void CorsairMain::update(float) {
           impactSoundGap = 3;
         }
       }
-      const std::vector<Node*> standing = boxes;
+      standing = boxes;  // sinkBox takes the box off the list
       for (Node* holder : standing)
         if (boxContactPoint(holder).distance(p) < 30) sinkBox(holder);
     }
@@ -604,7 +604,7 @@ void CorsairMain::update(float) {
     generateShipBoomAtPos(shipWorldPosition());
   }
 
-  const std::vector<Node*> standing = boxes;
+  standing = boxes;
   for (Node* holder : standing) {
     if (boxContactPoint(holder).distance(shipWorldPosition()) < 50) {
       showScoreNearDot(boxAward(round));

@@ -190,6 +190,7 @@ class CorsairMain : public engine::Layer {
   bool gameOver = false;
   std::vector<engine::Node*> waves;
   std::vector<engine::Node*> boxes;
+  std::vector<engine::Node*> standing;  // update's copy of boxes, kept for its storage
   float waveClock = 0;
   float nextWaveDelay = 0;
   engine::Label* scoreLabel = nullptr;

@@ -137,7 +137,7 @@ void NebulaMain::initData() {
   playField->addChild(p1, 5);
   p1->setPosition(W / 2, H / 2);
   p1->setSpeed(Vec2(0, 100));
-  ships.push_back(p1);
+  addShip(p1);
 
   if (isDouble) {
     p1->setPosition(W / 2, 50);
@@ -147,7 +147,7 @@ void NebulaMain::initData() {
     p2->setPosition(W / 2, H - 50);
     p2->changeToAnotherShip();
     p2->setSpeed(Vec2(0, 100));
-    ships.push_back(p2);
+    addShip(p2);
     maxLives = 3;
   }
 
@@ -234,18 +234,10 @@ void NebulaMain::startGame() {
   if (pauseButton) pauseButton->setVisible(true);
 }
 
-std::vector<RefPtr<SpaceShip>> NebulaMain::getMainPlayerShips() const {
-  std::vector<RefPtr<SpaceShip>> players;
-  for (const RefPtr<SpaceShip>& ship : ships)
-    if (ship->getType() == kRocketShip) players.push_back(ship);
-  return players;
-}
-
 // Steering.
 
 void NebulaMain::onTouchesBegan(const std::vector<Touch*>& touches) {
   if (touches.empty()) return;
-  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   if (players.empty()) return;
   const float cx = VisibleArea::center().x;
   if (!isDouble) {
@@ -270,7 +262,6 @@ void NebulaMain::onTouchesMoved(const std::vector<Touch*>& touches) {
 }
 
 void NebulaMain::onTouchesEnded(const std::vector<Touch*>& touches) {
-  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   if (players.empty()) return;
   if (!isDouble) {
     players[0]->setDirection(kStraight);
@@ -294,7 +285,9 @@ void NebulaMain::update(float dt) {
   moveShips(dt);
   if (isDouble) bumpPlayers();
 
-  for (const RefPtr<SpaceShip>& player : getMainPlayerShips()) {
+  // By index, holding each: the steps below may take ships away.
+  for (size_t i = 0; i < players.size(); ++i) {
+    const RefPtr<SpaceShip> player = players[i];
     if (!isDouble) ufoContact(player.get());
     trailCuts(player.get());
     if (isDouble) rivalCuts(player.get());
@@ -320,7 +313,7 @@ void NebulaMain::update(float dt) {
 void NebulaMain::moveShips(float dt) {
   const float W = playField->getContentSize().width;
   const float H = playField->getContentSize().height;
-  const std::vector<RefPtr<SpaceShip>> moving = ships;
+  moving = ships;
   for (const RefPtr<SpaceShip>& ship : moving) {
     if (timeStopActive && ship->getType() != kRocketShip) continue;
     float rotation = ship->getRotation();
@@ -337,10 +330,10 @@ void NebulaMain::moveShips(float dt) {
     if (p.y > H) p.y = 0;
     ship->setPosition(p);
   }
+  moving.clear();
 }
 
 void NebulaMain::bumpPlayers() {
-  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   if (players.size() < 2) return;
   SpaceShip* p1 = players[0].get();
   SpaceShip* p2 = players[1].get();
@@ -408,10 +401,9 @@ void NebulaMain::trailCuts(SpaceShip* rocket) {
 
 void NebulaMain::rivalCuts(SpaceShip* rocket) {
   SpaceShip* rival = nullptr;
-  for (const RefPtr<SpaceShip>& player : getMainPlayerShips())
+  for (const RefPtr<SpaceShip>& player : players)
     if (player.get() != rocket) rival = player.get();
   if (!rival) return;
-  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   const bool rivalIsP1 = players[0].get() == rival;
   for (const RefPtr<Node>& piece : rocket->getTrails()) {
     if (piece->getPosition().distance(rival->getPosition()) >= kCutReach) continue;
@@ -562,7 +554,7 @@ void NebulaMain::randomGenerateEnemy() {
   ufo->setPosition(at);
   ufo->setRotation(QMHelper::random(0, 360));
   ufo->setOpacity(0);
-  ships.push_back(ufo);
+  addShip(ufo);
   ufo->runAction(Sequence::create(
       {EaseIn::create(FadeIn::create(1), 2), Call::create([ufo] { ufo->setTag(1); })}));
 }
@@ -603,12 +595,17 @@ void NebulaMain::timeStopStep(float dt) {
 
 // Helpers.
 
+void NebulaMain::addShip(SpaceShip* ship) {
+  ships.push_back(ship);
+  if (ship->getType() == kRocketShip) players.push_back(ship);
+}
+
 void NebulaMain::removeShip(SpaceShip* ship) {
   RefPtr<SpaceShip> keep(ship);
   ship->removeFromParent();
-  ships.erase(std::remove_if(ships.begin(), ships.end(),
-                             [ship](const RefPtr<SpaceShip>& s) { return s.get() == ship; }),
-              ships.end());
+  auto same = [ship](const RefPtr<SpaceShip>& s) { return s.get() == ship; };
+  ships.erase(std::remove_if(ships.begin(), ships.end(), same), ships.end());
+  players.erase(std::remove_if(players.begin(), players.end(), same), players.end());
 }
 
 Node* NebulaMain::addEffect(const std::string& file, int z, const Vec2& at, float wait) {
@@ -647,7 +644,6 @@ void NebulaMain::letsSaveMe(Ref*) {
   revived = true;
   QMHelper::getInstance()->changeTimesRemainToPlayByValue(-1);
   gameOver = false;
-  const std::vector<RefPtr<SpaceShip>> players = getMainPlayerShips();
   if (players.empty()) return;
   SpaceShip* rocket = players[0].get();
   rocket->setVisible(true);

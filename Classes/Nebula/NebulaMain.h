@@ -36,8 +36,8 @@ class NebulaMain : public engine::Layer {
   void setupBeforeGameUIs() {}
   void startGame();
 
-  // Player 1, then player 2 (two-player mode).
-  std::vector<engine::RefPtr<SpaceShip>> getMainPlayerShips() const;
+  // Player 1, then player 2 (two-player mode): the rockets of getShips(), kept as they come.
+  const std::vector<engine::RefPtr<SpaceShip>>& getMainPlayerShips() const { return players; }
   virtual engine::Scene* getParentScene() const { return parentScene; }
   virtual void setParentScene(engine::Scene* scene) { parentScene = scene; }
 
@@ -126,6 +126,7 @@ class NebulaMain : public engine::Layer {
   void enemyTimerStep(float dt);
   void timeStopStep(float dt);
   void removeShip(SpaceShip* ship);
+  void addShip(SpaceShip* ship);
   // An effect on the play field that removes itself after the wait.
   engine::Node* addEffect(const std::string& file, int z, const engine::Vec2& at, float wait);
   void shake();
@@ -134,6 +135,8 @@ class NebulaMain : public engine::Layer {
   engine::Node* playField = nullptr;
   std::vector<NLevelInfo> levels;
   std::vector<engine::RefPtr<SpaceShip>> ships;
+  std::vector<engine::RefPtr<SpaceShip>> players;  // the rockets of ships, in their order
+  std::vector<engine::RefPtr<SpaceShip>> moving;   // moveShips' copy of ships, kept for its storage
   engine::ProgressTimer* timeStopBar = nullptr;
   engine::Scene* parentScene = nullptr;
   engine::Node* hud = nullptr;

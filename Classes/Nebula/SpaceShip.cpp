@@ -62,13 +62,14 @@ void SpaceShip::initData() {
 
 void SpaceShip::update(float dt) {
   if (trailSpacing == 0) trailSpacing = 1.0 / static_cast<double>(dt) > 45 ? 8 : 4;
-  positionHistory.push_front(getPosition());
+  positionHistory.push_back(getPosition());
+  const size_t n = positionHistory.size();
   for (size_t i = 0; i < trails.size(); ++i) {
     Node* piece = trails[i].get();
     const int k = static_cast<int>(i) + 1;
     const size_t j = static_cast<size_t>(static_cast<int>(static_cast<float>(k) * trailSpacing));
     const Vec2 old = piece->getPosition();
-    const Vec2 now = j < positionHistory.size() ? positionHistory[j] : positionHistory[0];
+    const Vec2 now = positionHistory[n - 1 - (j < n ? j : 0)];  // j steps back from the newest
     piece->setPosition(now);
     piece->setRotation(QMHelper::angleWithStartAndDestinationPoints(old, now));
     double scale = 1 - 0.05 * k;
@@ -80,7 +81,7 @@ void SpaceShip::update(float dt) {
   const float bound = static_cast<float>(trails.size() + 1) * trailSpacing;
   for (int dropped = 0; dropped < 2 && static_cast<float>(positionHistory.size()) > bound;
        ++dropped)
-    positionHistory.pop_back();
+    positionHistory.erase(positionHistory.begin());
 }
 
 void SpaceShip::openShield() {

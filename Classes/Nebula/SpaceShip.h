@@ -2,7 +2,6 @@
 // One ship of the Nebula game: a player's rocket or a UFO. It carries its picture, speeds, a
 // turning direction, a shield and a trail of pieces lying on the play field that it lays out,
 // frame by frame, along the path it has flown (newest position first).
-#include <deque>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -34,8 +33,8 @@ class SpaceShip : public engine::Node {
   virtual void setType(SpaceShipType t) { type = t; }
   virtual engine::Sprite* getMySprite() const { return mySprite; }
   virtual void setMySprite(engine::Sprite* s) { mySprite = s; }
-  // A copy of the list; the pieces are shared.
-  virtual Trail getTrails() const { return trails; }
+  // The list itself: copy it to keep it across a change of the trail.
+  virtual const Trail& getTrails() const { return trails; }
   virtual void setTrails(const Trail& t) { trails = t; }
   virtual bool getIsOpeningShield() const { return isOpeningShield; }
   virtual void setIsOpeningShield(bool v) { isOpeningShield = v; }
@@ -64,7 +63,8 @@ class SpaceShip : public engine::Node {
   void changeToAnotherShip();
 
   float getTrailSpacing() const { return trailSpacing; }
-  const std::deque<engine::Vec2>& getPositionHistory() const { return positionHistory; }
+  // Oldest first: the newest position is the last.
+  const std::vector<engine::Vec2>& getPositionHistory() const { return positionHistory; }
   engine::Sprite* getShieldSprite() const { return shieldSprite; }
 
  protected:
@@ -77,5 +77,5 @@ class SpaceShip : public engine::Node {
   TurningDirection direction = kStraight;
   engine::Sprite* shieldSprite = nullptr;
   float trailSpacing = 0;
-  std::deque<engine::Vec2> positionHistory;
+  std::vector<engine::Vec2> positionHistory;  // a vector keeps its storage; a deque does not
 };

@@ -270,10 +270,13 @@ void PrismGame::updateMainCharState(float dt) {
       break;
     }
   }
-  if (Texture* texture = TextureCache::instance().addImage(row->picture)) {
-    ballSprite->setTexture(texture);
-    const Size s = texture->getContentSize();
-    ballSprite->setTextureRect(Rect(0, 0, s.width, s.height));
+  if (row != ballShown) {
+    if (Texture* texture = TextureCache::instance().addImage(row->picture)) {
+      ballSprite->setTexture(texture);
+      const Size s = texture->getContentSize();
+      ballSprite->setTextureRect(Rect(0, 0, s.width, s.height));
+      ballShown = row;
+    }
   }
   ballSprite->setScale(gap / row->width, 1);
 }
@@ -392,8 +395,12 @@ void PrismGame::update(float dt) {
     ++waveIndex;
   }
 
-  FrameTally tally;
+  FrameTally& tally = frameTally;
   tally.settled = isMainCharInPos();
+  tally.count = 0;
+  tally.eat = tally.over = false;
+  tally.newBars.clear();
+  tally.removals.clear();
   lineEffectsOff();
   for (const RefPtr<Node>& node : enemies) enemyStep(node.get(), dt, tally);
   outcomeStep(tally);

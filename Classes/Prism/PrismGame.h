@@ -159,6 +159,7 @@ class PrismGame : public engine::Layer {
     std::vector<engine::RefPtr<engine::Node>> newBars;  // the rest of a bar cut at the line
     std::vector<engine::Node*> removals;
   };
+  FrameTally frameTally;  // kept from frame to frame, so its lists keep their storage
   // One falling dot: it falls, is caught, held or missed.
   void enemyStep(engine::Node* n, float dt, FrameTally& tally);
   // A bar held on the line: it shrinks to the line and scores while held.
@@ -198,6 +199,7 @@ class PrismGame : public engine::Layer {
   PrismGameCharacterDot* leftDot = nullptr;
   PrismGameCharacterDot* rightDot = nullptr;
   engine::Sprite* ballSprite = nullptr;
+  const void* ballShown = nullptr;  // the ball picture's row last put on ballSprite
   engine::Sprite* feverBackground = nullptr;
   int touching = 0;
   std::vector<engine::RefPtr<engine::Node>> enemies;
