@@ -23,11 +23,26 @@ void ActionManager::addAction(Action* action, Node* target) {
       // Removed earlier in this pass and added again: revive it.
       e->dead = false;
     } else {
-      e = new Entry();
+      if (spareEntries.empty()) {
+        e = new Entry();
+      } else {
+        e = spareEntries.back();
+        spareEntries.pop_back();
+        e->actions.clear();
+        e->dead = false;
+      }
       e->target = target;
       target->retain();
       entries.push_back(e);
-      byTarget[target] = e;
+      if (spareSlots.empty()) {
+        byTarget[target] = e;
+      } else {
+        auto slot = std::move(spareSlots.back());
+        spareSlots.pop_back();
+        slot.key() = target;
+        slot.mapped() = e;
+        byTarget.insert(std::move(slot));
+      }
     }
   }
   action->retain();
@@ -143,29 +158,37 @@ void ActionManager::unlock() {
 void ActionManager::compact() {
   if (locked) return;
   dirty = false;
-  // Releasing may destroy nodes whose destructors come back here; work on local lists. The
-  // graveyard gets its storage back afterwards, so finishing actions costs no heap.
-  std::vector<Action*> dead;
-  dead.swap(graveyard);
-  std::vector<Entry*> gone;
   for (Entry* e : entries) {
     e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
     if (e->actions.empty()) e->dead = true;
   }
-  auto keep =
-      std::stable_partition(entries.begin(), entries.end(), [](Entry* e) { return !e->dead; });
-  gone.assign(keep, entries.end());
-  entries.erase(keep, entries.end());
-  for (Entry* e : gone) byTarget.erase(e->target);
-  for (Action* a : dead) a->release();
-  for (Entry* e : gone) {
+  size_t kept = 0;
+  for (Entry* e : entries) {
+    if (e->dead)
+      gone.push_back(e);
+    else
+      entries[kept++] = e;
+  }
+  entries.resize(kept);
+  for (Entry* e : gone) spareSlots.push_back(byTarget.extract(e->target));
+  // Releasing may destroy nodes whose destructors come back here: meanwhile removals only mark,
+  // and what they marked is tidied after.
+  ++locked;
+  for (size_t i = 0; i < graveyard.size(); ++i) graveyard[i]->release();
+  graveyard.clear();
+  for (size_t i = 0; i < gone.size(); ++i) {
+    Entry* e = gone[i];
     e->target->release();
-    delete e;
+    e->target = nullptr;
+    spareEntries.push_back(e);
   }
-  if (graveyard.empty()) {
-    dead.clear();
-    graveyard.swap(dead);
-  }
+  gone.clear();
+  --locked;
+  if (dirty) compact();
+}
+
+ActionManager::~ActionManager() {
+  for (Entry* e : spareEntries) delete e;
 }
 
 }  // namespace engine

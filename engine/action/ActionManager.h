@@ -15,6 +15,7 @@ class Node;
 class ActionManager {
  public:
   static ActionManager& instance();
+  ~ActionManager();
 
   // Retains the action and the target while the action runs; starts it at once.
   void addAction(Action* action, Node* target);
@@ -56,6 +57,11 @@ class ActionManager {
   std::vector<Entry*> entries;
   std::unordered_map<const Node*, Entry*> byTarget;
   std::vector<Action*> graveyard;  // released after the pass
+  // Kept for their storage, so actions that come and go cost no heap here once they have grown:
+  // entries of nodes whose actions are over, the map's nodes, compact()'s list of them.
+  std::vector<Entry*> spareEntries;
+  std::vector<std::unordered_map<const Node*, Entry*>::node_type> spareSlots;
+  std::vector<Entry*> gone;
   int locked = 0;
   bool dirty = false;
 };

@@ -38,10 +38,14 @@ AutoreleasePool& AutoreleasePool::instance() {
 
 void AutoreleasePool::drain() {
   // Releasing can autorelease more objects; keep going until empty.
+  // The two lists trade storage, so a frame's pool costs no heap once it has grown.
   while (!objects.empty()) {
     std::vector<Ref*> batch;
+    batch.swap(spare);
     batch.swap(objects);
     for (Ref* r : batch) r->release();
+    batch.clear();
+    if (batch.capacity() > spare.capacity()) batch.swap(spare);
   }
 }
 

@@ -49,6 +49,7 @@ class AutoreleasePool {
 
  private:
   std::vector<Ref*> objects;
+  std::vector<Ref*> spare;  // storage handed back to objects at the next drain
 };
 
 // Strong pointer: retains what it holds.

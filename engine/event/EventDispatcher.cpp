@@ -1,7 +1,7 @@
 #include "engine/event/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/base/Service.h"
@@ -74,7 +74,6 @@ void EventDispatcher::removeAllListeners() {
   needsSweep = true;
   sweep();
   touches.clear();
-  swallowedAtBegan.clear();
 }
 
 bool EventDispatcher::hasListenersFor(const Node* owner) const {
@@ -95,35 +94,52 @@ void EventDispatcher::sweep() {
 namespace {
 
 // Drawing order of every node that owns listeners: larger is drawn later (on top).
-void rankOwners(const Node* n, int& next, std::unordered_map<const Node*, int>& ranks,
-                const std::unordered_map<const Node*, int>& wanted) {
+void rankOwners(const EventDispatcher& d, const Node* n, int& next,
+                std::vector<std::pair<const Node*, int>>& ranks) {
   const auto& kids = const_cast<Node*>(n)->getChildren();
   size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-    rankOwners(kids[i], next, ranks, wanted);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) rankOwners(d, kids[i], next, ranks);
   int r = next++;
-  if (wanted.count(n)) ranks[n] = r;
-  for (; i < kids.size(); ++i) rankOwners(kids[i], next, ranks, wanted);
+  if (d.hasListenersFor(n)) ranks.emplace_back(n, r);
+  for (; i < kids.size(); ++i) rankOwners(d, kids[i], next, ranks);
+}
+
+bool byOwner(const std::pair<const Node*, int>& a, const std::pair<const Node*, int>& b) {
+  return std::less<const Node*>()(a.first, b.first);
 }
 
 }  // namespace
 
+EventDispatcher::OpenTouch* EventDispatcher::findTouch(int id) {
+  for (OpenTouch& t : touches)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+EventDispatcher::Scratch& EventDispatcher::scratchAt(int depth) {
+  while (scratch.size() <= static_cast<size_t>(depth))
+    scratch.push_back(std::make_unique<Scratch>());
+  return *scratch[static_cast<size_t>(depth)];
+}
+
 void EventDispatcher::ordered(Node* root, EventListener::Kind kind,
                               std::vector<EventListener*>& out) {
   out.clear();
-  std::vector<EventListener*> before, graph, after;
-  std::unordered_map<const Node*, int> wanted, ranks;
+  before.clear();
+  graph.clear();
+  after.clear();
+  ranks.clear();
   for (EventListener* l : listeners) {
     if (!l->registered || l->kind != kind) continue;
     if (l->owner) {
       graph.push_back(l);
-      wanted[l->owner] = 0;
     } else if (l->fixedPriority < 0) {
       before.push_back(l);
     } else {
       after.push_back(l);
     }
   }
+  // Registration order breaks every tie, so a plain sort gives one order only.
   auto byPriority = [](EventListener* a, EventListener* b) {
     return a->fixedPriority != b->fixedPriority ? a->fixedPriority < b->fixedPriority
                                                 : a->order < b->order;
@@ -132,13 +148,18 @@ void EventDispatcher::ordered(Node* root, EventListener::Kind kind,
   std::sort(after.begin(), after.end(), byPriority);
   if (root && !graph.empty()) {
     int next = 0;
-    rankOwners(root, next, ranks, wanted);
+    rankOwners(*this, root, next, ranks);
+    std::sort(ranks.begin(), ranks.end(), byOwner);
+    auto rankOf = [this](const Node* owner) {
+      auto it = std::lower_bound(ranks.begin(), ranks.end(), std::make_pair(owner, 0), byOwner);
+      return it != ranks.end() && it->first == owner ? it->second : -1;
+    };
     // Owners outside the tree are not running; they are skipped when asked anyway.
     graph.erase(std::remove_if(graph.begin(), graph.end(),
-                               [&](EventListener* l) { return !ranks.count(l->owner); }),
+                               [&](EventListener* l) { return rankOf(l->owner) < 0; }),
                 graph.end());
-    std::stable_sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
-      int ra = ranks[a->owner], rb = ranks[b->owner];
+    std::sort(graph.begin(), graph.end(), [&](EventListener* a, EventListener* b) {
+      int ra = rankOf(a->owner), rb = rankOf(b->owner);
       // Several listeners on one node: the later one is asked first, as if drawn on top.
       return ra != rb ? ra > rb : a->order > b->order;
     });
@@ -149,12 +170,12 @@ void EventDispatcher::ordered(Node* root, EventListener::Kind kind,
 }
 
 void EventDispatcher::dispatchCustom(const std::string& name, void* data) {
+  ++dispatching;
   // Without a tree, node listeners keep their registration order.
-  std::vector<EventListener*> list;
+  std::vector<EventListener*>& list = scratchAt(dispatching).list;
   ordered(nullptr, EventListener::Kind::Custom, list);
 
   CustomEvent event(name, data);
-  ++dispatching;
   for (EventListener* l : list) {
     auto* c = static_cast<CustomListener*>(l);
     if (!c->isActive() || c->getEventName() != name || !c->onEvent) continue;
@@ -167,26 +188,29 @@ void EventDispatcher::dispatchCustom(const std::string& name, void* data) {
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, Node* root) {
   Touch touch;
+  bool swallowedBefore = false;
   if (phase == TouchPhase::Began) {
-    if (touches.count(id)) {
+    if (OpenTouch* open = findTouch(id)) {
       ELOG_WARN("event", "touch %d began twice; the first is cancelled", id);
-      dispatchTouch(TouchPhase::Cancelled, id, touches[id].getLocation(), root);
+      dispatchTouch(TouchPhase::Cancelled, id, open->touch.getLocation(), root);
     }
     touch = Touch(id, at);
-    touches[id] = touch;
-    swallowedAtBegan[id] = false;
+    auto slot = std::find_if(touches.begin(), touches.end(),
+                             [id](const OpenTouch& t) { return t.id > id; });
+    touches.insert(slot, OpenTouch{id, touch, false});
   } else {
-    auto it = touches.find(id);
-    if (it == touches.end()) return;  // never began, or cancelled meanwhile
-    it->second.moveTo(at);
-    touch = it->second;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches.erase(it);
+    OpenTouch* open = findTouch(id);
+    if (!open) return;  // never began, or cancelled meanwhile
+    open->touch.moveTo(at);
+    touch = open->touch;
+    swallowedBefore = open->swallowed;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+      touches.erase(touches.begin() + (open - touches.data()));
   }
-  bool swallowedBefore = phase != TouchPhase::Began && swallowedAtBegan[id];
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) swallowedAtBegan.erase(id);
 
   ++dispatching;
-  std::vector<EventListener*> list;
+  Scratch& work = scratchAt(dispatching);
+  std::vector<EventListener*>& list = work.list;
   ordered(root, EventListener::Kind::Touch, list);
   bool swallowed = false;
   for (EventListener* el : list) {
@@ -220,10 +244,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
       c.erase(std::remove(c.begin(), c.end(), id), c.end());
     }
   }
-  if (phase == TouchPhase::Began && swallowed && touches.count(id)) swallowedAtBegan[id] = true;
+  if (phase == TouchPhase::Began && swallowed)
+    if (OpenTouch* open = findTouch(id)) open->swallowed = true;
   if (!swallowed && !swallowedBefore) {
     ordered(root, EventListener::Kind::MultiTouch, list);
-    std::vector<Touch*> set{&touch};
+    std::vector<Touch*>& set = work.set;
+    set.assign(1, &touch);
     for (EventListener* el : list) {
       auto* m = static_cast<MultiTouchListener*>(el);
       if (!m->isActive()) continue;
@@ -240,7 +266,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
 
 void EventDispatcher::cancelAllTouches(Node* root) {
   std::vector<std::pair<int, Vec2>> open;
-  for (auto& kv : touches) open.emplace_back(kv.first, kv.second.getLocation());
+  for (const OpenTouch& t : touches) open.emplace_back(t.id, t.touch.getLocation());
   for (auto& o : open) dispatchTouch(TouchPhase::Cancelled, o.first, o.second, root);
 }
 

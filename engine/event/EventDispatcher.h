@@ -7,8 +7,9 @@
 // its node runs and is not paused. Adding or removing listeners during a dispatch is safe: added
 // ones join from the next event, removed ones are not called again. Custom events use the same
 // bands, with node listeners in registration order.
-#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/event/CustomListener.h"
@@ -48,11 +49,28 @@ class EventDispatcher {
   void ordered(Node* root, EventListener::Kind kind, std::vector<EventListener*>& out);
   void sweep();
 
+  struct OpenTouch {
+    int id;
+    Touch touch;
+    // A one-by-one listener swallowed it when it began: all-at-once listeners never see it,
+    // even once that listener is gone.
+    bool swallowed;
+  };
+  OpenTouch* findTouch(int id);
+  // What one dispatch works on, one set for each depth (a handler may dispatch again). The
+  // lists are kept, so that dispatching costs no heap once they have grown.
+  struct Scratch {
+    std::vector<EventListener*> list;
+    std::vector<Touch*> set;
+  };
+  Scratch& scratchAt(int depth);
+
   std::vector<EventListener*> listeners;  // retained
-  std::map<int, Touch> touches;
-  // Touches a one-by-one listener swallowed when they began: all-at-once listeners never see
-  // them, even once that listener is gone.
-  std::map<int, bool> swallowedAtBegan;
+  std::vector<OpenTouch> touches;         // by id
+  std::vector<std::unique_ptr<Scratch>> scratch;
+  // ordered()'s own lists.
+  std::vector<EventListener*> before, graph, after;
+  std::vector<std::pair<const Node*, int>> ranks;  // owners by address, with their drawing rank
   int dispatching = 0;
   bool needsSweep = false;
   unsigned long long nextOrder = 1;

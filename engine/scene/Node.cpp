@@ -328,18 +328,56 @@ bool Node::isDescendantOf(const Node* other) const {
 
 // Running state.
 
+namespace {
+
+// The children a walk over the tree visits, held while it runs: children may add or remove
+// siblings as they enter, leave or are cleaned up. One stack for every walk (the tree lives on
+// the frame's thread), each walk's share on top of its caller's, so walks cost no heap once
+// the stack has grown.
+class Snapshot {
+ public:
+  explicit Snapshot(const std::vector<Node*>& children) : from(stack().size()) {
+    stack().insert(stack().end(), children.begin(), children.end());
+    to = stack().size();
+  }
+  ~Snapshot() {
+    std::vector<RefPtr<Node>>& s = stack();
+    while (s.size() > from) {
+      RefPtr<Node> last = std::move(s.back());
+      s.pop_back();  // off the stack before a release can come back to it
+    }
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  size_t size() const { return to - from; }
+  // By index: a deeper walk may move the stack's storage.
+  Node* operator[](size_t i) const { return stack()[from + i].get(); }
+
+ private:
+  static std::vector<RefPtr<Node>>& stack() {
+    static auto* nodes = new std::vector<RefPtr<Node>>();  // never freed: walks may run at exit
+    return *nodes;
+  }
+  size_t from, to;
+};
+
+}  // namespace
+
 void Node::onEnter() {
   running_ = true;
-  // Children may add or remove siblings while entering.
-  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
-  for (auto& c : snapshot)
+  const Snapshot snapshot(children_);
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    Node* c = snapshot[i];
     if (c->parent_ == this && !c->running_ && running_) c->onEnter();
+  }
 }
 
 void Node::onExit() {
-  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
-  for (auto& c : snapshot)
+  const Snapshot snapshot(children_);
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    Node* c = snapshot[i];
     if (c->parent_ == this && c->running_) c->onExit();
+  }
   running_ = false;
 }
 
@@ -347,8 +385,8 @@ void Node::cleanup() {
   ActionManager::instance().removeAllActionsFromTarget(this);
   Scheduler::instance().unscheduleAllFor(this);
   if (listenerCount_ > 0) EventDispatcher::instance().removeListenersFor(this);
-  std::vector<RefPtr<Node>> snapshot(children_.begin(), children_.end());
-  for (auto& c : snapshot) c->cleanup();
+  const Snapshot snapshot(children_);
+  for (size_t i = 0; i < snapshot.size(); ++i) snapshot[i]->cleanup();
 }
 
 // Transforms.

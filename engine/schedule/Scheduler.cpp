@@ -141,23 +141,36 @@ void Scheduler::runTimers(float dt) {
 void Scheduler::compact() {
   if (locked || !dirty) return;
   dirty = false;
-  std::vector<Node*> drop;
-  auto ukeep = std::stable_partition(updates.begin(), updates.end(),
-                                     [](const UpdateEntry& e) { return !e.dead; });
-  for (auto it = ukeep; it != updates.end(); ++it) drop.push_back(it->node);
-  updates.erase(ukeep, updates.end());
-  std::vector<Timer*> gone;
-  auto tkeep =
-      std::stable_partition(timers.begin(), timers.end(), [](Timer* t) { return !t->dead; });
-  gone.assign(tkeep, timers.end());
-  timers.erase(tkeep, timers.end());
-  // Releasing may destroy nodes (and closures holding them); the lists are consistent by now.
-  for (Timer* t : gone) {
+  size_t kept = 0;
+  for (const UpdateEntry& e : updates) {
+    if (e.dead)
+      dropped.push_back(e.node);
+    else
+      updates[kept++] = e;
+  }
+  updates.resize(kept);
+  kept = 0;
+  for (Timer* t : timers) {
+    if (t->dead)
+      retired.push_back(t);
+    else
+      timers[kept++] = t;
+  }
+  timers.resize(kept);
+  // Releasing may destroy nodes (and closures holding them), whose destructors may unschedule:
+  // the lists are consistent by now, and what is unscheduled meanwhile is tidied after.
+  ++locked;
+  for (size_t i = 0; i < retired.size(); ++i) {
+    Timer* t = retired[i];
     Node* node = t->node;
     delete t;
     if (node) node->release();
   }
-  for (Node* node : drop) node->release();
+  retired.clear();
+  for (size_t i = 0; i < dropped.size(); ++i) dropped[i]->release();
+  dropped.clear();
+  --locked;
+  compact();
 }
 
 }  // namespace engine

@@ -66,6 +66,9 @@ class Scheduler {
   void compact();
   std::vector<UpdateEntry> updates;
   std::vector<Timer*> timers;  // stable while a callback runs
+  // compact()'s lists, kept for their storage.
+  std::vector<Node*> dropped;
+  std::vector<Timer*> retired;
   int locked = 0;
   bool dirty = false;
 };
