@@ -94,14 +94,14 @@ bool GameList::open(const GameEntry& game) {
 
 bool GameList::switchTo(const std::string& name) {
   const GameEntry* game = find(name);
-  if (!game || !game->firstScene) {
-    ELOG_WARN(kTag, "cannot switch to game \"%s\": %s; the running scene stays", name.c_str(),
-              game ? "not in the library yet" : "no such game");
+  if (!game) {
+    ELOG_WARN(kTag, "cannot switch to game \"%s\": no such game; the running scene stays",
+              name.c_str());
     return false;
   }
   const std::vector<std::string> before = FileSystem::instance().getSearchPaths();
   if (!enterGame(name)) return false;
-  Scene* scene = game->firstScene();
+  Scene* scene = game->firstScene ? game->firstScene() : nullptr;
   if (!scene) {
     FileSystem::instance().setSearchPaths(before);
     ELOG_ERROR(kTag, "game \"%s\" made no first scene; the running scene stays", name.c_str());

@@ -33,8 +33,8 @@ class GameList {
 
   // While the app runs (a launch of the app naming a game, when the library is already up):
   // the game's folders take the place of any game's at the head of the search paths and its
-  // first scene replaces the running one at the next step. An unknown game, or one not in the
-  // library yet, is logged and changes nothing. True when the game's scene is on its way.
+  // first scene replaces the running one at the next step. An unknown game, or one that makes no
+  // first scene, is logged and changes nothing. True when the game's scene is on its way.
   static bool switchTo(const std::string& name);
 
   // Before a scene of another game is made (the Circle and Nebula games open the about screen,

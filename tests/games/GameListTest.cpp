@@ -119,6 +119,8 @@ TEST_F(GameOpen, AGameThatCannotOpenLeavesTheTitle) {
        },
        "game \"empty\" made no first scene"},
       {"start game", [] { return GameList::open("hover"); }, nullptr},
+      {"switch to unknown", [] { return GameList::switchTo("nosuch"); },
+       "cannot switch to game \"nosuch\": no such game"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -129,6 +131,19 @@ TEST_F(GameOpen, AGameThatCannotOpenLeavesTheTitle) {
     }
     expectUnchanged();
   }
+}
+
+TEST_F(GameOpen, SwitchingWhileRunningReplacesTheSceneAtTheNextStep) {
+  ASSERT_TRUE(GameList::switchTo("corsair"));
+  const std::vector<std::string> now = FileSystem::instance().getSearchPaths();
+  ASSERT_FALSE(now.empty());
+  const std::string want = "publish/corsair/";
+  EXPECT_TRUE(now[0].size() >= want.size() &&
+              now[0].compare(now[0].size() - want.size(), want.size(), want) == 0)
+      << now[0];
+  stage.step(2);
+  EXPECT_NE(Stage::instance().getRunningScene(), title);
+  EXPECT_EQ(stage.top<HoverOpenScene>(), nullptr);
 }
 
 TEST(GameLaunch, AFirstGameRunsInPlaceOfTheTitle) {
