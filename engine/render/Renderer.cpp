@@ -562,8 +562,10 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
       keepsOpaque(blend)) {
     Program* p = programFor(texture, program);
     Run& last = runs[runCount - 1];
-    if (p && last.program == p && last.blend == blend &&
-        last.texture == (texture ? texture->getName() : 0) &&
+    // A picture continues a batch that text joined as it would one of pictures alone.
+    const bool same = last.program == p || (p == texturedProgram && last.glyphs &&
+                                            last.program == glyphProgram && glyphProgram);
+    if (p && same && last.blend == blend && last.texture == (texture ? texture->getName() : 0) &&
         last.vertices.size() + count * 4 <= kMaxVertices) {
       appendQuads(last, reinterpret_cast<const Vertex*>(quads), count * 4);
       return;
