@@ -852,14 +852,17 @@ bool Renderer::warmUp() {
     Program* prog = Program::builtin(pass.program);
     if (!prog || !prog->getName()) continue;
     prog->use(identity);
-    for (int n = 0; n < (pass.texture ? 2 : 1); ++n) {
+    // With glyphs on unit 1, each pairing of the sides of the two textures, and of a page with
+    // the white texture (text alone): a sheet of any size goes with a square page.
+    for (int n = 0; n < (pass.texture == 3 ? 6 : pass.texture ? 2 : 1); ++n) {
       if (pass.texture == 3) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, tex[1][n]);
+        glBindTexture(GL_TEXTURE_2D, tex[1][n / 3]);
         glActiveTexture(GL_TEXTURE0);
       }
       const int t = pass.texture == 3 ? 1 : pass.texture;
-      glBindTexture(GL_TEXTURE_2D, t ? tex[t - 1][n] : whiteTexture);
+      const int side = pass.texture == 3 ? n % 3 : n;
+      glBindTexture(GL_TEXTURE_2D, t && side < 2 ? tex[t - 1][side] : whiteTexture);
       for (size_t i = 0; i < pass.blendCount; ++i) {
         glBlendFunc(pass.blends[i].src, pass.blends[i].dst);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
