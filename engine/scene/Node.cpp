@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -16,27 +17,6 @@ namespace {
 
 uint64_t nextArrival = 1;
 
-// fmod(r, 360) for r from a float, without fmod's cost (actions turn nodes past 360 every
-// frame). Below 2^23 the difference r - q * 360 is exact; a quotient rounded across a whole
-// number is put right after.
-double remainderOf360(double r) {
-  if (!(std::fabs(r) < 8388608.0)) return std::fmod(r, 360.0);
-  const double q = std::trunc(r / 360.0);
-  double f = r - q * 360.0;
-  if (r >= 0) {
-    if (f < 0)
-      f += 360.0;
-    else if (f >= 360.0)
-      f -= 360.0;
-  } else {
-    if (f > 0)
-      f -= 360.0;
-    else if (f <= -360.0)
-      f += 360.0;
-  }
-  return f;
-}
-
 struct SinCos {
   float s, c;
 };
@@ -45,44 +25,44 @@ struct SinCos {
 // value: the pair comes back in a register, not through memory just written.
 SinCos sinCosDegrees(float degrees) {
   double r = static_cast<double>(degrees);
-  if (!(r >= 0 && r < 360.0)) {
-    r = remainderOf360(r);
-    if (r < 0) r += 360.0;
+  if (!(std::fabs(r) < 8388608.0)) {
+    if (!std::isfinite(r))
+      return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    r = std::fmod(r, 360.0);
   }
-  if (r == 0) return {0, 1};
-  if (r == 90) return {1, 0};
-  if (r == 180) return {0, -1};
-  if (r == 270) return {-1, 0};
-  // The nearest quarter turn q and the rest, within 45 degrees (exact); there, sin and cos by
-  // their polynomials in double, which round to the same floats as the library's sin and cos
-  // of the whole angle, at half their cost.
-  const double q = std::nearbyint(r * (1.0 / 90.0));
-  const double x = (r - q * 90.0) * (3.14159265358979323846 / 180.0);
-  const double z = x * x;
-  const double sinPoly =
-      -1.66666666666666324348e-01 +
-      z * (8.33333333332248946124e-03 +
-           z * (-1.98412698298579493134e-04 +
-                z * (2.75573137070700676789e-06 +
-                     z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10))));
-  const double cosPoly =
-      4.16666666666666019037e-02 +
-      z * (-1.38888888888741095749e-03 +
-           z * (2.48015872894767294178e-05 +
-                z * (-2.75573143513906633035e-07 +
-                     z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11))));
-  const double sn = x + x * z * sinPoly;
-  const double cs = 1.0 - (0.5 * z - z * z * cosPoly);
-  switch (static_cast<int>(q) & 3) {
-    case 0:
-      return {static_cast<float>(sn), static_cast<float>(cs)};
-    case 1:
-      return {static_cast<float>(cs), static_cast<float>(-sn)};
-    case 2:
-      return {static_cast<float>(-sn), static_cast<float>(-cs)};
-    default:
-      return {static_cast<float>(-cs), static_cast<float>(sn)};
+  // The nearest quarter turn q, halves to even, and the rest x within 45 degrees. Below 2^23,
+  // r - q * 90 is exact for a whole q, so no reduction to one turn comes first. Adding and
+  // taking away 1.5 * 2^52 rounds to a whole number; the product with 1/90 (cheaper than a
+  // division) is off only on an exact half, which is put right below.
+  const double kRound = 6755399441055744.0;
+  double q = (r * (1.0 / 90.0) + kRound) - kRound;
+  double x = r - q * 90.0;
+  if (x == 0) {
+    static const SinCos quarters[4] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    return quarters[static_cast<int64_t>(q) & 3];
   }
+  if ((x == 45.0 || x == -45.0) && (static_cast<int64_t>(q) & 1)) {
+    q += x > 0 ? 1 : -1;
+    x = -x;
+  }
+  // sin and cos of x by their polynomials in double, which round to the same floats as the
+  // library's sin and cos of the whole angle, at half their cost; evaluated in pairs, so that
+  // fewer steps wait on each other.
+  x *= 3.14159265358979323846 / 180.0;
+  const double z = x * x, z2 = z * z, z4 = z2 * z2;
+  const double sinPoly = (-1.66666666666666324348e-01 + z * 8.33333333332248946124e-03) +
+                         z2 * (-1.98412698298579493134e-04 + z * 2.75573137070700676789e-06) +
+                         z4 * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10);
+  const double cosPoly = (4.16666666666666019037e-02 + z * -1.38888888888741095749e-03) +
+                         z2 * (2.48015872894767294178e-05 + z * -2.75573143513906633035e-07) +
+                         z4 * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11);
+  const float sn = static_cast<float>(x + x * z * sinPoly);
+  const float cs = static_cast<float>(1.0 - (0.5 * z - z2 * cosPoly));
+  // The quarter turn by a table rather than a switch: angles come in no order a branch could
+  // guess.
+  const float turned[4] = {sn, cs, -sn, -cs};
+  const int k = static_cast<int>(static_cast<int64_t>(q) & 3);
+  return {turned[k], turned[(k + 1) & 3]};
 }
 
 // Drawing order: z, then insertion.
@@ -114,12 +94,6 @@ Node::~Node() {
   if (listenerCount_ > 0) EventDispatcher::instance().removeListenersFor(this);
 }
 
-void Node::setPosition(const Vec2& p) {
-  if (p == position_) return;
-  position_ = p;
-  markTransformDirty();
-}
-
 void Node::setAnchor(const Vec2& a) {
   if (a == anchor_) return;
   anchor_ = a;
@@ -139,22 +113,10 @@ void Node::setScale(float sx, float sy) {
   markTransformDirty();
 }
 
-void Node::setRotation(float degrees) {
-  if (degrees == rotation_) return;
-  rotation_ = degrees;
-  rotationDirty_ = true;
-  markTransformDirty();
-}
-
 void Node::setIgnoreAnchorForPosition(bool ignore) {
   if (ignore == ignoreAnchor_) return;
   ignoreAnchor_ = ignore;
   markTransformDirty();
-}
-
-void Node::markTransformDirty() {
-  localDirty_ = true;
-  worldDirty_ = true;
 }
 
 // Colour and opacity.
@@ -517,7 +479,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool 
     worldTransform_ = localTransform_.concat(parentToWorld);
     worldDirty_ = false;
   }
-  sortChildren();
+  if (childrenDirty_) sortChildren();
   size_t i = 0, n = children_.size();
   for (; i < n && children_[i]->zOrder_ < 0; ++i)
     children_[i]->visit(renderer, worldTransform_, dirty);

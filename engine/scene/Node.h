@@ -26,7 +26,12 @@ class Node : public Ref {
   virtual bool init() { return true; }
 
   // Geometry. Position is in the parent's space; the anchor is a fraction of the content size.
-  void setPosition(const Vec2& p);
+  // Inline, with setRotation: games and actions move many nodes every frame.
+  void setPosition(const Vec2& p) {
+    if (p == position_) return;
+    position_ = p;
+    markTransformDirty();
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
   void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
@@ -47,7 +52,12 @@ class Node : public Ref {
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // Degrees, clockwise.
-  void setRotation(float degrees);
+  void setRotation(float degrees) {
+    if (degrees == rotation_) return;
+    rotation_ = degrees;
+    rotationDirty_ = true;
+    markTransformDirty();
+  }
   float getRotation() const { return rotation_; }
   // When set (layers and scenes set it), the anchor does not offset the position.
   void setIgnoreAnchorForPosition(bool ignore);
@@ -164,7 +174,10 @@ class Node : public Ref {
 
  protected:
   void sortChildren();
-  void markTransformDirty();
+  void markTransformDirty() {
+    localDirty_ = true;
+    worldDirty_ = true;
+  }
   // The world transform is recomputed at the next visit: for a visit that skips a hidden or
   // empty node while its parent moved.
   void markWorldDirty() { worldDirty_ = true; }

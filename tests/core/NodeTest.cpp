@@ -359,8 +359,18 @@ TEST_F(NodeTransform, TurnsAreTheNearestFloatsAndQuarterTurnsExact) {
   };
   // Every eighth of a degree over two turns either way, then some far out.
   for (int i = -5760; i <= 5760; ++i) check(i / 8.0f);
-  for (float d : {1e-7f, 44.99999f, 45.00001f, 359.99997f, 3690.5f, -1117.25f, 1234567.9f, -8e6f})
+  for (float d :
+       {1e-7f, 44.99999f, 45.00001f, 359.99997f, 3690.5f, -1117.25f, 1234567.9f, -8e6f, -45.0f,
+        135.0f, -135.0f, 225.0f, 315.0f, 405.0f, -225.0f, 8388607.5f, 9e6f, -3e7f})
     check(d);
+  // Angles of every size and fraction, as actions leave them: a seeded sweep.
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 200000; ++i) {
+    const float unit = (float)(next() >> 8) / 16777216.0f;  // [0, 1)
+    const float span = (i % 3 == 0) ? 360.0f : (i % 3 == 1) ? 20000.0f : 4e6f;
+    check((unit * 2 - 1) * span);
+  }
   struct Quarter {
     float degrees;
     float cos, sin;
