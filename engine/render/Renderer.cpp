@@ -313,7 +313,8 @@ void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
   run.minY = minY;
   run.maxY = maxY;
   const size_t base = run.vertices.size();
-  for (size_t i = 0; i < nv; ++i) run.vertices.push_back(v[i]);
+  // One block copy into the kept storage, not a vertex at a time.
+  run.vertices.insert(run.vertices.end(), v, v + nv);
   if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
 }
 
