@@ -31,7 +31,7 @@ constexpr float kNear = 10;
 
 struct BallRow {
   float below;
-  const char* picture;
+  std::string picture;  // made once: the ball is looked up every frame
   float width;
 };
 const BallRow kBalls[] = {

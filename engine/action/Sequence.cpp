@@ -5,12 +5,16 @@
 namespace engine {
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> list) {
-  return create(std::vector<FiniteTimeAction*>(list));
+  return make(list.begin(), list.size());
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& list) {
+  return make(list.data(), list.size());
+}
+
+Sequence* Sequence::make(FiniteTimeAction* const* list, size_t count) {
   auto* s = new Sequence();
-  if (!s->initWithActions(list)) {
+  if (!s->initWithActions(list, count)) {
     delete s;
     ELOG_WARN("action", "Sequence: no actions");
     return nullptr;
@@ -19,9 +23,14 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& list) {
   return s;
 }
 
-bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& list) {
+bool Sequence::initWithActions(FiniteTimeAction* const* list, size_t count) {
+  size_t given = 0;
+  for (size_t i = 0; i < count; ++i) given += list[i] != nullptr;
+  actions.reserve(given);
+  ends.reserve(given);
   double total = 0;
-  for (FiniteTimeAction* a : list) {
+  for (size_t i = 0; i < count; ++i) {
+    FiniteTimeAction* a = list[i];
     if (!a) continue;
     a->retain();
     actions.push_back(a);

@@ -21,7 +21,9 @@ class Sequence : public IntervalAction {
   const std::vector<FiniteTimeAction*>& getActions() const { return actions; }
 
  protected:
-  bool initWithActions(const std::vector<FiniteTimeAction*>& list);
+  static Sequence* make(FiniteTimeAction* const* list, size_t count);
+  // Storage for exactly the actions given: a new one costs no more heap than it needs.
+  bool initWithActions(FiniteTimeAction* const* list, size_t count);
   std::vector<FiniteTimeAction*> actions;  // retained
   std::vector<double> ends;                // each one's end time
   size_t current = 0;                      // the first not finished

@@ -7,12 +7,16 @@
 namespace engine {
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> list) {
-  return create(std::vector<FiniteTimeAction*>(list));
+  return make(list.begin(), list.size());
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& list) {
+  return make(list.data(), list.size());
+}
+
+Spawn* Spawn::make(FiniteTimeAction* const* list, size_t count) {
   auto* s = new Spawn();
-  if (!s->initWithActions(list)) {
+  if (!s->initWithActions(list, count)) {
     delete s;
     ELOG_WARN("action", "Spawn: no actions");
     return nullptr;
@@ -21,9 +25,13 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& list) {
   return s;
 }
 
-bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& list) {
+bool Spawn::initWithActions(FiniteTimeAction* const* list, size_t count) {
+  size_t given = 0;
+  for (size_t i = 0; i < count; ++i) given += list[i] != nullptr;
+  actions.reserve(given);
   float longest = 0;
-  for (FiniteTimeAction* a : list) {
+  for (size_t i = 0; i < count; ++i) {
+    FiniteTimeAction* a = list[i];
     if (!a) continue;
     a->retain();
     actions.push_back(a);

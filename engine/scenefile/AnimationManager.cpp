@@ -100,7 +100,16 @@ bool AnimationManager::runTimeline(const std::string& name) {
     if (Node* n = nodes[b.node].get()) applyValue(n, b.property, b.value);
   }
   float seconds = t->duration / speed;
-  for (const Track& tr : t->tracks) {
+  played.resize(timelines.size());
+  Played& last = played[static_cast<size_t>(t - timelines.data())];
+  if (last.seconds != seconds) {
+    last.tracks.clear();
+    last.end = nullptr;
+    last.seconds = seconds;
+  }
+  last.tracks.resize(t->tracks.size());
+  for (size_t k = 0; k < t->tracks.size(); ++k) {
+    const Track& tr = t->tracks[k];
     Node* n =
         tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
     if (!n) continue;  // removed from the tree since the read
@@ -109,19 +118,23 @@ bool AnimationManager::runTimeline(const std::string& name) {
       continue;
     }
     applyValue(n, tr.property, tr.valueAt(0));
-    TrackAction* a = TrackAction::create(seconds, t->duration, tr);
-    a->setTag(actionTag);
-    n->runAction(a);
+    if (!last.tracks[k]) {
+      last.tracks[k] = TrackAction::create(seconds, t->duration, tr);
+      last.tracks[k]->setTag(actionTag);
+    }
+    n->runAction(last.tracks[k].get());
   }
   if (!t->next.empty()) {
     if (Node* r = root.get()) {
-      WeakRef<AnimationManager> weak(this);
-      std::string next = t->next;
-      TimelineEndAction* end = TimelineEndAction::create(seconds, [weak, next]() {
-        if (AnimationManager* m = weak.get()) m->onTimelineEnd(next);
-      });
-      end->setTag(actionTag);
-      r->runAction(end);
+      if (!last.end) {
+        WeakRef<AnimationManager> weak(this);
+        std::string next = t->next;
+        last.end = TimelineEndAction::create(seconds, [weak, next]() {
+          if (AnimationManager* m = weak.get()) m->onTimelineEnd(next);
+        });
+        last.end->setTag(actionTag);
+      }
+      r->runAction(last.end.get());
     }
   }
   return true;

@@ -12,6 +12,9 @@
 
 namespace engine {
 
+class TimelineEndAction;
+class TrackAction;
+
 class AnimationManager : public Ref {
  public:
   // Autoreleased. nodes[i] is the node with the file's i-th id.
@@ -61,6 +64,15 @@ class AnimationManager : public Ref {
   };
   std::vector<Base> bases;
   std::string running;
+  // The actions of each timeline's last start, by timeline, started again at its next start (a
+  // looping timeline's every loop), so that starting costs no heap once each has run. A start
+  // stops all of this manager's actions first, so none of these is running then.
+  struct Played {
+    float seconds = -1;                       // what they were made for
+    std::vector<RefPtr<TrackAction>> tracks;  // by track; null where none was made
+    RefPtr<TimelineEndAction> end;
+  };
+  std::vector<Played> played;
   float speed = 1;
   int actionTag = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/scenefile/TimelineEndAction.h"
 
+#include "engine/base/Ref.h"
+
 namespace engine {
 
 TimelineEndAction* TimelineEndAction::create(float seconds, std::function<void()> onEnd) {
@@ -18,9 +20,9 @@ void TimelineEndAction::startWithTarget(Node* t) {
 void TimelineEndAction::update(float t) {
   if (t < 1 || ended || !target) return;
   ended = true;
-  // The callback may stop this action; keep what it needs on the stack.
-  std::function<void()> fn = onEnd;
-  if (fn) fn();
+  // The callback may stop this action, or start it again.
+  RefPtr<TimelineEndAction> keep(this);
+  if (onEnd) onEnd();
 }
 
 TimelineEndAction* TimelineEndAction::clone() const { return create(getDuration(), onEnd); }
