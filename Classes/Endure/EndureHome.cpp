@@ -35,6 +35,10 @@ EndureHome* EndureHome::create() {
 
 bool EndureHome::init() {
   if (!Layer::init()) return false;
+  // The play scene's full-screen background, the one picture of its own it decodes: on the
+  // decoders' threads now, not in the frame of the tap.
+  preloaded = ScenePreload::create();
+  preloaded->addPicture("ms_bg.png");
   initData();
   return true;
 }

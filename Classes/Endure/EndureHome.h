@@ -1,13 +1,15 @@
 #pragma once
 // The Endure game's title scene: one button that fades into the play scene. Entering it marks
 // the "First Enter" counter, which completes the built-in mission on the first entry; the
-// completion is logged.
+// completion is logged. The play scene's background decodes behind this one, so the tap that
+// starts the game does not decode it.
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class EndureHome : public engine::Layer {
@@ -31,4 +33,5 @@ class EndureHome : public engine::Layer {
 
  private:
   engine::Button* startButton = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;
 };

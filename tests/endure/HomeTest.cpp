@@ -1,8 +1,12 @@
 // The title scene and a broken install.
+#include <string>
+#include <vector>
+
 #include "Endure/EndureHome.h"
 #include "EndureFixture.h"
 #include "Shared/QMHelper.h"
 #include "Shared/VisibleArea.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
 
@@ -38,9 +42,18 @@ TEST(EndureHomeScene, FirstEntryLogsTheMissionAndTheButtonStartsTheGame) {
   EXPECT_LT(orange.b, 80);
   keepShot(stage, "endure_title.png");
 
+  // The play scene's background was read and decoded behind the title: the tap that builds the
+  // play scene loads it from nowhere.
+  std::vector<std::string> loaded;
+  LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
+    if (what.find("ms_bg.png") != std::string::npos)
+      loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
+  });
   stage.tap(worldOf(home->getStartButton()));
   EndureGame* game = stage.waitFor<EndureGame>(60);
+  LoadCounters::setTrace(nullptr);
   ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(loaded.empty()) << "the start loads " << loaded.front();
   EXPECT_EQ(game->getLevel(), 1);
   EXPECT_TRUE(game->isInputEnabled());
 }
