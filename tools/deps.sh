@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config python3
   libjansson-dev libplist-dev libsqlite3-dev libzip-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libopenal-dev libmpg123-dev libfreetype-dev libstb-dev
+  libsdl2-dev libopenal-dev libmpg123-dev libfreetype-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
   default-jdk-headless xvfb xauth openbox

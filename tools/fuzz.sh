@@ -4,7 +4,7 @@
 #
 #   tools/fuzz.sh [--time SECONDS] [--runs N] [--parallel] [TARGET...]
 #
-# Targets: bridge_replies scene_file plist particles input_script zip (all by default). Each keeps a
+# Targets: bridge_replies scene_file plist particles input_script zip png (all by default). Each keeps a
 # working corpus in build/fuzz/corpus/TARGET, seeded from the published assets; a crash is saved
 # in build/fuzz/crashes/TARGET/. --parallel runs the targets side by side.
 set -euo pipefail
@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(bridge_replies scene_file plist particles input_script zip)
+[ ${#targets[@]} -gt 0 ] || targets=(bridge_replies scene_file plist particles input_script zip png)
 
 bash tools/deps.sh
 cmake --preset fuzz >/dev/null
@@ -62,6 +62,14 @@ for n, f in enumerate(sorted(src.rglob("*.plist"))):
     except Exception:
         pass
 PY
+      ;;
+    png)
+      # The published pictures small enough for the fuzzer's 1 MB inputs (the sheets are not).
+      local n=0 f
+      while IFS= read -r f; do
+        n=$((n + 1))
+        cp "$f" "$dir/$(printf %03d $n)-$(basename "$f")"
+      done < <(find "$publish" -name '*.png' -size -256k | sort | head -n 200)
       ;;
     input_script) cp proj.linux/sessions/*.txt tests/fuzz/seeds/bridge_replies/every-reply.txt "$dir"/ ;;
     zip)

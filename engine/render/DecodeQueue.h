@@ -1,8 +1,12 @@
 #pragma once
 // Pictures being decoded on worker threads, in the order asked for, and uploaded on the GL
 // thread when they are settled. The texture exists (sized, marked pending) before its pixels.
+// A PNG the asset build wrote is decoded a band of rows at a time into a few buffers that go
+// round between the worker and the GL thread, so a sheet never has a whole decoded copy beside
+// the driver's; anything else is decoded whole and uploaded at once.
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -42,22 +46,40 @@ class DecodeQueue {
   void cancel();
 
  private:
+  // Rows decoded for the upload: GL rows y .. y + rows - 1 (bottom-up).
+  struct Band {
+    PixelBuffer px;
+    int y = 0, rows = 0;
+  };
   struct Job {
     RefPtr<Texture> texture;
     std::string name, bytes;
-    PixelBuffer px;
     Texture::Alpha alpha = Texture::Alpha::Straight;
     Failed failed;
-    size_t need = 0;
-    bool started = false, done = false;
+    size_t need = 0;  // decoded bytes it may hold at once
+    bool stream = false, started = false, done = false;
+    bool taken = false;  // the GL thread has begun uploading it
+    int rowsIn = 0;      // uploaded so far
+    std::string error;
+    std::deque<Band> ready;
+    std::vector<PixelBuffer> spare;  // uploaded, to be filled again
   };
+  using Jobs = std::list<Job>;
   void decoder();
+  // Decodes the job's pixels (without the lock), handing every band to put, which may keep
+  // its buffer and give back another to fill; false from put stops. Failure goes to job.error.
+  void produce(Job& job, const std::function<bool(Band&)>& put);
+  // GL thread, lock held on entry and exit.
+  void uploadBand(Jobs::iterator it, Band& band, std::unique_lock<std::mutex>& lock);
+  void uploadNext(Jobs::iterator it, std::unique_lock<std::mutex>& lock);
+  void decodeHere(Jobs::iterator it, std::unique_lock<std::mutex>& lock);
+  void finish(Jobs::iterator it, std::unique_lock<std::mutex>& lock);
   // Joins the workers once none runs.
   void joinIdle(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex m;
   std::condition_variable cv;
-  std::list<Job> jobs;
+  Jobs jobs;
   std::vector<std::thread> threads;
   unsigned running = 0;
   bool cancelled = false;

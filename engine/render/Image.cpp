@@ -18,6 +18,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "engine/render/PngRows.h"
 
 namespace engine {
 
@@ -45,6 +46,25 @@ bool Image::decodeTo(const std::string& bytes, const std::function<uint8_t*(int,
   w = h = 0;
   int comp = 0;
   LoadCounters::count(LoadCounters::Kind::ImageDecode, std::string());
+  // What the asset build writes streams straight into place, with no buffer of the decoder's.
+  PngRows png;
+  if (png.open(bytes)) {
+    uint8_t* out = alloc(png.width(), png.height());
+    if (!out) {
+      error = "no room for the pixels";
+      return false;
+    }
+    w = png.width();
+    h = png.height();
+    const size_t row = (size_t)w * 4;
+    for (int y = 0; y < h; ++y)
+      if (!png.next(out + (size_t)(rows == Rows::BottomUp ? h - 1 - y : y) * row)) {
+        error = png.getError();
+        w = h = 0;
+        return false;
+      }
+    return true;
+  }
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                       (int)bytes.size(), &w, &h, &comp, 4);
   if (!px) {

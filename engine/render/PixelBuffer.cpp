@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -10,6 +12,20 @@ PixelBuffer::PixelBuffer(PixelBuffer&& o) noexcept
     : data(o.data), size(o.size), w(o.w), h(o.h), error(std::move(o.error)) {
   o.data = nullptr;
   o.size = 0;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& o) noexcept {
+  if (this != &o) {
+    drop();
+    data = o.data;
+    size = o.size;
+    w = o.w;
+    h = o.h;
+    error = std::move(o.error);
+    o.data = nullptr;
+    o.size = 0;
+  }
+  return *this;
 }
 
 uint8_t* PixelBuffer::allocate(size_t n) {
@@ -58,9 +74,10 @@ bool PixelBuffer::decode(const std::string& bytes, int wantW, int wantH) {
   return false;
 }
 
-void PixelBuffer::premultiply() {
+void PixelBuffer::premultiply(size_t bytes) {
   uint8_t* rgba = data;
-  for (size_t i = 0; i + 3 < size; i += 4) {
+  const size_t n = std::min(bytes, size);
+  for (size_t i = 0; i + 3 < n; i += 4) {
     unsigned a = rgba[i + 3];
     if (a == 255) continue;
     for (int k = 0; k < 3; ++k) rgba[i + k] = (uint8_t)((rgba[i + k] * a + 127) / 255);

@@ -19,6 +19,7 @@ class PixelBuffer {
   PixelBuffer(const PixelBuffer&) = delete;
   PixelBuffer& operator=(const PixelBuffer&) = delete;
   PixelBuffer(PixelBuffer&& o) noexcept;
+  PixelBuffer& operator=(PixelBuffer&& o) noexcept;
   ~PixelBuffer() { drop(); }
 
   // n bytes of fresh pages (null when the system refuses). Large buffers are aligned for huge
@@ -27,8 +28,8 @@ class PixelBuffer {
   void drop();
   // Rows bottom-up, as GL takes them. With wantW/wantH set, another size is refused.
   bool decode(const std::string& bytes, int wantW = 0, int wantH = 0);
-  // Straight alpha to premultiplied, in place.
-  void premultiply();
+  // Straight alpha to premultiplied, in place: the first `bytes`, or all of it.
+  void premultiply(size_t bytes = SIZE_MAX);
 };
 
 }  // namespace engine

@@ -137,6 +137,15 @@ void Texture::updateRegion(int x, int y, int w, int h, const void* pixels) {
     r->flushIfDrawing(getName());
     r->noteUpload((size_t)w * h * bytesPerPixel(format), key, w, h);
   }
+  write(x, y, w, h, pixels);
+}
+
+void Texture::updateRows(int y, int rows, const void* pixels) {
+  if (Renderer* r = Renderer::instance()) r->flushIfDrawing(getName());
+  write(0, y, pixelsWide, rows, pixels);
+}
+
+void Texture::write(int x, int y, int w, int h, const void* pixels) {
   int gx = x, gy = y;
   if (sheet) {
     // In sheet pixels; y counts bottom-up here.

@@ -40,6 +40,9 @@ class Texture : public Ref, public GlResource {
 
   // Replaces a rectangle of pixels (same format, rows bottom-up in texture space).
   void updateRegion(int x, int y, int w, int h, const void* pixels);
+  // Replaces whole rows y .. y + rows - 1 (bottom-up) of a texture filled band by band as its
+  // pixels decode. Not counted as an upload: the filler notes one when the last band is in.
+  void updateRows(int y, int rows, const void* pixels);
 
   // The GL texture drawn from (the sheet's for a picture on a sheet). A texture whose pixels are
   // still being decoded gets them first.
@@ -93,6 +96,7 @@ class Texture : public Ref, public GlResource {
   Texture() : GlResource(Order::Texture) {}
   void allocate(const void* pixels);
   void applyParameters();
+  void write(int x, int y, int w, int h, const void* pixels);
   void settle() const;
   bool pending = false;
   uint32_t name = 0;

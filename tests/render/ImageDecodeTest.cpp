@@ -1,15 +1,24 @@
 // Decoding into a caller's buffer: rows in either order, interlaced PNGs, JPEG, and refusals of
-// damaged files.
+// damaged files; PNGs read a row at a time.
 #include <gtest/gtest.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/PngRows.h"
 
 using engine::Image;
+using engine::PngRows;
+
+// The PNG coder's in-memory writer, which its header keeps to the implementation (Image.cpp).
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride, int x,
+                                                int y, int n, int* len);
 
 namespace {
 
@@ -192,4 +201,80 @@ TEST(ImageDecode, DamagedOrRefusedFilesFailWithAReason) {
   EXPECT_FALSE(Image::decodeTo(
       good, [](int, int) -> uint8_t* { return nullptr; }, Image::Rows::BottomUp, w, h, error));
   EXPECT_FALSE(error.empty());
+}
+
+// Every colour type the asset build may write, each with every row filter forced in turn (the
+// filters predict from the pixel to the left, the one above and the one above left, whose
+// distance depends on the colour type): the rows read one by one give the pixels that were
+// written, as the whole-image decoder gives them; a file cut short stops with a reason.
+TEST(PngRowsTest, EveryColourTypeAndRowFilterReadsBackExactly) {
+  const int w = 37, h = 23;
+  for (int comp = 1; comp <= 4; ++comp)
+    for (int filter = 0; filter <= 4; ++filter) {
+      SCOPED_TRACE("channels " + std::to_string(comp) + ", filter " + std::to_string(filter));
+      std::vector<uint8_t> src((size_t)w * h * comp);
+      for (size_t i = 0; i < src.size(); ++i) src[i] = (uint8_t)((i * 2654435761u) >> 13);
+      stbi_write_force_png_filter = filter;
+      int len = 0;
+      unsigned char* png = stbi_write_png_to_mem(src.data(), w * comp, w, h, comp, &len);
+      stbi_write_force_png_filter = -1;
+      ASSERT_NE(png, nullptr);
+      const std::string bytes(reinterpret_cast<char*>(png), (size_t)len);
+      free(png);
+      int sw = 0, sh = 0, sc = 0;
+      stbi_uc* whole = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                             (int)bytes.size(), &sw, &sh, &sc, 4);
+      ASSERT_NE(whole, nullptr);
+      PngRows rows;
+      ASSERT_TRUE(rows.open(bytes));
+      ASSERT_EQ(rows.width(), w);
+      ASSERT_EQ(rows.height(), h);
+      std::vector<uint8_t> line((size_t)w * 4);
+      int wrong = 0;
+      for (int y = 0; y < h; ++y) {
+        ASSERT_TRUE(rows.next(line.data())) << "row " << y << ": " << rows.getError();
+        for (int x = 0; x < w; ++x) {
+          const uint8_t* s = &src[((size_t)y * w + x) * comp];
+          const uint8_t want[4] = {s[0], comp >= 3 ? s[1] : s[0], comp >= 3 ? s[2] : s[0],
+                                   comp == 2   ? s[1]
+                                   : comp == 4 ? s[3]
+                                               : (uint8_t)255};
+          for (int k = 0; k < 4; ++k) {
+            wrong += line[x * 4 + k] != want[k];
+            wrong += line[x * 4 + k] != whole[((size_t)y * w + x) * 4 + k];
+          }
+        }
+      }
+      stbi_image_free(whole);
+      EXPECT_EQ(wrong, 0);
+      EXPECT_FALSE(rows.next(line.data())) << "no row past the last";
+
+      // Only the first half of the pixel data, then the end: the rows before come, then a
+      // reason, then nothing.
+      const size_t idat = bytes.find("IDAT");
+      ASSERT_NE(idat, std::string::npos);
+      const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + idat - 4;
+      const size_t n = (size_t)b[0] << 24 | (size_t)b[1] << 16 | (size_t)b[2] << 8 | b[3];
+      const std::string half = bytes.substr(0, idat - 4) +
+                               chunk("IDAT", bytes.substr(idat + 4, n / 2)) + chunk("IEND", "");
+      PngRows partial;
+      ASSERT_TRUE(partial.open(half));
+      int got = 0;
+      while (got <= h && partial.next(line.data())) ++got;
+      EXPECT_LT(got, h);
+      EXPECT_FALSE(partial.getError().empty());
+      EXPECT_FALSE(partial.next(line.data()));
+      EXPECT_FALSE(decode(half, true).ok);
+    }
+}
+
+// What it does not stream goes to the whole-image decoder, which still reads it.
+TEST(PngRowsTest, InterlacedAndNonPngBytesAreLeftToTheWholeImageDecoder) {
+  PngRows laced, jpeg, empty;
+  EXPECT_FALSE(laced.open(makePng(true)));
+  EXPECT_FALSE(jpeg.open("\xff\xd8\xff\xe0 not a png"));
+  EXPECT_FALSE(empty.open(""));
+  Decoded d = decode(makePng(true), false);
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.px, decode(makePng(false), false).px);
 }

@@ -1,6 +1,7 @@
 // Pictures on sheets: names resolve to rectangles of one GL texture, they batch together with
 // solid colours, and a change of scene releases what nothing holds.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -610,4 +611,75 @@ TEST_F(OwnPictureTest, DroppingEverythingMidDecodeIsClean) {
   root->addChild(placed(cache.addImage(name(2)), 60));
   gl->draw(root);
   expectDrawn(2, 60);
+}
+
+// A picture larger than a band of rows: it arrives band by band, each band in its place and the
+// right way up, and never more than a few bands of it wait decoded beside the GL texture. Only
+// the first half of its pixel data, and it shows nothing (not the rows before the damage), with
+// a line that says so.
+TEST_F(OwnPictureTest, ALargePictureArrivesBandByBandInPlace) {
+  const int w = 600, h = 1800;
+  // Rows in pairs (drawn at half size, nearest filtering reads one of each pair).
+  auto colourOf = [](int row) {
+    const int pair = row / 2;
+    return Color4B((uint8_t)(pair & 255), (uint8_t)((pair >> 8) * 64 + 30), 90, 255);
+  };
+  std::vector<uint8_t> px((size_t)w * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const Color4B c = colourOf(y);
+      uint8_t* p = &px[((size_t)y * w + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  ASSERT_TRUE(Image::save(own + "tall.png", px.data(), w, h));
+  std::ifstream in(own + "tall.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The same file with only the first half of its pixel data, then its end.
+  const size_t idat = bytes.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + idat - 4;
+  const uint32_t n = (uint32_t)b[0] << 24 | (uint32_t)b[1] << 16 | (uint32_t)b[2] << 8 | b[3];
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string s;
+    const std::string body = type + data;
+    const uint32_t crc =
+        (uint32_t)crc32(0, reinterpret_cast<const Bytef*>(body.data()), (uInt)body.size());
+    for (uint32_t v : {(uint32_t)data.size(), crc}) {
+      if (v == crc) s += body;
+      for (int shift = 24; shift >= 0; shift -= 8) s += (char)((v >> shift) & 0xff);
+    }
+    return s;
+  };
+  std::ofstream(own + "half.png", std::ios::binary)
+      << bytes.substr(0, idat - 4) + chunk("IDAT", bytes.substr(idat + 4, n / 2)) +
+             chunk("IEND", "");
+
+  TextureCache& cache = TextureCache::instance();
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "half.png" : "tall.png");
+    LogCapture log;
+    cache.takeDecodedPeak();
+    Texture* t = cache.addImage(damaged ? "half.png" : "tall.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache.settlePending(), 1);
+    EXPECT_LT(cache.takeDecodedPeak(), (size_t)w * h * 4 / 2) << "no whole decoded copy";
+    EXPECT_EQ(log.has({"cannot decode image half.png"}), damaged) << log.all();
+    t->setAntiAlias(false);
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setBlendFunc(BlendFunc::DISABLE);
+    s->setScale(0.5f);
+    s->setPosition(160, 240);
+    Node* root = Node::create();
+    root->addChild(s);
+    gl->draw(root);
+    // 300 x 900 pixels from x 170 and y 30 (bottom up); the file's first row on top.
+    int wrong = 0;
+    for (int py = 31; py < 929; ++py) {
+      // Drawn replacing the frame: an empty picture leaves nothing, not even the black.
+      const Color4B want = damaged ? Color4B(0, 0, 0, 0) : colourOf((929 - py) * 2);
+      for (int col : {180, 460}) wrong += !near(gl->pixel(col, py), want, 0);
+    }
+    EXPECT_EQ(wrong, 0) << "bottom " << str(gl->pixel(180, 31)) << " top "
+                        << str(gl->pixel(180, 928));
+  }
 }
