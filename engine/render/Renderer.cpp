@@ -39,6 +39,12 @@ bool keepsOpaque(const BlendFunc& b) {
   return b.dst == GL_ONE || (b.src == GL_ONE && b.dst == GL_ONE_MINUS_SRC_ALPHA);
 }
 
+bool allTransparent(const Vertex* v, size_t n) {
+  uint32_t any = 0;
+  for (size_t i = 0; i < n; ++i) any |= v[i].color.r | v[i].color.g | v[i].color.b | v[i].color.a;
+  return any == 0;
+}
+
 // Whether a source of 0 in every channel leaves the destination as it is.
 bool zeroSourceKeeps(const BlendFunc& b) {
   return b.dst == GL_ONE || b.dst == GL_ONE_MINUS_SRC_ALPHA || b.dst == GL_ONE_MINUS_SRC_COLOR;
@@ -568,7 +574,12 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
                                             last.program == glyphProgram && glyphProgram);
     if (p && same && last.blend == blend && last.texture == (texture ? texture->getName() : 0) &&
         last.vertices.size() + count * 4 <= kMaxVertices) {
-      appendQuads(last, reinterpret_cast<const Vertex*>(quads), count * 4);
+      const Vertex* v = reinterpret_cast<const Vertex*>(quads);
+      // Transparent black changes nothing under these blends (as admit() finds): it is not
+      // drawn, and does not widen the batch so that later ones cannot join earlier ones.
+      const bool standard = p == solidProgram || p == texturedProgram || p == textProgram;
+      if (standard && allTransparent(v, count * 4)) return;
+      appendQuads(last, v, count * 4);
       return;
     }
   }

@@ -455,6 +455,47 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
   }
 }
 
+// A transparent sprite that would continue the latest batch is dropped like any other: its
+// vertices are not drawn, and the batch does not grow over it, so that a later sprite of an
+// earlier batch still joins that batch across it.
+TEST_F(RendererTest, TransparentQuadsContinuingABatchAreDropped) {
+  Texture* a = gl->solidTexture("ta.png", 8, 8, Color4B(255, 0, 0, 255));
+  Texture* b = gl->solidTexture("tb.png", 8, 8, Color4B(0, 0, 255, 255));
+  struct Case {
+    const char* name;
+    uint8_t opacity;  // of the a sprite stacked on the first b
+    unsigned calls;
+    size_t vertices;
+    Color4B at200;
+  };
+  const Case cases[] = {
+      {"transparent", 0, 2, 12, Color4B(0, 0, 255, 255)},
+      // Any colour at all draws, and then the last b must wait for it.
+      {"nearly transparent", 1, 3, 16, Color4B(0, 0, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    auto add = [&](Texture* t, float x, uint8_t opacity) {
+      Sprite* s = Sprite::createWithTexture(t);
+      s->setPosition(x, 100);
+      s->setOpacity(opacity);
+      layer->addChild(s);
+    };
+    add(b, 200, 255);
+    add(a, 100, 255);
+    add(a, 200, c.opacity);  // joins the batch of the a just before
+    add(b, 200, 255);
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), c.vertices);
+    EXPECT_TRUE(near(gl->at(100, 100), Color4B(255, 0, 0, 255))) << str(gl->at(100, 100));
+    EXPECT_TRUE(near(gl->at(200, 100), c.at200)) << str(gl->at(200, 100));
+    root->removeChild(layer);
+  }
+}
+
 // A texture's pixels changed in the middle of a frame: draws already pending from it show the
 // old pixels, later ones the new, and draws from other textures still batch across the change.
 TEST_F(RendererTest, PixelUpdatesFlushOnlyTheirOwnTexture) {
