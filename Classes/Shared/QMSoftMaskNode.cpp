@@ -125,7 +125,39 @@ bool QMSoftMaskNode::initData() {
   // Shown pixel for pixel, a part of it as well as the whole: no filtering between texels.
   if (layer->getTexture()) layer->getTexture()->setAntiAlias(false);
   addChild(layer);
+  prepareCanvas();
   return true;
+}
+
+void QMSoftMaskNode::prepareCanvas() {
+  engine::Renderer* r = engine::Renderer::instance();
+  if (!r) return;
+  // Brush and logo drawn under their blends into a small live part, then that part cleared
+  // alone: the same steps as a redraw in play.
+  const float scaleX = brush->getScaleX(), scaleY = brush->getScaleY();
+  brush->setScale(0.01f);
+  keyValid = currentKey(key);
+  drawCanvas();
+  brush->setScale(scaleX, scaleY);
+  keyValid = currentKey(key);
+  drawCanvas();
+  // And the canvas shown, unfiltered, onto the target in use, with no pixel let through.
+  if (engine::Sprite* shown = layer->getSprite()) {
+    r->setScissor(engine::Rect());
+    shown->visit(r, layer->getNodeToWorldTransform(), true);
+    r->resetScissor();
+  }
+}
+
+void QMSoftMaskNode::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void QMSoftMaskNode::update(float) {
+  for (const engine::Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return;
+  redrawIfChanged();
 }
 
 engine::Sprite* QMSoftMaskNode::getBrush() const { return brush.get(); }
@@ -136,6 +168,7 @@ void QMSoftMaskNode::setForeground(engine::Sprite* s) { foreground = s; }
 void QMSoftMaskNode::redraw() {
   keyValid = currentKey(key);
   drawCanvas();
+  ++redraws;
 }
 
 engine::Rect QMSoftMaskNode::liveRect() const {
@@ -197,7 +230,6 @@ void QMSoftMaskNode::drawCanvas() {
   }
   if (r) r->resetScissor();
   layer->end();
-  ++redraws;
   drawnLive = live;
   canvasKnown = true;
   if (live.size.width > 0) showPart(live);
@@ -219,6 +251,7 @@ bool QMSoftMaskNode::redrawIfChanged() {
   keyValid = currentKey(key);
   if (keyValid && !drawnKey.empty() && key == drawnKey) return false;
   drawCanvas();
+  ++redraws;
   return true;
 }
 

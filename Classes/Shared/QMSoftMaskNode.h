@@ -13,6 +13,15 @@
 // Only the live part of the canvas is drawn, into it and into the frame: the brush's bounds
 // (with the logo's too, when its blend does not multiply by the canvas's alpha), rounded out to
 // whole pixels. Outside it the canvas is transparent and would change no pixel.
+//
+// The canvas is brought up to date in the node's per-frame update, which runs after the updates
+// registered before the node entered (the scene's own, which grows the brush): the frame is then
+// drawn into one framebuffer from start to end, with no switch to the canvas in its middle. What
+// changes later in the frame is still drawn into the canvas when the node is visited.
+//
+// A new node draws into its canvas once with the brush at a sliver of its size, and clears it
+// again, so that the driver prepares drawing into the canvas with the scene rather than at the
+// first point of play. It is left transparent, as new.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,7 +66,7 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   bool redrawIfChanged();
   // Whether the canvas as last drawn is wholly transparent (then it is not drawn into the frame).
   bool isCanvasEmpty() const { return canvasEmpty; }
-  // How many times the canvas has been drawn.
+  // How many times the canvas has been drawn since the node was made.
   uint64_t getRedrawCount() const { return redraws; }
   // Forgets the drawn canvas: the next visit redraws it.
   void invalidate() {
@@ -65,6 +74,8 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
     canvasKnown = false;
   }
 
+  void onEnter() override;
+  void update(float dt) override;
   void glLost() override { invalidate(); }
   void glRestore() override { invalidate(); }
   void visit(engine::Renderer* renderer, const engine::AffineTransform& parentToWorld,
@@ -80,6 +91,8 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
 
  private:
   void drawCanvas();
+  // Draws into the canvas the way play will, leaving it as it was.
+  void prepareCanvas();
   // What the canvas would show now, as bytes, into out; false (never matching) when it cannot
   // be known.
   bool currentKey(std::vector<uint8_t>& out) const;

@@ -1,6 +1,7 @@
 // The drawing services on real GL: progress frame, soft mask, ring, silhouette, pixel overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/render/GlResource.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
 
 using engine::Color4B;
 using engine::Vec2;
@@ -92,6 +94,12 @@ TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
   engine::RenderTexture* layer = mask->getLayer();
   ASSERT_EQ(layer->getPixelsWide(), 640);
   ASSERT_EQ(layer->getPixelsHigh(), 1136);
+  // Drawn into once as it was made, and left as new: transparent, the brush at scale 0.
+  const std::vector<uint8_t> made = layer->readPixels(0, 0, 640, 1136);
+  EXPECT_TRUE(std::all_of(made.begin(), made.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(mask->getBrush()->getScaleX(), 0);
+  EXPECT_EQ(mask->getBrush()->getScaleY(), 0);
+  EXPECT_EQ(mask->getRedrawCount(), 0u);
 
   // Brush at scale 0: nothing at all, and the empty canvas is not drawn into the frame.
   gl.draw(mask);
@@ -210,6 +218,45 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
                           << firstAt / 4 / 640;
     }
   }
+}
+
+// On the stage, a brush grown by the scene's own update is drawn into the canvas before the
+// frame's drawing begins: nothing drawn earlier in the frame sees it still to do, and the visit
+// finds nothing left.
+TEST_F(SoftMask, CanvasIsUpToDateBeforeTheFrameIsDrawn) {
+  struct Grower : engine::Node {
+    QMSoftMaskNode* mask = nullptr;
+    int frames = 0;
+    void update(float) override { mask->getBrush()->setScale(0.2f + 0.1f * ++frames); }
+  };
+  struct Probe : engine::Node {
+    QMSoftMaskNode* mask = nullptr;
+    std::vector<uint64_t> seen;  // the canvas's redraws when the frame reached this node
+    void draw(engine::Renderer*, const engine::AffineTransform&) override {
+      seen.push_back(mask->getRedrawCount());
+    }
+  };
+  engine::Scene* scene = engine::Scene::create();
+  auto* grower = new Grower();
+  grower->init();
+  grower->autorelease();
+  grower->scheduleUpdate();  // before the mask enters, as a scene's own update is
+  auto* probe = new Probe();
+  probe->init();
+  probe->autorelease();
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  grower->mask = probe->mask = mask;
+  scene->addChild(grower);
+  scene->addChild(probe);
+  scene->addChild(mask);
+  gl.run(scene);
+  gl.step(4);
+  ASSERT_EQ(probe->seen.size(), 4u);
+  for (size_t i = 0; i < probe->seen.size(); ++i) EXPECT_EQ(probe->seen[i], i + 1) << "frame " << i;
+  EXPECT_EQ(mask->getRedrawCount(), 4u) << "the visits drew nothing more";
+  Color4B centre = gl.at(160, 284);
+  EXPECT_GT(centre.r, 0) << str(centre);
 }
 
 TEST_F(SoftMask, DrawsAgainAfterAContextLoss) {
