@@ -10,12 +10,13 @@
 // measured play ("uploads", "upload_kb"); heap allocations on the main thread in the measured
 // frames: all of them, the GL driver's included, per frame and in the worst frame
 // ("allocs_per_frame", "allocs_max"), and those of operator new, which on this path are ours,
-// in all, in the worst frame and how many frames made any ("news", "news_max", "new_frames"); which
-// frame took the most CPU ("max_frame") and what it uploaded ("max_frame_uploads"); the drawing's
-// share (the visit with its draw calls, to the frame's last flush) and the glFinish's, at the
-// median and in the costliest frame. The scene's first drawn frame, before play, on its own:
-// "first_cpu_us", "first_uploads". Then the game's own object counts, and whether the run had ended
-// when the measured frames began ("overAtStart") and at their end ("over").
+// in all, in the worst frame and how many frames made any ("news", "news_max", "new_frames"; the
+// table at the end gives them per game); which frame took the most CPU ("max_frame") and what
+// it uploaded ("max_frame_uploads"); the drawing's share (the visit with its draw calls, to the
+// frame's last flush) and the glFinish's, at the median and in the costliest frame. The scene's
+// first drawn frame, before play, on its own: "first_cpu_us", "first_uploads". Then the game's own
+// object counts, and whether the run had ended when the measured frames began ("overAtStart") and
+// at their end ("over").
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -759,12 +760,15 @@ class Summary : public benchmark::ConsoleReporter {
         auto it = r.counters.find(k);
         return it == r.counters.end() ? 0.0 : double(it->second);
       };
-      char line[256];
+      char line[320];
       snprintf(
-          line, sizeof line, "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %6.0f %9.3f %5.0f %s",
+          line, sizeof line,
+          "%-12s %8.3f %8.3f %8.3f %6.0f %6.0f %6.0f %5.0f %6.0f %9.3f %5.0f %8.3f %6.0f %6.0f "
+          "%s",
           name.substr(0, name.find('/')).c_str(), at("cpu_max_us") / 1000, at("cpu_p99_us") / 1000,
           at("cpu_p50_us") / 1000, at("draws_max"), at("textures_max"), at("draws_over_textures"),
           at("uploads"), at("max_frame_uploads"), at("first_cpu_us") / 1000, at("first_uploads"),
+          at("news") / double(kFrames), at("news_max"), at("new_frames"),
           at("over") > 0 ? "over" : "");
       lines.push_back(line);
     }
@@ -782,10 +786,12 @@ int main(int argc, char** argv) {
   if (!summary.lines.empty()) {
     printf(
         "\nmain-thread CPU per frame over %d frames of play (ms), draw calls and textures per "
-        "frame, uploads during play;\nthe first drawn frame on its own\n",
+        "frame, uploads during play;\nthe first drawn frame on its own; our heap allocations "
+        "(operator new on the main thread) per frame, in the worst frame, frames with any\n",
         kFrames);
-    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %6s %9s %5s\n", "game", "max", "p99", "p50", "draws",
-           "texs", "excess", "upl", "mx_upl", "first_ms", "f_upl");
+    printf("%-12s %8s %8s %8s %6s %6s %6s %5s %6s %9s %5s %8s %6s %6s\n", "game", "max", "p99",
+           "p50", "draws", "texs", "excess", "upl", "mx_upl", "first_ms", "f_upl", "news/fr",
+           "mx_new", "new_fr");
     for (const std::string& l : summary.lines) printf("%s\n", l.c_str());
   }
   benchmark::Shutdown();

@@ -54,7 +54,7 @@ void Label::setString(const std::string& t) {
   if (t == text) return;
   text = t;
   bool bad = false;
-  codepoints = decodeUtf8(text, &bad);
+  decodeUtf8(text, codepoints, &bad);
   if (bad) ELOG_WARN("text", "label text is not valid UTF-8: \"%s\"", text.c_str());
   relayout();
 }
@@ -171,10 +171,19 @@ void Label::buildQuads() {
     if (outline) add(silhouette, p.x, p.y, 1);
     add(p.fill, p.x, p.y, 2);
   }
-  // Layers bottom to top, each page together, so the renderer batches them.
-  std::stable_sort(quads.begin(), quads.end(), [](const GlyphQuad& a, const GlyphQuad& b) {
-    return a.layer != b.layer ? a.layer < b.layer : a.page < b.page;
-  });
+  // Layers bottom to top, each page together, so the renderer batches them. An insertion sort
+  // keeps the order within a page as a stable sort would, without its temporary storage: labels
+  // are short, and a label of one layer on one page is in order already.
+  for (size_t i = 1; i < quads.size(); ++i) {
+    const GlyphQuad q = quads[i];
+    size_t j = i;
+    for (; j > 0; --j) {
+      const GlyphQuad& p = quads[j - 1];
+      if (p.layer < q.layer || (p.layer == q.layer && p.page <= q.page)) break;
+      quads[j] = p;
+    }
+    quads[j] = q;
+  }
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {

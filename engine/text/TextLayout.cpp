@@ -41,11 +41,14 @@ void TextLayout::layout(FontAtlas& atlas, const std::u32string& text, const Text
   out.lineHeight = atlas.getLineHeight() / scale;
   out.ascender = atlas.getAscender() / scale;
 
+  // Kept from call to call (layout runs on the frame's thread), so laying out costs no heap.
   struct Line {
     size_t begin, end;
     float width;
   };
-  std::vector<Line> lines;
+  static auto* kept = new std::vector<Line>();
+  std::vector<Line>& lines = *kept;
+  lines.clear();
   auto advanceOf = [&](size_t k, size_t lineBegin) {
     const GlyphInfo& g = atlas.glyph(text[k]);
     float a = g.advance;

@@ -4,6 +4,12 @@ namespace engine {
 
 std::u32string decodeUtf8(const std::string& text, bool* malformed) {
   std::u32string out;
+  decodeUtf8(text, out, malformed);
+  return out;
+}
+
+void decodeUtf8(const std::string& text, std::u32string& out, bool* malformed) {
+  out.clear();
   out.reserve(text.size());
   bool bad = false;
   size_t i = 0, n = text.size();
@@ -50,7 +56,6 @@ std::u32string decodeUtf8(const std::string& text, bool* malformed) {
     i = j;
   }
   if (malformed) *malformed = bad;
-  return out;
 }
 
 }  // namespace engine
