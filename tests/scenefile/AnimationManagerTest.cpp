@@ -143,6 +143,33 @@ TEST_F(Timelines, ChainingAndLooping) {
   EXPECT_NEAR(rotor->getRotation(), 180, 12.0f);
 }
 
+// A timeline starts from its first keyframe however often it starts, and each start, a loop's
+// next round included, takes up the speed set since the last.
+TEST_F(Timelines, EachStartBeginsAtTheTopAtTheSpeedSetSince) {
+  anim->runTimeline("Default Timeline");
+  frames(30);
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+  anim->runTimeline("Default Timeline");  // half way: from the top again
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 0);
+  frames(15);
+  EXPECT_NEAR(rotor->getRotation(), 22.5f, 0.01f);
+  anim->setSpeed(2);
+  anim->runTimeline("Default Timeline");
+  frames(15);  // 0.25 s at double speed
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);
+
+  anim->runTimeline("spin");  // a round of 1 s at double speed
+  frames(30);
+  EXPECT_NEAR(rotor->getRotation(), 180, 0.01f);
+  anim->setSpeed(1);
+  frames(30);  // the round ends at double speed; the next takes 2 s
+  EXPECT_EQ(anim->getRunningTimelineName(), "spin");
+  frames(30);
+  EXPECT_NEAR(rotor->getRotation(), 90, 4);
+  frames(60);
+  EXPECT_NEAR(rotor->getRotation(), 270, 4);
+}
+
 TEST_F(Timelines, TracksPauseAndStopWithTheirNode) {
   anim->runTimeline("Default Timeline");
   frames(15);
