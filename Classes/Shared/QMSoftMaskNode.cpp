@@ -125,7 +125,6 @@ bool QMSoftMaskNode::initData() {
   // Shown pixel for pixel, a part of it as well as the whole: no filtering between texels.
   if (layer->getTexture()) layer->getTexture()->setAntiAlias(false);
   addChild(layer);
-  prepareCanvas();
   return true;
 }
 
@@ -151,6 +150,10 @@ void QMSoftMaskNode::prepareCanvas() {
 
 void QMSoftMaskNode::onEnter() {
   Node::onEnter();
+  if (!prepared && layer && brush) {
+    prepared = true;
+    prepareCanvas();
+  }
   scheduleUpdate();
 }
 

@@ -19,9 +19,10 @@
 // drawn into one framebuffer from start to end, with no switch to the canvas in its middle. What
 // changes later in the frame is still drawn into the canvas when the node is visited.
 //
-// A new node draws into its canvas once with the brush at a sliver of its size, and clears it
-// again, so that the driver prepares drawing into the canvas with the scene rather than at the
-// first point of play. It is left transparent, as new.
+// The first time the node enters the stage (with its scene, whose first frame may load), it
+// draws into its canvas once with the brush at a sliver of its size, clears that part again and
+// shows the canvas under an empty scissor, so that the driver prepares those draws then rather
+// than at the first point of play. The canvas is left transparent, as new.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -106,4 +107,5 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   bool canvasKnown = false;  // false: the whole canvas may hold anything (new, or a new context)
   uint64_t redraws = 0;
   bool canvasEmpty = false;
+  bool prepared = false;
 };

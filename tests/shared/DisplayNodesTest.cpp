@@ -94,12 +94,6 @@ TEST_F(SoftMask, ShowsTheLogoOnlyWhereTheBrushDrew) {
   engine::RenderTexture* layer = mask->getLayer();
   ASSERT_EQ(layer->getPixelsWide(), 640);
   ASSERT_EQ(layer->getPixelsHigh(), 1136);
-  // Drawn into once as it was made, and left as new: transparent, the brush at scale 0.
-  const std::vector<uint8_t> made = layer->readPixels(0, 0, 640, 1136);
-  EXPECT_TRUE(std::all_of(made.begin(), made.end(), [](uint8_t b) { return b == 0; }));
-  EXPECT_EQ(mask->getBrush()->getScaleX(), 0);
-  EXPECT_EQ(mask->getBrush()->getScaleY(), 0);
-  EXPECT_EQ(mask->getRedrawCount(), 0u);
 
   // Brush at scale 0: nothing at all, and the empty canvas is not drawn into the frame.
   gl.draw(mask);
@@ -218,6 +212,24 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
                           << firstAt / 4 / 640;
     }
   }
+}
+
+// Entering the stage it draws into its canvas once, to have the driver ready for play, and
+// leaves it as new: transparent, the brush at scale 0, nothing in the frame.
+TEST_F(SoftMask, EntersTheStageWithItsCanvasAsNew) {
+  engine::Scene* scene = engine::Scene::create();
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  scene->addChild(mask);
+  gl.run(scene);
+  gl.step(2);
+  const std::vector<uint8_t> canvas = mask->getLayer()->readPixels(0, 0, 640, 1136);
+  EXPECT_TRUE(std::all_of(canvas.begin(), canvas.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(mask->getBrush()->getScaleX(), 0);
+  EXPECT_EQ(mask->getBrush()->getScaleY(), 0);
+  EXPECT_EQ(mask->getRedrawCount(), 0u);
+  EXPECT_TRUE(mask->isCanvasEmpty());
+  EXPECT_TRUE(near(gl.at(160, 284), kBlack)) << str(gl.at(160, 284));
 }
 
 // On the stage, a brush grown by the scene's own update is drawn into the canvas before the
