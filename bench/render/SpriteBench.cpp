@@ -8,10 +8,13 @@
 // their medians reported. Time is main-thread CPU per frame (llvmpipe rasterizes on its own
 // threads, which the frame waits for in glFinish); wall time per frame is the "real" column. Ours
 // and raw upload the same vertices each frame (20 bytes each, one glBufferData) and draw them from
-// indices made once; the "vertex_bytes" column shows what each side uploaded.
+// indices made once; the "vertex_bytes" column shows what each side uploaded. A second pass, in
+// a fresh process, runs the same with glibc keeping freed heap for reuse (BENCH_RENDER_HELD_HEAP
+// set; LÖVE's process as before): what the drivers' frees and faults cost each side.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -479,7 +482,32 @@ double ratio(const std::vector<double>& a, const std::vector<double>& b) {
 
 }  // namespace
 
+// Runs this program again with freed heap held, and waits for it.
+void runHeldPass(const std::vector<char*>& args) {
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("BENCH_RENDER_HELD_HEAP", "1", 1);
+    std::vector<char*> argv(args);
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status))
+    printf("the pass with freed heap held did not run to its end\n");
+}
+
 int main(int argc, char** argv) {
+  const std::vector<char*> args(argv, argv + argc);  // before the library takes its flags out
+  const bool held = getenv("BENCH_RENDER_HELD_HEAP") != nullptr;
+#ifdef __GLIBC__
+  if (held) {
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  }
+#endif
   engine::Runtime runtime;  // the benchmarks' services, ended after the last one
   benchmark::Initialize(&argc, argv);
   for (int run = 1; run <= kRuns; ++run) {
@@ -505,8 +533,10 @@ int main(int argc, char** argv) {
   for (auto& kv : glNames) printf("GL (%s): %s\n", kv.first.c_str(), kv.second.c_str());
   auto& c = capture.cpu;
   auto& w = capture.wall;
-  printf("frame of %d sprites, median of %d interleaved runs of %d frames\n", kSprites, kRuns,
-         kFramesPerRun);
+  printf("frame of %d sprites, median of %d interleaved runs of %d frames, %s\n", kSprites, kRuns,
+         kFramesPerRun,
+         held ? "freed heap held (glibc: trim 64 MB, mmap 4 MB; LÖVE as before)"
+              : "freed heap given back (glibc's default)");
   printf("  main-thread CPU: ours %.0f us, SDL2 %.0f us, raw GL %.0f us\n", median(c["ours"]),
          median(c["sdl"]), median(c["raw"]));
   printf("  wall:            ours %.0f us, SDL2 %.0f us, raw GL %.0f us\n", median(w["ours"]),
@@ -526,5 +556,8 @@ int main(int argc, char** argv) {
   sdl.reset();
   ours.reset();
   benchmark::Shutdown();
+#ifdef __GLIBC__
+  if (!held) runHeldPass(args);
+#endif
   return 0;
 }
