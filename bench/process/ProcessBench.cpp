@@ -5,7 +5,8 @@
 // session of every game (a tap every 20 frames, so play starts, ends and starts again), next to
 // the floor: a process of this binary that only opens the same headless EGL surface, clears one
 // frame with GL alone and exits ("--floor"), and a second reference that draws one textured quad
-// through the renderer, its shader warm-up included ("--floor-quad").
+// through the renderer, its shader warm-up included ("--floor-quad"). The start-up table also
+// gives each game's peak resident set at start-up (its sheets up, one frame drawn).
 // The children run with no audio variable set: a headless run mixes on OpenAL Soft's loopback
 // device, which opens no output driver. Options: --runs N (start-up runs per game, default 7),
 // --frames N (session length, default 3000), --only NAME (one game), --skip-memory, --skip-startup,
@@ -155,22 +156,25 @@ int main(int argc, char** argv) {
   bool failed = false;
 
   if (startup) {
-    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, std::vector<double>> ms, mb;
     for (int run = 0; run < runs; ++run)
       for (const std::string& g : games) {
         const Outcome o = runChild(hostArgs(g, 1));
         failed = failed || !o.ok;
         if (o.ok) ms[g].push_back(o.ms);
+        if (o.ok) mb[g].push_back(o.rssMb);
       }
     printf(
-        "whole `arcade --headless --game G --frames 1` process, %d runs each, games in turn (ms)\n",
+        "whole `arcade --headless --game G --frames 1` process, %d runs each, games in turn (ms; "
+        "its peak RSS, median, MB)\n",
         runs);
-    printf("%-12s %8s %8s %8s\n", "game", "median", "min", "max");
+    printf("%-12s %8s %8s %8s %8s\n", "game", "median", "min", "max", "RSS");
     for (const std::string& g : games) {
       const auto& v = ms[g];
       if (v.empty()) continue;
-      printf("%-12s %8.1f %8.1f %8.1f\n", g.c_str(), median(v),
-             *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+      printf("%-12s %8.1f %8.1f %8.1f %8.1f\n", g.c_str(), median(v),
+             *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()),
+             median(mb[g]));
     }
     fflush(stdout);
   }
