@@ -150,7 +150,7 @@ void Button::setHighlighted(bool on) {
 }
 
 void Button::addHandler(ButtonEvent event, Handler handler) {
-  if (handler) handlers.emplace_back(event, std::move(handler));
+  if (handler) handlers.emplace_back(event, std::make_shared<const Handler>(std::move(handler)));
 }
 
 void Button::removeHandlers(ButtonEvent event) {
@@ -162,12 +162,21 @@ void Button::removeHandlers(ButtonEvent event) {
 void Button::removeAllHandlers() { handlers.clear(); }
 
 void Button::fire(ButtonEvent e) {
-  // A handler may remove the button or change the handlers: keep both alive for the loop.
+  // A handler may remove the button or change the handlers: keep both alive for the loop. A
+  // fire from inside a handler runs from a list of its own.
   RefPtr<Button> self(this);
-  std::vector<Handler> todo;
+  std::vector<std::shared_ptr<const Handler>> nested;
+  const bool outer = !inFire;
+  std::vector<std::shared_ptr<const Handler>>& todo = outer ? firing : nested;
+  todo.clear();
   for (const auto& h : handlers)
     if (h.first == e) todo.push_back(h.second);
-  for (const Handler& h : todo) h(this, e);
+  inFire = true;
+  for (size_t i = 0; i < todo.size(); ++i) (*todo[i])(this, e);
+  if (outer) {
+    inFire = false;
+    todo.clear();
+  }
 }
 
 bool Button::isWorldPointInside(const Vec2& world) const {

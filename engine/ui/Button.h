@@ -5,6 +5,7 @@
 // disabled button claims none. Inside a ScrollView a press turns into a scroll once the touch
 // has moved past the view's threshold, and the button then gets Cancel.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,10 @@ class Button : public TouchNode {
   int touchId = -1;
   bool scrolled = false;           // the enclosing scroll view took the press over
   ScrollView* scroller = nullptr;  // the enclosing scroll view of the press, if any
-  std::vector<std::pair<ButtonEvent, Handler>> handlers;
+  // Shared, so that a press hands them to the list it runs from without copying a closure.
+  std::vector<std::pair<ButtonEvent, std::shared_ptr<const Handler>>> handlers;
+  std::vector<std::shared_ptr<const Handler>> firing;  // fire()'s list, kept for its storage
+  bool inFire = false;
 };
 
 }  // namespace engine
