@@ -9,10 +9,13 @@
 
 using namespace engine;
 
+namespace {
+// Headers may claim any size: the reader is asked for as many rows as fit this budget.
+constexpr size_t kMaxPixels = 4u << 20;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  // Headers may claim any size: the reader is asked for as many rows as fit a small budget.
-  const size_t kMaxPixels = 4u << 20;
   PngRows rows;
   if (rows.open(bytes) && (size_t)rows.width() * 4 <= kMaxPixels) {
     std::vector<uint8_t> line((size_t)rows.width() * 4);
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   Image::decodeTo(
       bytes,
-      [&px, kMaxPixels](int pw, int ph) -> uint8_t* {
+      [&px](int pw, int ph) -> uint8_t* {
         if ((size_t)pw * ph > kMaxPixels) return nullptr;
         px.resize((size_t)pw * ph * 4);
         return px.data();
