@@ -9,8 +9,8 @@
 // threads, which the frame waits for in glFinish); wall time per frame is the "real" column. Ours
 // and raw upload the same vertices each frame (20 bytes each, one glBufferData) and draw them from
 // indices made once; the "vertex_bytes" column shows what each side uploaded. A second pass, in
-// a fresh process, runs the same with glibc keeping freed heap for reuse (BENCH_RENDER_HELD_HEAP
-// set; LÖVE's process as before): what the drivers' frees and faults cost each side.
+// a fresh process, runs the same with glibc keeping freed heap for reuse (BENCH_RENDER_HELD_HEAP=1;
+// LÖVE's process as before): what the drivers' frees and faults cost each side.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -501,7 +501,8 @@ void runHeldPass(const std::vector<char*>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<char*> args(argv, argv + argc);  // before the library takes its flags out
-  const bool held = getenv("BENCH_RENDER_HELD_HEAP") != nullptr;
+  const char* heldVar = getenv("BENCH_RENDER_HELD_HEAP");
+  const bool held = heldVar && strcmp(heldVar, "1") == 0;
 #ifdef __GLIBC__
   if (held) {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
