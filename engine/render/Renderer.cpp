@@ -324,6 +324,11 @@ void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
   if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
 }
 
+bool Renderer::isStandard(const Program* p) const {
+  // The standard programs give a colour of 0 where every vertex is transparent black.
+  return p && (p == solidProgram || p == texturedProgram || p == textProgram);
+}
+
 Program* Renderer::programFor(Texture* texture, Program* program) {
   // Looked up once: a lookup by name per submission costs more than the quad itself.
   if (!solidProgram) {
@@ -352,8 +357,7 @@ bool Renderer::describe(const Vertex* v, size_t nv, Texture* texture, Program* p
   out.picture = program == texturedProgram && !programOverride;
   out.glyphs = texture && program == textProgram && texture->getFormat() == Texture::Format::A8 &&
                glyphProgram && !programOverride;
-  // The standard programs give a colour of 0 where every vertex is transparent black.
-  out.standard = program == solidProgram || program == texturedProgram || program == textProgram;
+  out.standard = isStandard(program);
   float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
   uint32_t anyColour = 0;
   for (size_t i = 0; i < nv; ++i) {
@@ -577,8 +581,7 @@ void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Prog
       const Vertex* v = reinterpret_cast<const Vertex*>(quads);
       // Transparent black changes nothing under these blends (as admit() finds): it is not
       // drawn, and does not widen the batch so that later ones cannot join earlier ones.
-      const bool standard = p == solidProgram || p == texturedProgram || p == textProgram;
-      if (standard && allTransparent(v, count * 4)) return;
+      if (isStandard(p) && allTransparent(v, count * 4)) return;
       appendQuads(last, v, count * 4);
       return;
     }

@@ -189,6 +189,7 @@ class Renderer : public GlResource {
   // How a submission joins its run.
   enum class Join { Same, SolidOnWhite, Glyphs };
   Program* programFor(Texture* texture, Program* program);
+  bool isStandard(const Program* p) const;
   bool describe(const Vertex* v, size_t nv, Texture* texture, Program* program,
                 Submission& out) const;
   bool admit(const Submission& s, const BlendFunc& blend);
