@@ -439,6 +439,12 @@ void OpenAlAudio::preloadEffect(const std::string& file) {
   if (path.empty()) return;
   keepDecoded();
   if (sounds.count(path)) return;
+  {
+    // Queued already: neither read nor decoded again.
+    std::lock_guard<std::mutex> g(decodeLock);
+    for (const auto& q : decodes)
+      if (q->path == path) return;
+  }
   auto d = std::make_unique<Decoded>();
   d->path = path;
   d->what = "preloadEffect";
@@ -450,8 +456,6 @@ void OpenAlAudio::preloadEffect(const std::string& file) {
   }
   {
     std::lock_guard<std::mutex> g(decodeLock);
-    for (const auto& q : decodes)
-      if (q->path == path) return;
     decodes.push_back(std::move(d));
     if (!decodeThread.joinable()) decodeThread = std::thread([this] { decodeLoop(); });
   }
