@@ -70,13 +70,13 @@ void main() { gl_FragColor = v_color * texture2D(u_texture, v_texCoord).a; }
 // the coverage of the glyph page on unit 1 (u_glyphs), the others the picture on unit 0. The
 // offset comes off in the vertex shader, so both read the coordinates they would alone, and
 // each gives what its own program gives: the colour times the texel, or times the coverage.
-// The offset coordinate is highp: at mediump (16 bits on phones, and in Mesa) u + 1024 keeps
-// no fraction. The rest has the precision of the picture program.
+// Like every vertex shader it is highp: at mediump (16 bits on phones, and in Mesa) u + 1024
+// keeps no fraction.
 const char* kVertGlyphs = R"(
-precision mediump float;
+precision highp float;
 attribute vec2 a_position;
 attribute vec4 a_color;
-attribute highp vec2 a_texCoord;
+attribute vec2 a_texCoord;
 uniform mat4 u_projection;
 varying vec4 v_color;
 varying vec2 v_texCoord;
@@ -84,7 +84,7 @@ varying float v_glyph;
 void main() {
   gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
   v_color = a_color;
-  highp float glyph = step(0.5 * GLYPH_OFFSET, a_texCoord.x);
+  float glyph = step(0.5 * GLYPH_OFFSET, a_texCoord.x);
   v_glyph = glyph;
   v_texCoord = vec2(a_texCoord.x - glyph * GLYPH_OFFSET, a_texCoord.y);
 }
@@ -119,9 +119,12 @@ std::map<std::string, Program*>& builtins() {
   return *m;
 }
 
-std::string withPrecision(const std::string& src) {
+// Vertex shaders place corners in highp: mediump is 16 bits in Mesa and on phones, which moves a
+// corner by up to a quarter pixel on a 640-pixel target and shifts every texel a quad samples.
+// Colours and texture reads in fragment shaders need no more than mediump.
+std::string withPrecision(const std::string& src, const char* precision) {
   if (src.find("precision ") != std::string::npos) return src;
-  return "precision mediump float;\n" + src;
+  return std::string("precision ") + precision + " float;\n" + src;
 }
 
 GLuint compile(GLenum type, const std::string& src, const std::string& label) {
@@ -182,7 +185,7 @@ GLuint link(const std::string& vs, const std::string& fs, const std::string& lab
 
 Program* Program::createWithSource(const std::string& vertex, const std::string& fragment,
                                    const std::string& label) {
-  std::string vs = withPrecision(vertex), fs = withPrecision(fragment);
+  std::string vs = withPrecision(vertex, "highp"), fs = withPrecision(fragment, "mediump");
   GLuint prog = link(vs, fs, label);
   if (!prog) return nullptr;
   auto* p = new Program();

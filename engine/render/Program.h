@@ -32,7 +32,8 @@ class Program : public Ref, public GlResource {
   static constexpr const char* kPositionTextureColorGlyphs = "PositionTextureColorGlyphs";
   static constexpr float kGlyphOffset = 1024.0f;
 
-  // Compiles and links; the GL ES precision line is added to a fragment source without one.
+  // Compiles and links; a source without a precision line gets one: highp for the vertex
+  // shader, mediump for the fragment shader.
   // Null (logged with the shader's log) on failure. Autoreleased.
   static Program* createWithSource(const std::string& vertex, const std::string& fragment,
                                    const std::string& label = "custom");

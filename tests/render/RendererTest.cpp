@@ -686,6 +686,43 @@ TEST_F(RendererTest, TexturesArePremultipliedAndScaled) {
   EXPECT_TRUE(log.has("bad.png"));
 }
 
+// A picture drawn texel for pixel at a pixel-aligned spot shows its texels exactly under linear
+// filtering, wherever on the target it lies: its corners are placed without rounding, so every
+// pixel centre samples a texel centre. A checker of hard edges shows a corner off by a fraction.
+TEST_F(RendererTest, PixelAlignedPicturesShowTheirTexelsAnywhere) {
+  const int n = 8;
+  auto texel = [](int x, int y) {
+    return Color4B((x + y) % 2 ? 255 : 0, (uint8_t)(x * 32), (uint8_t)(y * 32), 255);
+  };
+  Texture* t = gl->makeTexture("checker.png", n, n, texel);
+  ASSERT_NE(t, nullptr);
+  t->setAntiAlias(true);
+  // Centres in points (2 pixels each) on a 320 x 480 world, near and far from its middle.
+  const Vec2 spots[] = {{160, 240},    {10, 10},      {101.5f, 37}, {203, 411.5f},
+                        {287.5f, 463}, {313, 251.5f}, {59, 347.5f}};
+  for (const Vec2& at : spots) {
+    SCOPED_TRACE(formatString("at %.1f, %.1f", at.x, at.y));
+    Node* tree = Node::create();
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition(at);
+    tree->addChild(s);
+    gl->draw(tree);
+    // The picture's bottom-left pixel; its top row is the texture's first.
+    const int x0 = (int)(at.x * 2) - n / 2, y0 = (int)(at.y * 2) - n / 2;
+    int wrong = 0;
+    std::string first;
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const Color4B want = texel(i, n - 1 - j), got = gl->pixel(x0 + i, y0 + j);
+        if (near(got, want, 1)) continue;
+        if (!wrong++)
+          first = "pixel " + std::to_string(i) + "," + std::to_string(j) + " " + str(got) +
+                  " for " + str(want);
+      }
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
 namespace {
 
 // Submits solid quads and triangles straight to the renderer, all of one state, so that they
