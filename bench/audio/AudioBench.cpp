@@ -5,9 +5,12 @@
 // - EffectLatency: from playEffect to the effect's first sample on the device, in samples
 //   (goal: at most one frame's buffer, 735), and the wall time of the call.
 // - MusicStart: the wall time of playMusic on the game's thread (its decoding is elsewhere).
+// - Memory: the heap the backend holds (every thread's, from malloc's own tally): an open
+//   loopback device and its context, the eight effects above kept, and Prism's music playing.
 // - Startup: opening the loopback device and rendering the first frame in a fresh process (what
 //   audio adds to the time to the first frame; goal at most 10 ms).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -134,6 +137,41 @@ void MusicStart(benchmark::State& state) {
   state.counters["decodes_on_this_thread"] = engine::Audio::mainThreadDecodes();
 }
 BENCHMARK(MusicStart)->Iterations(50)->Unit(benchmark::kMicrosecond);
+
+double heapKb() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / 1024;
+}
+
+void Memory(benchmark::State& state) {
+  prismFiles();
+  std::vector<float> buf(2 * 735);
+  double context = 0, effects = 0, music = 0;
+  for (auto _ : state) {
+    const double before = heapKb();
+    auto audio = OpenAlAudio::openLoopback();
+    if (!audio) {
+      state.SkipWithError("no loopback device");
+      return;
+    }
+    audio->render(buf.data(), 735);
+    const double opened = heapKb();
+    for (const char* e : kEffects) audio->preloadEffect(e);
+    for (const char* e : kEffects) audio->playEffect(e, false, 1.0f, 0.0f, 0.0f);
+    audio->stopAllEffects();
+    const double kept = heapKb();
+    audio->playMusic("BGM_01.mp3", true);
+    for (int f = 0; f < 30; ++f) audio->advance(1.0 / 60);
+    music = heapKb() - kept;
+    audio->stopMusic();
+    context = opened - before;
+    effects = kept - opened;
+  }
+  state.counters["context_kb"] = context;
+  state.counters["effects_kb"] = effects;
+  state.counters["music_kb"] = music;
+}
+BENCHMARK(Memory)->Iterations(1);
 
 // In a fresh child: the loopback device opened and one frame rendered, in ms, on stdout.
 int startupChild() {

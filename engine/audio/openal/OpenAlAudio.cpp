@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +45,9 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openDevice(int voiceCount) {
               alcGetError(nullptr));
     return nullptr;
   }
-  const ALCint attrs[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
+  // No effect sends: nothing here uses effect slots, and each send costs every one of the
+  // library's voices (256 whatever the source counts) its filter state, 0.4 MB a send.
+  const ALCint attrs[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   if (!a->start(dev, attrs, voiceCount)) return nullptr;
   ELOG("audio", "output: %s", name ? name : "default device");
@@ -75,7 +78,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openLoopback(int voiceCount, int sampl
     return nullptr;
   }
   // Float samples: no dither, so silence is exactly 0 and a run is exactly repeatable. No
-  // limiter: levels stay linear.
+  // limiter: levels stay linear. No effect sends, as on the device.
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                           ALC_STEREO_SOFT,
                           ALC_FORMAT_TYPE_SOFT,
@@ -86,6 +89,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openLoopback(int voiceCount, int sampl
                           ALC_FALSE,
                           ALC_OUTPUT_LIMITER_SOFT,
                           ALC_FALSE,
+                          ALC_MAX_AUXILIARY_SENDS,
+                          0,
                           0};
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   a->loopback = true;
