@@ -66,6 +66,10 @@ class Sprite : public Node {
   // The corners' texture coordinates (flips applied), kept until texture, rect or flip change.
   mutable float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   mutable bool uvDirty = true;
+  // For a trimmed picture, the corners of the part that holds pixels, in the sprite's space
+  // (empty when its rectangle holds none); the whole content otherwise.
+  mutable bool part = false;
+  mutable float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 }  // namespace engine

@@ -59,12 +59,19 @@ SheetIndex SheetIndex::parse(const std::string& text, const std::string& path) {
         sheetByFile[s.file] = index.sheets.size();
         index.sheets.push_back(s);
       }
-    } else if (cells[0] == "picture" && cells.size() == 7) {
+    } else if (cells[0] == "picture" && (cells.size() == 7 || cells.size() == 11)) {
       auto sheet = sheetByFile.find(cells[2]);
       Placement p;
       ok = sheet != sheetByFile.end() && number(cells[3], 0, kMaxSide, p.x) &&
            number(cells[4], 0, kMaxSide, p.y) && number(cells[5], 1, kMaxSide, p.w) &&
            number(cells[6], 1, kMaxSide, p.h);
+      p.fullW = p.w;
+      p.fullH = p.h;
+      // Trimmed: the part lies inside the whole picture.
+      if (ok && cells.size() == 11)
+        ok = number(cells[7], 0, kMaxSide, p.left) && number(cells[8], 0, kMaxSide, p.top) &&
+             number(cells[9], 1, kMaxSide, p.fullW) && number(cells[10], 1, kMaxSide, p.fullH) &&
+             int64_t(p.left) + p.w <= p.fullW && int64_t(p.top) + p.h <= p.fullH;
       // On its sheet (in a wide type: each side is at most kMaxSide).
       if (ok) {
         const SheetInfo& on = index.sheets[sheet->second];

@@ -1,6 +1,8 @@
 #pragma once
 // A folder's "sheets.atlas": the sheets published there and where each picture sits on one
 // (docs/assets.md). Tab-separated lines: "sheet", "picture" and "alone" rows; "#" comments.
+// A trimmed picture keeps only the part of it that holds anything on its sheet: its row also
+// says where that part lies in the whole picture and how large the whole is.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,6 +25,10 @@ struct SheetIndex {
   struct Placement {
     size_t sheet = 0;  // into sheets
     int x = 0, y = 0, w = 0, h = 0;
+    // The part on the sheet, from the whole picture's top left, and the whole picture's size
+    // (the part's own size when it is not trimmed).
+    int left = 0, top = 0, fullW = 0, fullH = 0;
+    bool trimmed() const { return left != 0 || top != 0 || fullW != w || fullH != h; }
   };
   std::vector<SheetInfo> sheets;
   std::map<std::string, Placement> pictures;

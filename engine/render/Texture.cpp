@@ -86,6 +86,32 @@ Texture* Texture::createOnSheet(Texture* s, int x, int y, int w, int h) {
   return t;
 }
 
+Texture* Texture::createOnSheet(Texture* s, int x, int y, int w, int h, int left, int top,
+                                int fullW, int fullH) {
+  if (left < 0 || top < 0 || int64_t(left) + w > fullW || int64_t(top) + h > fullH) {
+    ELOG_ERROR("render", "picture part %dx%d at %d,%d does not lie in its %dx%d", w, h, left, top,
+               fullW, fullH);
+    return nullptr;
+  }
+  Texture* t = createOnSheet(s, x, y, w, h);
+  if (!t || (left == 0 && top == 0 && w == fullW && h == fullH)) return t;
+  t->pixelsWide = fullW;
+  t->pixelsHigh = fullH;
+  t->sheetX = x - left;
+  t->sheetY = y - top;
+  t->trimLeft = left;
+  t->trimTop = top;
+  t->trimW = w;
+  t->trimH = h;
+  // The coordinates span the whole picture, as if it lay on the sheet around its part.
+  const float W = (float)s->pixelsWide, H = (float)s->pixelsHigh;
+  t->u0 = (float)(x - left) / W;
+  t->du = fullW / W;
+  t->v0 = 1 - (float)(y - top + fullH) / H;
+  t->dv = fullH / H;
+  return t;
+}
+
 bool Texture::getWhiteTexel(float& u, float& v) const {
   const Texture* t = sheet ? sheet.get() : this;
   if (!t->hasWhite) return false;

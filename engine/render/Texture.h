@@ -36,6 +36,11 @@ class Texture : public Ref, public GlResource {
   static Texture* createEmpty(int w, int h, float contentScale = 1.0f);
   // The w x h pixels of sheet at x, y (from its top left). Autoreleased; holds the sheet.
   static Texture* createOnSheet(Texture* sheet, int x, int y, int w, int h);
+  // A trimmed picture: only its w x h part at left, top (from the picture's top left) lies on
+  // the sheet at x, y; the picture is fullW x fullH, clear around that part. Sprites draw just
+  // the part; other users sample the whole picture and would read the sheet around it.
+  static Texture* createOnSheet(Texture* sheet, int x, int y, int w, int h, int left, int top,
+                                int fullW, int fullH);
   ~Texture() override;
 
   // Replaces a rectangle of pixels (same format, rows bottom-up in texture space).
@@ -65,6 +70,12 @@ class Texture : public Ref, public GlResource {
   // The picture's pixel rectangle on its sheet, from the sheet's top left.
   int getSheetX() const { return sheetX; }
   int getSheetY() const { return sheetY; }
+  // For a trimmed picture, the part that holds pixels, in pixels from its top left; false for
+  // every other texture (all of it holds pixels).
+  bool getTrim(int& left, int& top, int& w, int& h) const {
+    left = trimLeft, top = trimTop, w = trimW, h = trimH;
+    return trimW > 0;
+  }
   // A texture coordinate of the picture (0..1) as one of the GL texture drawn from.
   float mapU(float u) const { return u0 + u * du; }
   float mapV(float v) const { return v0 + v * dv; }
@@ -110,6 +121,7 @@ class Texture : public Ref, public GlResource {
   std::string key;
   RefPtr<Texture> sheet;
   int sheetX = 0, sheetY = 0;
+  int trimLeft = 0, trimTop = 0, trimW = 0, trimH = 0;
   float u0 = 0, du = 1, v0 = 0, dv = 1;
   bool hasWhite = false;
   float whiteU = 0, whiteV = 0;

@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -149,8 +150,16 @@ int TextureCache::fillFromPictures(Texture& sheet, const std::string& folder,
     if (index.sheets[at.sheet].file != info.file) continue;
     std::string bytes;
     PixelBuffer px;
-    if (!Image::readFile(folder + name, bytes) || !px.decode(bytes, at.w, at.h)) continue;
+    if (!Image::readFile(folder + name, bytes) || !px.decode(bytes, at.fullW, at.fullH)) continue;
     px.premultiply();
+    if (at.trimmed()) {
+      // Only its part lies on the sheet: those rows, bottom-up as the file's are now.
+      const size_t row = (size_t)at.w * 4, full = (size_t)at.fullW * 4;
+      for (int j = 0; j < at.h; ++j)
+        std::memmove(px.data + j * row,
+                     px.data + (size_t)(at.fullH - at.top - at.h + j) * full + (size_t)at.left * 4,
+                     row);
+    }
     sheet.updateRegion(at.x, H - at.y - at.h, at.w, at.h, px.data);
     ++drawn;
   }
@@ -185,7 +194,8 @@ Texture* TextureCache::addImage(const std::string& file) {
           }
       }
       if (Texture* sheet = loadSheet(folder, info))
-        t = Texture::createOnSheet(sheet, at.x, at.y, at.w, at.h);
+        t = Texture::createOnSheet(sheet, at.x, at.y, at.w, at.h, at.left, at.top, at.fullW,
+                                   at.fullH);
     }
   }
   if (!t && Renderer::instance()) {

@@ -309,7 +309,7 @@ std::vector<std::string> checkSheetPicture(const std::string& folder, const std:
       sheets[cells[1]] = {std::atoi(cells[4].c_str()), std::atoi(cells[5].c_str())};
     } else if (cells[0] == "alone" && cells.size() == 2) {
       if (cells[1] == name) return {};
-    } else if (cells[0] == "picture" && cells.size() == 7) {
+    } else if (cells[0] == "picture" && (cells.size() == 7 || cells.size() == 11)) {
       if (cells[1] != name) continue;
       const std::string where = index + ":" + std::to_string(n) + ": ";
       auto sheet = sheets.find(cells[2]);
@@ -323,15 +323,31 @@ std::vector<std::string> checkSheetPicture(const std::string& folder, const std:
       if (!decodeQuietly(folder + name, pic, pw, ph)) return {};  // reported by checkFile
       int x = std::atoi(cells[3].c_str()), y = std::atoi(cells[4].c_str());
       int w = std::atoi(cells[5].c_str()), h = std::atoi(cells[6].c_str());
-      if (w != pw || h != ph) return {where + "the rectangle is not the picture's size"};
+      // A trimmed picture: its part at left, top of the whole, which is fullW x fullH.
+      int left = 0, top = 0, fullW = w, fullH = h;
+      if (cells.size() == 11) {
+        left = std::atoi(cells[7].c_str()), top = std::atoi(cells[8].c_str());
+        fullW = std::atoi(cells[9].c_str()), fullH = std::atoi(cells[10].c_str());
+      }
+      if (fullW != pw || fullH != ph) return {where + "the rectangle is not the picture's size"};
+      if (left < 0 || top < 0 || left + w > pw || top + h > ph)
+        return {where + "the trimmed part does not lie in the picture"};
+      // What is trimmed away holds nothing.
+      for (int yy = 0; yy < ph; ++yy)
+        for (int xx = 0; xx < pw; ++xx)
+          if ((xx < left || xx >= left + w || yy < top || yy >= top + h) &&
+              pic[((size_t)yy * pw + xx) * 4 + 3] != 0)
+            return {where + engine::formatString(
+                                "the trimmed part leaves out a pixel that shows (%d,%d)", xx, yy)};
       // The picture, premultiplied, with its edges repeated two pixels out.
       const int e = 2;
       if (x < e || y < e || x + w + e > sw || y + h + e > sh)
         return {where + "the rectangle and its edges do not lie on the sheet"};
       for (int yy = -e; yy < h + e; ++yy) {
         for (int xx = -e; xx < w + e; ++xx) {
-          const uint8_t* a =
-              &pic[((size_t)std::clamp(yy, 0, h - 1) * w + std::clamp(xx, 0, w - 1)) * 4];
+          const uint8_t* a = &pic[((size_t)(top + std::clamp(yy, 0, h - 1)) * pw + left +
+                                   std::clamp(xx, 0, w - 1)) *
+                                  4];
           const uint8_t* b = &px[((size_t)(y + yy) * sw + (x + xx)) * 4];
           for (int k = 0; k < 4; ++k) {
             int want = k == 3 ? a[3] : (a[k] * a[3] + 127) / 255;

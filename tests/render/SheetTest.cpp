@@ -154,6 +154,12 @@ TEST(SheetIndexTest, NumbersOutOfRangeAndSheetsOutsideTheFolderAreRefused) {
       {"picture\ta.png\ts.png\t2x\t1\t2\t8", 1, 0},
       {"picture\ta.png\ts.png\t\t1\t2\t8", 1, 0},
       {"picture\ta.png\ts.png\t60\t1\t8\t8", 1, 0},  // past the sheet's edge
+      // Trimmed: the part 2x8 at 3, 4 of a 10x12 picture; it must lie inside the whole.
+      {"picture\ta.png\ts.png\t2\t1\t2\t8\t3\t4\t10\t12", 1, 1},
+      {"picture\ta.png\ts.png\t2\t1\t2\t8\t9\t4\t10\t12", 1, 0},
+      {"picture\ta.png\ts.png\t2\t1\t2\t8\t3\t5\t10\t12", 1, 0},
+      {"picture\ta.png\ts.png\t2\t1\t2\t8\t2147483647\t4\t10\t12", 1, 0},
+      {"picture\ta.png\ts.png\t2\t1\t2\t8\t3\t4\t10", 1, 0},
       {"sheet\tt.png\tg\t1\t2147483647\t64\t0\t0", 1, 0},
       {"sheet\tt.png\tg\t1\t64\t64\t0\t4294967296", 1, 0},
       {"sheet\t../t.png\tg\t1\t64\t64\t0\t0", 1, 0},
@@ -681,5 +687,94 @@ TEST_F(OwnPictureTest, ALargePictureArrivesBandByBandInPlace) {
     }
     EXPECT_EQ(wrong, 0) << "bottom " << str(gl->pixel(180, 31)) << " top "
                         << str(gl->pixel(180, 928));
+  }
+}
+
+// A trimmed picture: only its part that holds anything lies on the sheet, ringed here by a
+// colour that must never show. Drawn flipped, turned, or through a rectangle that cuts the part
+// or misses it, it shows exactly what the whole picture shows from its own file.
+TEST_F(SheetTest, ATrimmedPictureDrawsAsTheWholePicture) {
+  const std::string dir = gl->tempDir() + "/trimmed/";
+  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  const int W = 20, H = 16, left = 3, top = 2, pw = 10, ph = 10;
+  // The whole picture: clear, with a block of distinct colours inside the part's clear ring.
+  auto wholeAt = [&](int x, int y) {
+    const bool shows = x > left && x < left + pw - 1 && y > top && y < top + ph - 1;
+    return shows ? Color4B((uint8_t)(x * 12), (uint8_t)(y * 15), (uint8_t)(90 + x * y), 255)
+                 : Color4B(0, 0, 0, 0);
+  };
+  std::vector<uint8_t> whole((size_t)W * H * 4), sheet(24 * 20 * 4);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const Color4B c = wholeAt(x, y);
+      uint8_t* p = &whole[((size_t)y * W + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool inPart = x >= 6 && x < 6 + pw && y >= 5 && y < 5 + ph;
+      const Color4B c = inPart ? wholeAt(x - 6 + left, y - 5 + top) : Color4B(255, 0, 255, 255);
+      uint8_t* p = &sheet[((size_t)y * 24 + x) * 4];
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+  ASSERT_TRUE(Image::save(dir + "sheet-t-0.png", sheet.data(), 24, 20));
+  ASSERT_TRUE(Image::save(dir + "t.png", whole.data(), W, H));
+  ASSERT_TRUE(Image::save(dir + "whole.png", whole.data(), W, H));
+  std::ofstream(dir + "sheets.atlas")
+      << "sheet\tsheet-t-0.png\tt\t0\t24\t20\t-1\t-1\n"
+      << "picture\tt.png\tsheet-t-0.png\t6\t5\t10\t10\t3\t2\t20\t16\n";
+  FileSystem::instance().setSearchPaths({dir});
+  TextureCache& cache = TextureCache::instance();
+  cache.removeAll();
+  Texture* trimmed = cache.addImage("t.png");
+  Texture* own = cache.addImage("whole.png");
+  ASSERT_NE(trimmed, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(trimmed->getSheet(), nullptr);
+  EXPECT_EQ(trimmed->getPixelsWide(), W);
+  EXPECT_EQ(trimmed->getPixelsHigh(), H);
+  cache.settlePending();
+  trimmed->getSheet()->setAntiAlias(false);
+  own->setAntiAlias(false);
+
+  struct Case {
+    const char* what;
+    bool flipX, flipY;
+    float rotation;
+    Rect rect;  // in points; empty for the whole picture
+  } cases[] = {
+      {"as it is", false, false, 0, Rect::ZERO},
+      {"flipped across", true, false, 0, Rect::ZERO},
+      {"flipped up", false, true, 0, Rect::ZERO},
+      {"turned a quarter, both flips", true, true, 90, Rect::ZERO},
+      {"a rectangle cutting the part", false, false, 0, Rect(1, 1, 4, 5)},
+      {"the same flipped", true, true, 0, Rect(1, 1, 4, 5)},
+      {"a rectangle in the clear", false, false, 0, Rect(0, 0, 2, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node* root = Node::create();
+    for (Texture* t : {trimmed, own}) {
+      Sprite* s = Sprite::createWithTexture(t, c.rect);
+      s->setFlippedX(c.flipX);
+      s->setFlippedY(c.flipY);
+      s->setRotation(c.rotation);
+      s->setScale(4);
+      s->setPosition(t == trimmed ? 80 : 240, 200);
+      root->addChild(s);
+    }
+    gl->draw(root, Color4F(0.2f, 0.3f, 0.4f, 1));
+    int differ = 0, lit = 0;
+    for (int y = 200 * 2 - 50; y < 200 * 2 + 50; ++y)
+      for (int x = 80 * 2 - 50; x < 80 * 2 + 50; ++x) {
+        const Color4B a = gl->pixel(x, y), b = gl->pixel(x + 320, y);
+        differ += !near(a, b, 0);
+        lit += a.r != 51;
+      }
+    EXPECT_EQ(differ, 0);
+    if (c.rect.size.width == 2)
+      EXPECT_EQ(lit, 0) << "nothing of the picture in that rectangle";
+    else
+      EXPECT_GT(lit, 0);
   }
 }

@@ -1,6 +1,6 @@
 // Packs the pictures of one publish folder into sheets (docs/assets.md, "Sheets").
 //
-//   atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...
+//   atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] [--trim] PICTURE...]...
 //
 // PICTURE names are relative to DIR ("other/panel.png"). Each group gets sheets of its own, at
 // most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
@@ -8,8 +8,12 @@
 // pictures, so that a texture of its own would split their draws). Every packed picture is
 // edge-extruded by 2 pixels and kept 2 more pixels from its neighbours, so linear filtering never
 // reads another picture. Sheet pixels are stored premultiplied, so the engine uploads them as they
-// decode. INDEX lists sheets (with the middle of a white patch on each, -1 -1 when there was no
-// room), the rectangle of each packed picture and the pictures left alone.
+// decode. --trim before a picture's name keeps only the part of it that holds anything (its
+// pixels with any alpha, and one clear pixel around them, so that filtering at the part's edge
+// reads what it read in the whole picture): for pictures drawn only by sprites, which draw just
+// that part, with much clear space around it. INDEX lists sheets (with the middle of a white patch
+// on each, -1 -1 when there was no room), the rectangle of each packed picture and the pictures
+// left alone.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +47,8 @@ struct Picture {
   int w = 0, h = 0;
   std::vector<unsigned char> rgba;  // premultiplied, top-down
   int sheet = -1, x = 0, y = 0;
+  // Trimmed: the part kept is w x h at left, top of the whole fullW x fullH picture.
+  int left = 0, top = 0, fullW = 0, fullH = 0;
 };
 
 struct Group {
@@ -50,6 +56,7 @@ struct Group {
   bool common = false;
   std::vector<std::string> files;
   std::vector<std::string> onSheet;  // large ones packed all the same
+  std::vector<std::string> trim;     // only their part that holds anything
 };
 
 struct Sheet {
@@ -73,7 +80,33 @@ bool load(const std::string& dir, Picture& p) {
     unsigned a = p.rgba[i + 3];
     for (int k = 0; k < 3; ++k) p.rgba[i + k] = (unsigned char)((p.rgba[i + k] * a + 127) / 255);
   }
+  p.fullW = p.w;
+  p.fullH = p.h;
   return true;
+}
+
+// Keeps the part of the picture that holds anything, with one clear pixel around it.
+void trim(Picture& p) {
+  int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.rgba[((size_t)y * p.w + x) * 4 + 3]) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  if (x1 < 0) return;  // all clear: kept whole
+  x0 = std::max(0, (x0 - 1) / 8 * 8), y0 = std::max(0, (y0 - 1) / 8 * 8);
+  x1 = std::min(p.w - 1, (x1 + 1) / 8 * 8 + 7), y1 = std::min(p.h - 1, (y1 + 1) / 8 * 8 + 7);
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  std::vector<unsigned char> part((size_t)w * h * 4);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&part[(size_t)y * w * 4], &p.rgba[((size_t)(y0 + y) * p.w + x0) * 4],
+                (size_t)w * 4);
+  p.rgba.swap(part);
+  p.left = x0;
+  p.top = y0;
+  p.w = w;
+  p.h = h;
 }
 
 // Packs what it can of todo into one sheet no larger than it needs; returns the packed ones.
@@ -140,9 +173,9 @@ bool writeAtomically(const std::string& out, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(
-        stderr,
-        "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] PICTURE...]...\n");
+    std::fprintf(stderr,
+                 "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] [--trim] "
+                 "PICTURE...]...\n");
     return 2;
   }
   std::string dir = argv[1], index = argv[2];
@@ -150,12 +183,15 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--group" && i + 1 < argc) {
-      groups.push_back({argv[++i], false, {}, {}});
+      groups.push_back({argv[++i], false, {}, {}, {}});
     } else if (a == "--common" && !groups.empty()) {
       groups.back().common = true;
     } else if (a == "--on-sheet" && !groups.empty() && i + 1 < argc) {
       groups.back().files.push_back(argv[++i]);
       groups.back().onSheet.push_back(groups.back().files.back());
+    } else if (a == "--trim" && !groups.empty() && i + 1 < argc) {
+      groups.back().files.push_back(argv[++i]);
+      groups.back().trim.push_back(groups.back().files.back());
     } else if (!groups.empty()) {
       groups.back().files.push_back(a);
     } else {
@@ -166,7 +202,8 @@ int main(int argc, char** argv) {
 
   std::string text =
       "# Sheets of this folder (pixels premultiplied), tab separated:\n"
-      "# sheet FILE GROUP COMMON W H WHITEX WHITEY | picture NAME SHEET X Y W H | alone NAME\n";
+      "# sheet FILE GROUP COMMON W H WHITEX WHITEY | picture NAME SHEET X Y W H [LEFT TOP FULLW "
+      "FULLH] | alone NAME\n";
   std::vector<Sheet> sheets;
   std::vector<std::string> alone;
   std::vector<Picture> all;
@@ -175,6 +212,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < g.files.size(); ++i) {
       pictures[i].name = g.files[i];
       if (!load(dir, pictures[i])) return 1;
+      if (std::find(g.trim.begin(), g.trim.end(), g.files[i]) != g.trim.end()) trim(pictures[i]);
     }
     std::sort(pictures.begin(), pictures.end(),
               [](const Picture& a, const Picture& b) { return a.name < b.name; });
@@ -235,9 +273,14 @@ int main(int argc, char** argv) {
     text += "sheet\t" + s.file + "\t" + s.group + "\t" + (s.common ? "1" : "0") + "\t" +
             std::to_string(s.w) + "\t" + std::to_string(s.h) + "\t" + std::to_string(s.whiteX) +
             "\t" + std::to_string(s.whiteY) + "\n";
-  for (const Picture& p : all)
+  for (const Picture& p : all) {
     text += "picture\t" + p.name + "\t" + sheets[p.sheet].file + "\t" + std::to_string(p.x) + "\t" +
-            std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" + std::to_string(p.h) + "\n";
+            std::to_string(p.y) + "\t" + std::to_string(p.w) + "\t" + std::to_string(p.h);
+    if (p.left != 0 || p.top != 0 || p.w != p.fullW || p.h != p.fullH)
+      text += "\t" + std::to_string(p.left) + "\t" + std::to_string(p.top) + "\t" +
+              std::to_string(p.fullW) + "\t" + std::to_string(p.fullH);
+    text += "\n";
+  }
   for (const std::string& a : alone) text += "alone\t" + a + "\n";
   if (!writeAtomically(index, text)) {
     std::fprintf(stderr, "error: cannot write %s\n", index.c_str());
