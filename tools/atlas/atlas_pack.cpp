@@ -15,6 +15,7 @@
 // on each, -1 -1 when there was no room), the rectangle of each packed picture and the pictures
 // left alone.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,13 +111,13 @@ void trim(Picture& p) {
 }
 
 // Packs what it can of todo into one sheet no larger than it needs; returns the packed ones.
+// Of the widths (in steps of 16) and packing rules that hold all of it, the one that leaves the
+// smallest sheet wins; when none holds all, as much as a 2048 x 2048 sheet holds.
 std::vector<Picture*> packOne(std::vector<Picture*>& todo, int& sheetW, int& sheetH) {
-  static const int sizes[][2] = {{128, 128},  {256, 128},   {256, 256},   {512, 256},  {512, 512},
-                                 {1024, 512}, {1024, 1024}, {2048, 1024}, {2048, 2048}};
   const int margin = 2 * kExtrude + kPadding;
-  std::vector<stbrp_rect> rects(todo.size());
+  std::vector<stbrp_rect> rects(todo.size()), best;
   std::vector<stbrp_node> nodes(kMaxSide);
-  for (const auto& s : sizes) {
+  auto pack = [&](int w, int h, int heuristic) {
     for (size_t i = 0; i < todo.size(); ++i) {
       rects[i] = stbrp_rect{};
       rects[i].id = (int)i;
@@ -124,28 +125,48 @@ std::vector<Picture*> packOne(std::vector<Picture*>& todo, int& sheetW, int& she
       rects[i].h = todo[i]->h + margin;
     }
     stbrp_context ctx;
-    stbrp_init_target(&ctx, s[0], s[1], nodes.data(), (int)nodes.size());
-    int all = stbrp_pack_rects(&ctx, rects.data(), (int)rects.size());
-    bool last = s[0] == kMaxSide && s[1] == kMaxSide;
-    if (!all && !last) continue;
-    std::vector<Picture*> packed, rest;
-    sheetW = sheetH = 0;
-    for (const stbrp_rect& r : rects) {
-      Picture* p = todo[r.id];
-      if (!r.was_packed) {
-        rest.push_back(p);
-        continue;
+    stbrp_init_target(&ctx, w, h, nodes.data(), (int)nodes.size());
+    stbrp_setup_heuristic(&ctx, heuristic);
+    return stbrp_pack_rects(&ctx, rects.data(), (int)rects.size()) != 0;
+  };
+  auto extent = [](const std::vector<stbrp_rect>& packed, int& w, int& h) {
+    w = h = 0;
+    for (const stbrp_rect& r : packed)
+      if (r.was_packed) {
+        w = std::max(w, r.x + r.w - kPadding);
+        h = std::max(h, r.y + r.h - kPadding);
       }
-      p->x = r.x + kExtrude;
-      p->y = r.y + kExtrude;
-      sheetW = std::max(sheetW, r.x + r.w - kPadding);
-      sheetH = std::max(sheetH, r.y + r.h - kPadding);
-      packed.push_back(p);
+  };
+  int64_t bestArea = -1;
+  for (int heuristic :
+       {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight})
+    for (int w = 128; w <= kMaxSide; w += 16) {
+      if (!pack(w, kMaxSide, heuristic)) continue;
+      int uw = 0, uh = 0;
+      extent(rects, uw, uh);
+      if (bestArea < 0 || (int64_t)uw * uh < bestArea) {
+        bestArea = (int64_t)uw * uh;
+        best = rects;
+      }
     }
-    todo = rest;
-    return packed;
+  if (bestArea < 0) {
+    pack(kMaxSide, kMaxSide, STBRP_HEURISTIC_Skyline_BL_sortHeight);
+    best = rects;
   }
-  return {};
+  std::vector<Picture*> packed, rest;
+  extent(best, sheetW, sheetH);
+  for (const stbrp_rect& r : best) {
+    Picture* p = todo[r.id];
+    if (!r.was_packed) {
+      rest.push_back(p);
+      continue;
+    }
+    p->x = r.x + kExtrude;
+    p->y = r.y + kExtrude;
+    packed.push_back(p);
+  }
+  todo = rest;
+  return packed;
 }
 
 void blit(std::vector<unsigned char>& sheet, int sheetW, const Picture& p) {
