@@ -1,6 +1,6 @@
 // Packs the pictures of one publish folder into sheets (docs/assets.md, "Sheets").
 //
-//   atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] [--trim] PICTURE...]...
+//   atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet|--trim|--alone] PICTURE...]...
 //
 // PICTURE names are relative to DIR ("other/panel.png"). Each group gets sheets of its own, at
 // most 2048 x 2048, named "sheet-<group>-<n>.png" in DIR. A picture wider or taller than 1024
@@ -11,7 +11,9 @@
 // decode. --trim before a picture's name keeps only the part of it that holds anything (its
 // pixels with any alpha, and one clear pixel around them, so that filtering at the part's edge
 // reads what it read in the whole picture): for pictures drawn only by sprites, which draw just
-// that part, with much clear space around it. INDEX lists sheets (with the middle of a white patch
+// that part, with much clear space around it. --alone before a picture's name leaves it off the
+// sheets whatever its size (a shared picture few games draw, packed on their own sheets instead,
+// where it is published for them too). INDEX lists sheets (with the middle of a white patch
 // on each, -1 -1 when there was no room), the rectangle of each packed picture and the pictures
 // left alone.
 #include <algorithm>
@@ -58,6 +60,7 @@ struct Group {
   std::vector<std::string> files;
   std::vector<std::string> onSheet;  // large ones packed all the same
   std::vector<std::string> trim;     // only their part that holds anything
+  std::vector<std::string> alone;    // left off the sheets whatever their size
 };
 
 struct Sheet {
@@ -195,7 +198,7 @@ bool writeAtomically(const std::string& out, const std::string& text) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
-                 "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet] [--trim] "
+                 "usage: atlas_pack DIR INDEX [--group NAME [--common] [--on-sheet|--trim|--alone] "
                  "PICTURE...]...\n");
     return 2;
   }
@@ -204,12 +207,15 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--group" && i + 1 < argc) {
-      groups.push_back({argv[++i], false, {}, {}, {}});
+      groups.push_back({argv[++i], false, {}, {}, {}, {}});
     } else if (a == "--common" && !groups.empty()) {
       groups.back().common = true;
     } else if (a == "--on-sheet" && !groups.empty() && i + 1 < argc) {
       groups.back().files.push_back(argv[++i]);
       groups.back().onSheet.push_back(groups.back().files.back());
+    } else if (a == "--alone" && !groups.empty() && i + 1 < argc) {
+      groups.back().files.push_back(argv[++i]);
+      groups.back().alone.push_back(groups.back().files.back());
     } else if (a == "--trim" && !groups.empty() && i + 1 < argc) {
       groups.back().files.push_back(argv[++i]);
       groups.back().trim.push_back(groups.back().files.back());
@@ -241,7 +247,8 @@ int main(int argc, char** argv) {
     std::vector<Picture*> todo;
     for (Picture& p : pictures) {
       const bool onSheet = std::find(g.onSheet.begin(), g.onSheet.end(), p.name) != g.onSheet.end();
-      if ((p.w > kAloneSide || p.h > kAloneSide) && !onSheet)
+      const bool kept = std::find(g.alone.begin(), g.alone.end(), p.name) != g.alone.end();
+      if (kept || ((p.w > kAloneSide || p.h > kAloneSide) && !onSheet))
         alone.push_back(p.name);
       else
         todo.push_back(&p);
