@@ -143,15 +143,121 @@ std::vector<std::string> ZipSource::names() const {
   return out;
 }
 
-bool ZipSource::read(const std::string& path, std::string& out) const {
-  out.clear();
+// A stream over one entry. Every libzip call is made under the source's lock (libzip reads one
+// entry at a time), so a stream reads on its own thread while others read the archive.
+class ZipSource::Stream : public FileStream {
+ public:
+  Stream(std::shared_ptr<const ZipSource> source, zip_uint64_t entry, std::string entryName,
+         uint64_t bytes, bool stored, zip_file_t* file)
+      : src(std::move(source)),
+        index(entry),
+        name(std::move(entryName)),
+        total(bytes),
+        seekable(stored),
+        f(file) {}
+  ~Stream() override {
+    std::lock_guard<std::mutex> g(src->lock);
+    if (f) zip_fclose(f);
+  }
+
+  long read(char* buf, size_t n) override {
+    std::lock_guard<std::mutex> g(src->lock);
+    if (!f) return -1;
+    if (n == 0) return 0;
+    if (pos == total) {
+      // At its declared end: a byte more is damage, and reaching the end checks the checksum.
+      char extra = 0;
+      const zip_int64_t got = zip_fread(f, &extra, 1);
+      if (got == 0) return 0;
+      return fail(got < 0 ? zip_file_strerror(f) : "it holds more than its declared size");
+    }
+    n = static_cast<size_t>(std::min<uint64_t>(n, total - pos));
+    size_t have = 0;
+    while (have < n) {
+      const zip_int64_t got = zip_fread(f, buf + have, n - have);
+      if (got < 0) return fail(zip_file_strerror(f));
+      if (got == 0) return fail("it holds less than its declared size");
+      have += static_cast<size_t>(got);
+    }
+    pos += have;
+    return static_cast<long>(have);
+  }
+
+  bool seek(uint64_t offset) override {
+    std::lock_guard<std::mutex> g(src->lock);
+    if (!f || offset > total) return false;
+    if (offset == pos) return true;
+    if (seekable && zip_fseek(f, static_cast<zip_int64_t>(offset), SEEK_SET) == 0) {
+      pos = offset;
+      return true;
+    }
+    // Deflated data (or a seek libzip refused, which stays on the file): from the start again,
+    // reading up to the place.
+    if (seekable || offset < pos) {
+      zip_fclose(f);
+      f = zip_fopen_index(src->za, index, 0);
+      pos = 0;
+      seekable = false;
+      if (!f) {
+        fail(zip_strerror(src->za));
+        return false;
+      }
+    }
+    char skip[16384];
+    while (pos < offset) {
+      const zip_int64_t got =
+          zip_fread(f, skip, static_cast<size_t>(std::min<uint64_t>(sizeof skip, offset - pos)));
+      if (got <= 0) {
+        fail(got < 0 ? zip_file_strerror(f) : "it holds less than its declared size");
+        return false;
+      }
+      pos += static_cast<uint64_t>(got);
+    }
+    return true;
+  }
+
+  uint64_t tell() const override { return pos; }
+  uint64_t size() const override { return total; }
+
+ private:
+  // Logs the damage once; the stream reads nothing more.
+  long fail(const char* why) {
+    ELOG_WARN(kTag, "%s: %s is damaged (%s)", src->archive.c_str(), name.c_str(), why);
+    if (f) zip_fclose(f);
+    f = nullptr;
+    return -1;
+  }
+
+  std::shared_ptr<const ZipSource> src;
+  zip_uint64_t index;
+  std::string name;
+  uint64_t total, pos = 0;
+  bool seekable;
+  zip_file_t* f;
+};
+
+std::unique_ptr<FileStream> ZipSource::openStream(const std::string& path) const {
   auto it = entries.find(entryFor(path));
-  if (it == entries.end()) return false;
-  const char* name = it->first.c_str();
+  if (it == entries.end()) return nullptr;
   std::lock_guard<std::mutex> g(lock);
+  uint64_t size = 0;
+  if (!checkedSize(it->second, it->first.c_str(), size)) return nullptr;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(za, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+  const bool stored = zip_stat_index(za, it->second, 0, &st) == 0 &&
+                      (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+  zip_file_t* f = zip_fopen_index(za, it->second, 0);
+  if (!f) {
+    ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), it->first.c_str(), zip_strerror(za));
+    return nullptr;
+  }
+  return std::make_unique<Stream>(shared_from_this(), it->second, it->first, size, stored, f);
+}
+
+bool ZipSource::checkedSize(uint64_t index, const char* name, uint64_t& size) const {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     ELOG_WARN(kTag, "%s: no size for %s in the archive", archive.c_str(), name);
     return false;
   }
@@ -173,6 +279,18 @@ bool ZipSource::read(const std::string& path, std::string& out) const {
                archive.c_str(), name, packed, archiveBytes);
     return false;
   }
+  size = st.size;
+  return true;
+}
+
+bool ZipSource::read(const std::string& path, std::string& out) const {
+  out.clear();
+  auto it = entries.find(entryFor(path));
+  if (it == entries.end()) return false;
+  const char* name = it->first.c_str();
+  std::lock_guard<std::mutex> g(lock);
+  uint64_t size = 0;
+  if (!checkedSize(it->second, name, size)) return false;
   zip_file_t* f = zip_fopen_index(za, it->second, 0);
   if (!f) {
     ELOG_WARN(kTag, "%s: cannot open %s: %s", archive.c_str(), name, zip_strerror(za));
@@ -181,7 +299,7 @@ bool ZipSource::read(const std::string& path, std::string& out) const {
   // In chunks, asking each time for one byte more than is left: more data than declared shows
   // at once, and the checksum is checked once the end is reached.
   const uint64_t kChunk = 64 * 1024;
-  const uint64_t want = st.size;
+  const uint64_t want = size;
   out.reserve(static_cast<size_t>(std::min(want, 16 * kChunk)));
   char chunk[kChunk];
   uint64_t have = 0;

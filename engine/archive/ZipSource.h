@@ -1,12 +1,14 @@
 #pragma once
 // A zip archive (an APK is one) read as a folder: with the archive at /a/b.zip, the entry
-// "publish/x.png" is the file /a/b.zip/publish/x.png. Entries are read whole (libzip).
+// "publish/x.png" is the file /a/b.zip/publish/x.png. Entries are read whole, or piece by piece
+// through a stream (libzip).
 //
 // The archive is outside input (an APK can be anything), so nothing it declares is trusted: an
 // archive listing more than kMaxEntries entries is not opened, and an entry is read only when
 // its declared size is at most kMaxEntryBytes and its compressed data fits in the archive. It is
 // read in chunks, checked against its declared size as it comes, so memory follows the bytes
-// really there. Each refusal is logged with the archive, the entry and the limit.
+// really there. A stream checks the same as it reads. Each refusal is logged with the archive,
+// the entry and the limit.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,10 +19,11 @@
 #include "engine/files/FileSource.h"
 
 typedef struct zip zip_t;
+typedef struct zip_file zip_file_t;
 
 namespace engine {
 
-class ZipSource : public FileSource {
+class ZipSource : public FileSource, public std::enable_shared_from_this<ZipSource> {
  public:
   // An APK of ours holds a few thousand files at most.
   static constexpr uint64_t kMaxEntries = 16384;
@@ -34,6 +37,8 @@ class ZipSource : public FileSource {
   bool owns(const std::string& path) const override;
   bool isFile(const std::string& path) const override;
   bool read(const std::string& path, std::string& out) const override;
+  // Keeps the archive open while the stream lives.
+  std::unique_ptr<FileStream> openStream(const std::string& path) const override;
   std::string describe() const override { return "zip " + archive; }
 
   // The folder the archive stands for (its path with a '/').
@@ -44,6 +49,10 @@ class ZipSource : public FileSource {
 
  private:
   ZipSource() = default;
+  class Stream;
+  // The entry's declared size, under lock, once its size and place are checked against the
+  // limits (a refusal is logged); false when it is not to be read.
+  bool checkedSize(uint64_t index, const char* name, uint64_t& size) const;
   // The entry name for a path under the mount point ("" when it is not under it).
   std::string entryFor(const std::string& path) const;
 

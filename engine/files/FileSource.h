@@ -2,7 +2,10 @@
 // Where file bytes come from. The file system asks its sources, newest first, and the first
 // that answers for a path reads it: folders on the disk (the desktop), or an archive mounted as
 // if it were a folder (on a device the APK, a zip).
+#include <memory>
 #include <string>
+
+#include "engine/files/FileStream.h"
 
 namespace engine {
 
@@ -16,6 +19,9 @@ class FileSource {
   // The whole file into out; false when it is missing or cannot be read (logged here with the
   // reason when the file is there but unreadable).
   virtual bool read(const std::string& path, std::string& out) const = 0;
+  // The file to read piece by piece; null when it is missing or cannot be read (logged as by
+  // read). A stream may outlive the source's mount. Sources that cannot stream read it whole.
+  virtual std::unique_ptr<FileStream> openStream(const std::string& path) const;
   // A token that changes whenever the file's content may have (on the disk: its size and time);
   // the same token means the same bytes, "" that the source cannot tell. An archive does not
   // change under a running process.

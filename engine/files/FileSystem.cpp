@@ -170,6 +170,14 @@ bool FileSystem::readFile(const std::string& path, std::string& out) const {
   return src.read(path, out);
 }
 
+std::unique_ptr<FileStream> FileSystem::openFile(const std::string& path) const {
+  std::lock_guard<std::mutex> g(lock);
+  const FileSource& src = sourceFor(path);
+  if (!src.isFile(path)) return nullptr;
+  LoadCounters::count(LoadCounters::Kind::FileRead, path);
+  return src.openStream(path);
+}
+
 bool FileSystem::readBytes(const std::string& name, std::string& out) const {
   out.clear();
   std::string path = fullPathFor(name);

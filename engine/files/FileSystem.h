@@ -53,6 +53,8 @@ class FileSystem {
   // The version token of a path as it is (FileSource::version).
   std::string versionOf(const std::string& path) const;
   bool readFile(const std::string& path, std::string& out) const;
+  // The same file to read piece by piece (a long one: music); null when readFile would fail.
+  std::unique_ptr<FileStream> openFile(const std::string& path) const;
 
   // The folder for files the game writes (share pictures, the settings store). Always ends
   // with '/'. Set by the host; created when set. Until then the working directory.

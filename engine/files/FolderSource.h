@@ -9,6 +9,7 @@ class FolderSource : public FileSource {
   bool owns(const std::string&) const override { return true; }
   bool isFile(const std::string& path) const override;
   bool read(const std::string& path, std::string& out) const override;
+  std::unique_ptr<FileStream> openStream(const std::string& path) const override;
   std::string version(const std::string& path) const override;
   std::string describe() const override { return "folders"; }
 };

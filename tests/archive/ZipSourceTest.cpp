@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "engine/archive/AssetSource.h"
 #include "engine/archive/ZipSource.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/FolderSource.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -216,11 +219,92 @@ TEST_F(ZipSourceTest, HostileArchivesAreRefusedWithALineAndCostNoMemory) {
       logged = logged || all;
     }
     EXPECT_TRUE(logged) << c.archive << "\n" << log.all();
+    // A stream of it is refused as well, or reads into the same refusal.
+    LogCapture streamLog;
+    if (auto in = src->openStream(c.archive + "/" + entry)) {
+      char piece[4096];
+      long got = 0;
+      while ((got = in->read(piece, sizeof piece)) > 0) {
+      }
+      EXPECT_EQ(got, -1) << c.archive;
+    }
+    EXPECT_TRUE(streamLog.has({c.logged.front()})) << c.archive << "\n" << streamLog.all();
     if (src->isFile(c.archive + "/pub/big.bin")) {
       EXPECT_TRUE(src->read(c.archive + "/pub/big.bin", bytes)) << c.archive;
       EXPECT_TRUE(bytes == big) << c.archive;
     }
   }
+}
+
+// A stream gives an entry's bytes as read() does, whatever the pieces and seeks, from the folder,
+// a stored entry (which libzip seeks) and a deflated one (which it cannot), and reads on after
+// the source is let go. A damaged entry reads as an error at its end, logged once.
+TEST_F(ZipSourceTest, AStreamReadsAnEntryAsReadGivesIt) {
+  std::string big(1 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  tmp.write("folder/pub/big.bin", big);
+  writeZip(tmp / "stored.zip", {{"pub/big.bin", big}});
+  writeZip(tmp / "deflated.zip", {{"pub/big.bin", big}}, ZIP_CM_DEFLATE);
+  engine::FolderSource folder;
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<engine::FileStream>()> open;
+  } cases[] = {
+      {"folder", [&] { return folder.openStream(tmp / "folder/pub/big.bin"); }},
+      {"stored",
+       [&] {
+         return ZipSource::open(tmp / "stored.zip")->openStream(tmp / "stored.zip/pub/big.bin");
+       }},
+      {"deflated",
+       [&] {
+         return ZipSource::open(tmp / "deflated.zip")->openStream(tmp / "deflated.zip/pub/big.bin");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<engine::FileStream> in = c.open();  // its source is already let go
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(in->size(), big.size());
+    std::string got;
+    const size_t pieces[] = {1, 7, 4096, 65537};
+    char buf[65537];
+    for (size_t i = 0;; ++i) {
+      const long n = in->read(buf, pieces[i % 4]);
+      ASSERT_GE(n, 0);
+      if (n == 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    EXPECT_TRUE(got == big) << got.size() << " bytes";
+    // Back, forward, to the end and past it.
+    for (const uint64_t at : {uint64_t(600001), uint64_t(3), uint64_t(999999), uint64_t(17)}) {
+      ASSERT_TRUE(in->seek(at)) << at;
+      EXPECT_EQ(in->tell(), at);
+      ASSERT_EQ(in->read(buf, 1000), static_cast<long>(std::min<uint64_t>(1000, big.size() - at)));
+      EXPECT_EQ(std::string(buf, 10), big.substr(at, 10)) << at;
+    }
+    EXPECT_TRUE(in->seek(big.size()));
+    EXPECT_EQ(in->read(buf, 10), 0);
+    EXPECT_FALSE(in->seek(big.size() + 1));
+  }
+  // One byte of the stored entry changed: the bytes come, then the checksum fails at the end.
+  std::string zip = tmp.read("stored.zip");
+  const size_t data = zip.find("pub/big.bin") + std::strlen("pub/big.bin");
+  zip[data + 5000] = static_cast<char>(zip[data + 5000] ^ 1);
+  tmp.write("damaged.zip", zip);
+  LogCapture log;
+  auto in = ZipSource::open(tmp / "damaged.zip")->openStream(tmp / "damaged.zip/pub/big.bin");
+  ASSERT_NE(in, nullptr);
+  char buf[4096];
+  long n = 0, total = 0;
+  while ((n = in->read(buf, sizeof buf)) > 0) total += n;
+  EXPECT_EQ(n, -1) << total << " bytes read";
+  EXPECT_EQ(in->read(buf, sizeof buf), -1);
+  EXPECT_TRUE(log.has({"damaged.zip", "pub/big.bin", "damaged"})) << log.all();
+  EXPECT_EQ(
+      std::count_if(log.lines.begin(), log.lines.end(),
+                    [](const std::string& l) { return l.find("is damaged") != std::string::npos; }),
+      1)
+      << log.all();
 }
 
 TEST_F(ZipSourceTest, AnArchiveOfTooManyEntriesIsNotOpened) {

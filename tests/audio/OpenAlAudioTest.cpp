@@ -19,6 +19,7 @@
 #include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
+#include "engine/files/FolderSource.h"
 
 namespace fs = std::filesystem;
 using engine::Audio;
@@ -434,20 +435,13 @@ TEST_F(OpenAlAudioTest, BadFilesAreLoggedOnceAndLeaveTheRestPlaying) {
   }
 }
 
-// Sounds read from a zip (as from an APK) play exactly the samples they play from the folder.
+// Sounds read from a zip (as from an APK) play exactly the samples they play from the folder,
+// whether the archive stores them (an APK's media) or deflates them; the music streams from the
+// entry either way.
 TEST_F(OpenAlAudioTest, AZipSourcePlaysTheSameSamplesAsTheFolder) {
   const fs::path zipPath = folder() / "sounds.zip";
   const std::string tone = readAll(fs::path(AUDIO_FIXTURES) / Tone);
   const std::string hum = readAll(fs::path(AUDIO_FIXTURES) / Hum);
-  int err = 0;
-  zip_t* za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(za, nullptr);
-  ASSERT_GE(zip_file_add(za, "pub/tone.mp3", zip_source_buffer(za, tone.data(), tone.size(), 0), 0),
-            0);
-  ASSERT_GE(zip_file_add(za, "pub/hum.mp3", zip_source_buffer(za, hum.data(), hum.size(), 0), 0),
-            0);
-  ASSERT_EQ(zip_close(za), 0);
-
   auto render = [] {
     auto a = open();
     a->playMusic(Hum, true);
@@ -457,14 +451,71 @@ TEST_F(OpenAlAudioTest, AZipSourcePlaysTheSameSamplesAsTheFolder) {
     return m;
   };
   const Mix fromFolder = render();
-  FileSystem::instance().reset();
-  ASSERT_TRUE(engine::AssetSource::use(zipPath.string() + "!/pub"));
-  FileSystem::instance().setSearchPaths({""});
-  ASSERT_NE(FileSystem::instance().fullPathFor(Tone).find("sounds.zip"), std::string::npos);
-  const Mix fromZip = render();
-  ASSERT_EQ(fromZip.frames(), fromFolder.frames());
-  EXPECT_GT(peak(fromZip, 0), 0.05f);
-  EXPECT_TRUE(fromZip.s == fromFolder.s) << "the zip's sound differs from the folder's";
+  for (const zip_int32_t method : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+    SCOPED_TRACE(method == ZIP_CM_STORE ? "stored" : "deflated");
+    FileSystem::instance().reset();
+    int err = 0;
+    zip_t* za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (auto& [name, bytes] : {std::make_pair("pub/tone.mp3", &tone), {"pub/hum.mp3", &hum}}) {
+      const zip_int64_t i =
+          zip_file_add(za, name, zip_source_buffer(za, bytes->data(), bytes->size(), 0), 0);
+      ASSERT_GE(i, 0);
+      zip_set_file_compression(za, static_cast<zip_uint64_t>(i), method, 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    ASSERT_TRUE(engine::AssetSource::use(zipPath.string() + "!/pub"));
+    FileSystem::instance().setSearchPaths({""});
+    ASSERT_NE(FileSystem::instance().fullPathFor(Tone).find("sounds.zip"), std::string::npos);
+    const Mix fromZip = render();
+    ASSERT_EQ(fromZip.frames(), fromFolder.frames());
+    EXPECT_GT(peak(fromZip, 0), 0.05f);
+    EXPECT_TRUE(fromZip.s == fromFolder.s) << "the zip's sound differs from the folder's";
+  }
+}
+
+// The music is read from its file as it is decoded: never whole, in pieces much smaller than the
+// file, so a long track costs its few queued blocks and not its size.
+TEST_F(OpenAlAudioTest, MusicReadsItsFilePieceByPiece) {
+  struct Counting : engine::FolderSource {
+    struct Stream : engine::FileStream {
+      std::unique_ptr<engine::FileStream> in;
+      size_t* largest;
+      long read(char* buf, size_t n) override {
+        *largest = std::max(*largest, n);
+        return in->read(buf, n);
+      }
+      bool seek(uint64_t offset) override { return in->seek(offset); }
+      uint64_t tell() const override { return in->tell(); }
+      uint64_t size() const override { return in->size(); }
+    };
+    bool read(const std::string& path, std::string& out) const override {
+      ++*wholeReads;
+      return FolderSource::read(path, out);
+    }
+    std::unique_ptr<engine::FileStream> openStream(const std::string& path) const override {
+      auto s = std::make_unique<Stream>();
+      s->in = FolderSource::openStream(path);
+      s->largest = largest;
+      return s->in ? std::move(s) : nullptr;
+    }
+    int* wholeReads;
+    size_t* largest;
+  };
+  int wholeReads = 0;
+  size_t largest = 0;
+  auto source = std::make_shared<Counting>();
+  source->wholeReads = &wholeReads;
+  source->largest = &largest;
+  FileSystem::instance().mount(source);
+  audio->playMusic(Hum, true);
+  const Mix m = play(*audio, 150);  // past the 2 s loop's seam
+  EXPECT_EQ(wholeReads, 0) << "the music was read whole";
+  const size_t fileBytes = readAll(fs::path(AUDIO_FIXTURES) / Hum).size();
+  EXPECT_GT(largest, 0u);
+  EXPECT_LE(largest, fileBytes / 4) << "of " << fileBytes;
+  EXPECT_GT(peak(m, 0, 0, 60 * Frame), 0.05f);
+  EXPECT_GT(peak(m, 0, 130 * Frame), 0.05f) << "silent after the seam";
 }
 
 // A preload decodes on the decoding thread: the game's thread decodes nothing for it, and a play

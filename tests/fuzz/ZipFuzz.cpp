@@ -1,6 +1,7 @@
 // Archives (an APK is one): the input as a zip file through ZipSource::open, then its entries
-// read (at most 256). What an entry reads is never more than an entry may hold, and a refused
-// read leaves nothing behind.
+// read (at most 256), whole and as streams with a seek back. What an entry reads is never more
+// than an entry may hold, a refused read leaves nothing behind, and a stream that reads to its
+// end without an error gives what the whole read gave.
 #include <unistd.h>
 
 #include <cstdint>
@@ -44,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool ok = zip->read(zip->mountPoint() + name, bytes);
     if (bytes.size() > ZipSource::kMaxEntryBytes || (!ok && !bytes.empty())) std::abort();
     (void)zip->isFile(zip->mountPoint() + name);
+    auto in = zip->openStream(zip->mountPoint() + name);
+    if (!in) continue;
+    std::string streamed;
+    char piece[4096];
+    long got = 0;
+    while ((got = in->read(piece, sizeof piece)) > 0) {
+      streamed.append(piece, static_cast<size_t>(got));
+      if (streamed.size() > ZipSource::kMaxEntryBytes) std::abort();
+    }
+    if (got == 0 && (!ok || streamed != bytes)) std::abort();
+    if (in->seek(in->size() / 3)) (void)in->read(piece, sizeof piece);
   }
   return 0;
 }

@@ -16,25 +16,17 @@ void initOnce() {
   std::call_once(once, [] { mpg123_init(); });
 }
 
-template <typename B>
 ssize_t readFrom(void* handle, void* buf, size_t n) {
-  B* b = static_cast<B*>(handle);
-  size_t left = b->data.size() - b->pos;
-  if (n > left) n = left;
-  std::memcpy(buf, b->data.data() + b->pos, n);
-  b->pos += n;
-  return static_cast<ssize_t>(n);
+  return static_cast<FileStream*>(handle)->read(static_cast<char*>(buf), n);
 }
 
-template <typename B>
 off_t seekIn(void* handle, off_t offset, int whence) {
-  B* b = static_cast<B*>(handle);
-  off_t base = whence == SEEK_SET   ? 0
-               : whence == SEEK_CUR ? static_cast<off_t>(b->pos)
-                                    : static_cast<off_t>(b->data.size());
-  off_t to = base + offset;
-  if (to < 0 || to > static_cast<off_t>(b->data.size())) return -1;
-  b->pos = static_cast<size_t>(to);
+  auto* in = static_cast<FileStream*>(handle);
+  const off_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<off_t>(in->tell())
+                                          : static_cast<off_t>(in->size());
+  const off_t to = base + offset;
+  if (to < 0 || !in->seek(static_cast<uint64_t>(to))) return -1;
   return to;
 }
 
@@ -48,15 +40,19 @@ void Mp3Decoder::close() {
     mpg123_delete(mh);
   }
   mh = nullptr;
-  bytes = Bytes();
+  input.reset();
   sampleRate = channelCount = 0;
   frames = 0;
 }
 
-bool Mp3Decoder::open(std::string input, std::string& error) {
+bool Mp3Decoder::open(std::string bytes, std::string& error) {
+  return open(std::make_unique<MemoryStream>(std::move(bytes)), error);
+}
+
+bool Mp3Decoder::open(std::unique_ptr<FileStream> in, std::string& error) {
   close();
   initOnce();
-  if (input.empty()) {
+  if (!in || in->size() == 0) {
     error = "the file is empty";
     return false;
   }
@@ -66,7 +62,7 @@ bool Mp3Decoder::open(std::string input, std::string& error) {
     error = std::string("no decoder: ") + mpg123_plain_strerror(err);
     return false;
   }
-  bytes.data = std::move(input);
+  input = std::move(in);
   // Quiet: the reasons come back here and are logged once, by the caller. No resync: bytes
   // between frames are damage, not something to skip over.
   mpg123_param(mh, MPG123_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_NO_RESYNC, 0);
@@ -82,9 +78,9 @@ bool Mp3Decoder::open(std::string input, std::string& error) {
     close();
     return false;
   };
-  if (mpg123_replace_reader_handle(mh, readFrom<Bytes>, seekIn<Bytes>, nullptr) != MPG123_OK)
+  if (mpg123_replace_reader_handle(mh, readFrom, seekIn, nullptr) != MPG123_OK)
     return fail("no reader");
-  if (mpg123_open_handle(mh, &bytes) != MPG123_OK) return fail("not an mp3 stream");
+  if (mpg123_open_handle(mh, input.get()) != MPG123_OK) return fail("not an mp3 stream");
   long r = 0;
   int ch = 0, enc = 0;
   if (mpg123_getformat(mh, &r, &ch, &enc) != MPG123_OK) {

@@ -1,13 +1,17 @@
 #pragma once
-// An mp3 stream decoded by libmpg123 from bytes in memory (read through FileSystem, so from a
-// folder or an archive alike), as interleaved 16-bit frames at the file's own rate, mono or
-// stereo. Encoder delay and padding are left out (gapless), so a loop joins sample-exactly.
+// An mp3 stream decoded by libmpg123 from a file read piece by piece (FileSystem::openFile, so
+// from a folder or an archive alike) or from bytes in memory, as interleaved 16-bit frames at
+// the file's own rate, mono or stereo. Encoder delay and padding are left out (gapless), so a loop
+// joins sample-exactly.
 //
 // open() checks the whole stream's frame headers (a scan, no decoding): bytes that hold no mp3
 // frame, and a stream shorter than its own header says (truncated), are refused with a reason.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/files/FileStream.h"
 
 typedef struct mpg123_handle_struct mpg123_handle;
 
@@ -20,7 +24,9 @@ class Mp3Decoder {
   Mp3Decoder(const Mp3Decoder&) = delete;
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-  // False with the reason in error; the decoder then holds nothing.
+  // False with the reason in error; the decoder then holds nothing. It reads the stream as it
+  // decodes, so it holds only mpg123's buffers, not the file.
+  bool open(std::unique_ptr<FileStream> in, std::string& error);
   bool open(std::string bytes, std::string& error);
   int rate() const { return sampleRate; }
   int channels() const { return channelCount; }
@@ -39,13 +45,8 @@ class Mp3Decoder {
  private:
   void close();
 
-  // What mpg123 reads through its reader replacement.
-  struct Bytes {
-    std::string data;
-    size_t pos = 0;
-  };
   mpg123_handle* mh = nullptr;
-  Bytes bytes;
+  std::unique_ptr<FileStream> input;  // what mpg123 reads through its reader replacement
   int sampleRate = 0, channelCount = 0;
   int64_t frames = 0;
 };

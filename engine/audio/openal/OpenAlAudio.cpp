@@ -298,11 +298,13 @@ void OpenAlAudio::streamLoop() {
       const uint64_t gen = musicGeneration;
       const std::string path = musicPath;
       lk.unlock();
-      std::string bytes, error;
+      // Read from the file as it decodes: only the queued blocks are held, not the file.
+      std::string error;
       auto d = std::make_unique<Mp3Decoder>();
-      bool ok = FileSystem::instance().readFile(path, bytes);
+      std::unique_ptr<FileStream> in = FileSystem::instance().openFile(path);
+      bool ok = in != nullptr;
       if (!ok) error = "cannot be read";
-      ok = ok && d->open(std::move(bytes), error);
+      ok = ok && d->open(std::move(in), error);
       lk.lock();
       if (gen != musicGeneration) continue;
       if (!ok) {

@@ -2,12 +2,13 @@
 // OpenAL Soft mixes and plays; libmpg123 decodes. One backend for the desktop and Android
 // (OpenAL Soft's own output there is OpenSL ES).
 //
-// Music streams from its file through a few queued buffers, decoded ahead on a streaming
-// thread, never whole; a loop joins without a gap (the decoder is gapless). Effects are decoded
-// once per file and kept; each plays on one of a fixed number of voices. Mono effects are placed
-// left to right by pan. preloadEffect reads the file and hands its decode to a decoding thread,
-// so the game's thread never decodes a preloaded sound: a play that comes before the decode is
-// done waits for it, and advance() (or that play) makes the OpenAL buffer of each finished one.
+// Music streams from its file (read as it is decoded) through a few queued buffers, decoded
+// ahead on a streaming thread, never whole; a loop joins without a gap (the decoder is gapless).
+// Effects are decoded once per file and kept; each plays on one of a fixed number of voices. Mono
+// effects are placed left to right by pan. preloadEffect reads the file and hands its decode to a
+// decoding thread, so the game's thread never decodes a preloaded sound: a play that comes before
+// the decode is done waits for it, and advance() (or that play) makes the OpenAL buffer of each
+// finished one.
 //
 // Two kinds of device: the default output, and a loopback device that renders into memory
 // (ALC_SOFT_loopback): advance(dt) mixes exactly dt's worth of samples (735 frames at 1/60 s)
