@@ -62,16 +62,24 @@ EndureGame* EndureGame::create() {
 
 bool EndureGame::init() {
   if (!Layer::init()) return false;
-  // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preload(preloaded.get());
+  initData();
+  setupUILayer();
+  return true;
+}
+
+void EndureGame::preload(ScenePreload* into) {
   // Its sounds decoded now: a first play in the middle of the game would decode then.
   for (const char* sound :
        {"fail.mp3", "rock_crash.mp3", "rock_fall.mp3", "rock_shake.mp3", "walk.mp3"})
     Audio::instance().preloadEffect(sound);
-  ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 50});
-  initData();
-  setupUILayer();
-  return true;
+  ResultPanel::preload(into, "endNode.ccbi", {30, 50});
+  // The smoke and blood it builds, read once here: the scene's own build then parses nothing.
+  for (const char* file :
+       {"ms_smoke_down.ccbi", "ms_smoke_down_con.ccbi", "ms_smoke_close.ccbi", "ms_blood.ccbi"})
+    into->addSceneFile(file);
+  into->addText("ws.ttf", kLevelFontSize, QMHelper::getInstance()->localizedString("LEVEL") + ":");
 }
 
 int EndureGame::safeColumnCount(int level) {
@@ -163,7 +171,7 @@ void EndureGame::updateScoreLabel() {
     levelLabel->setString(text);
     return;
   }
-  levelLabel = Label::create(text, "ws.ttf", 20);
+  levelLabel = Label::create(text, "ws.ttf", kLevelFontSize);
   levelLabel->setOpacity(0);
   levelLabel->setPosition(VisibleArea::rightX() - 100, VisibleArea::topY() - 70);
   addChild(levelLabel, 17);

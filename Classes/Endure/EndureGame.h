@@ -29,6 +29,11 @@ class EndureGame : public engine::Layer {
   static EndureGame* create();
 
   bool init() override;
+  // What the scene may open in play, loaded before its first frame: its sounds, and the end
+  // panel's file and glyphs at both the sizes its labels take, the scene files it builds and
+  // the level label's glyphs. The home scene loads it too, so
+  // that the tap that makes this scene finds it all made.
+  static void preload(engine::ScenePreload* into);
   void initData();
   // The home controls over the scene before play (logo, switches, links).
   void setupUILayer();
@@ -128,6 +133,7 @@ class EndureGame : public engine::Layer {
   const std::vector<engine::RefPtr<EndureBlock>>& getLowerBlocks() const { return lowerBlocks; }
 
   static constexpr float kMusicOnVolume = 0.25f;
+  static constexpr float kLevelFontSize = 20;
   static constexpr float kSoundOnVolume = 1.0f;
 
  private:

@@ -36,9 +36,11 @@ EndureHome* EndureHome::create() {
 bool EndureHome::init() {
   if (!Layer::init()) return false;
   // The play scene's full-screen background, the one picture of its own it decodes: on the
-  // decoders' threads now, not in the frame of the tap.
+  // decoders' threads now, not in the frame of the tap. The rest of what that scene preloads
+  // (sounds, scene files, its panel and their glyphs) is made now too: the tap only builds nodes.
   preloaded = ScenePreload::create();
   preloaded->addPicture("ms_bg.png");
+  EndureGame::preload(preloaded.get());
   initData();
   return true;
 }

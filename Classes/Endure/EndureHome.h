@@ -1,8 +1,9 @@
 #pragma once
 // The Endure game's title scene: one button that fades into the play scene. Entering it marks
 // the "First Enter" counter, which completes the built-in mission on the first entry; the
-// completion is logged. The play scene's background decodes behind this one, so the tap that
-// starts the game does not decode it.
+// completion is logged. The play scene's background decodes behind this one, and what that
+// scene preloads (its sounds, its end panel's file and glyphs) is made with this one, so the tap
+// that starts the game loads nothing.
 #include <string>
 
 #include "engine/base/Ref.h"

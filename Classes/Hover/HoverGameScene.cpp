@@ -69,15 +69,19 @@ HoverGameScene* HoverGameScene::create(const std::string&) {
 
 bool HoverGameScene::init() {
   if (!Layer::init()) return false;
-  // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
+  preload(preloaded.get());
+  initData();
+  return true;
+}
+
+void HoverGameScene::preload(ScenePreload* into) {
   // Its sounds decoded now: a first play in the middle of the game would decode then.
   for (const char* sound : {"bladeloop.mp3", "crash.mp3", "hit.mp3", "jump.mp3"})
     Audio::instance().preloadEffect(sound);
-  preloaded->addSceneFile(PauseMenu::kFile);
-  ResultPanel::preload(preloaded.get());
-  initData();
-  return true;
+  into->addSceneFile(PauseMenu::kFile);
+  ResultPanel::preload(into);
+  into->addText("ws.ttf", kScoreFontSize);  // the score's digits
 }
 
 void HoverGameScene::initData() {
@@ -103,7 +107,7 @@ void HoverGameScene::initData() {
 
   runCamera(0);
 
-  scoreLabel = Label::create("0", "ws.ttf", 40);
+  scoreLabel = Label::create("0", "ws.ttf", kScoreFontSize);
   scoreLabel->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 0);
   scoreLabel->setTextColor(Color4B(255, 255, 255, 255));
   scoreLabel->setAnchor(Vec2(0.5f, 0.5f));

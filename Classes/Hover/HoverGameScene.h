@@ -27,6 +27,10 @@ class HoverGameScene : public engine::Layer {
   static HoverGameScene* create(const std::string& unused);
 
   bool init() override;
+  // What the scene may open in play, loaded before its first frame: its sounds, the pause menu,
+  // and the end panel's file and glyphs. The title loads it too, so that the Play tap finds it
+  // all made (the score's digits too).
+  static void preload(engine::ScenePreload* into);
   void initData();
 
   void onEnter() override;
@@ -77,6 +81,7 @@ class HoverGameScene : public engine::Layer {
 
   // The camera's action tag; rows are this far apart; at most this many rows and clouds.
   static constexpr int kCameraTag = 999;
+  static constexpr float kScoreFontSize = 40;
   static constexpr float kRowSpacing = 200;
   static constexpr size_t kRows = 9;
   static constexpr size_t kClouds = 8;

@@ -56,6 +56,9 @@ HoverOpenScene* HoverOpenScene::create(const std::string&) {
 
 bool HoverOpenScene::init() {
   if (!Layer::init()) return false;
+  // What the play scene preloads is made with the title, so the Play tap only builds its nodes.
+  preloaded = ScenePreload::create();
+  HoverGameScene::preload(preloaded.get());
   initData();
   return true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The Hover title: backdrop, a bobbing logo and flyer, one rocking hammer row as decoration and
-// the Play button that fades into the play scene.
+// the Play button that fades into the play scene. What the play scene preloads is made with
+// the title.
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class HoverOpenScene : public engine::Layer {
@@ -36,6 +39,7 @@ class HoverOpenScene : public engine::Layer {
   engine::Button* getRateButton() const { return rate; }
 
  private:
+  engine::RefPtr<engine::ScenePreload> preloaded;
   engine::Button* play = nullptr;
   engine::Button* rank = nullptr;
   engine::Button* rate = nullptr;

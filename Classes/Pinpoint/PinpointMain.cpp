@@ -133,7 +133,7 @@ bool PinpointMain::init() {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 
-  messageScript = messageScriptFor(QMHelper::randomIndex(10), chineseDevice());
+  messageScript = messageScriptFor(QMHelper::randomIndex(kMessageScripts), chineseDevice());
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   // Its sounds decoded now: a first play in the middle of the game would decode then.
@@ -145,9 +145,12 @@ bool PinpointMain::init() {
   preloaded->addSceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"));
   preloaded->addParticles("p_bomb.plist");
   preloaded->addParticles("bestscore.plist");
-  for (const auto& message : messageScript)
-    preloaded->addText(chineseDevice() ? "yh.ttf" : "codefontbold.ttf",
-                       textPieceFontSize(message.second), message.second);
+  // Every script's messages, not only the one picked: a replay picks again, and its build
+  // then finds their glyphs made.
+  for (int b = 0; b < kMessageScripts; ++b)
+    for (const auto& message : messageScriptFor(b, chineseDevice()))
+      preloaded->addText(chineseDevice() ? "yh.ttf" : "codefontbold.ttf",
+                         textPieceFontSize(message.second), message.second);
   preloaded->addText("codefont.ttf", 20);
   preloaded->addText("codefont.ttf", 30, "SPEED UP");
   speedUpScores = {10, 50, 100, 200, 300, 500};

@@ -52,7 +52,9 @@ class PinpointMain : public engine::Layer {
   void rankButtonTapped(engine::Ref* sender);
   void rateButtonTapped(engine::Ref* sender);
 
-  // The texts shown as track pieces for a draw b in 0..9 (b <= 4: none), keyed by piece number.
+  // The texts shown as track pieces for a draw b in 0..kMessageScripts - 1 (b <= 4: none), keyed
+  // by piece number.
+  static constexpr int kMessageScripts = 10;
   static std::map<int, std::string> messageScriptFor(int b, bool chinese);
   // The font size of a text piece: 50 for at most 10 bytes, else 30.
   static float textPieceFontSize(const std::string& text);

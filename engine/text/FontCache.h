@@ -32,6 +32,9 @@ class FontCache {
   // without a renderer. The texture cache runs it when a scene is asked to run. Returns how
   // many pages went up.
   int uploadPending();
+  // How many glyph bitmaps the atlases have made so far, those of released atlases included: a
+  // frame that leaves it unchanged rasterized nothing.
+  size_t getGlyphsMade() const { return pages->getPlacedCount(); }
 
   // The font used when a name is empty, and for system-font labels: "DejaVuSans.ttf" of the
   // assets unless set. Fonts come only through the file search (the asset source, or a path a

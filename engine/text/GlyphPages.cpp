@@ -59,6 +59,7 @@ bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
   p.dirtyTop = std::min(p.dirtyTop, y);
   p.dirtyBottom = std::max(p.dirtyBottom, y + h);
   ++p.users;
+  ++placed;
   return true;
 }
 

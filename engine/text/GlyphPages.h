@@ -30,6 +30,8 @@ class GlyphPages {
   uint8_t* pixels(int page, int x, int y);
 
   size_t count() const { return pages.size(); }
+  // How many bitmaps were placed on the set so far, released ones included.
+  size_t getPlacedCount() const { return placed; }
   const std::vector<uint8_t>& getPixels(size_t page) const { return pages[page].pixels; }
   // The page as a texture (in the texture cache), uploaded again when glyphs were added since.
   // Whoever empties the texture cache (a GL context ends) drops it too; the next call makes it.
@@ -53,6 +55,7 @@ class GlyphPages {
   };
   void empty(Page& p);
   std::vector<Page> pages;
+  size_t placed = 0;
   unsigned serial = 0;  // keeps texture keys apart between page sets (tests make several)
 };
 

@@ -9,6 +9,7 @@
 #include "engine/base/LoadCounters.h"
 #include "engine/files/FileSystem.h"
 #include "engine/stage/Stage.h"
+#include "engine/text/FontCache.h"
 
 using namespace engine;
 using namespace endure_test;
@@ -42,18 +43,20 @@ TEST(EndureHomeScene, FirstEntryLogsTheMissionAndTheButtonStartsTheGame) {
   EXPECT_LT(orange.b, 80);
   keepShot(stage, "endure_title.png");
 
-  // The play scene's background was read and decoded behind the title: the tap that builds the
-  // play scene loads it from nowhere.
+  // What the play scene preloads (its background, sounds, scene files, its panel and the glyphs
+  // of both) was made with the title: the tap that builds the play scene loads nothing and
+  // rasterizes no glyph.
   std::vector<std::string> loaded;
   LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
-    if (what.find("ms_bg.png") != std::string::npos)
-      loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
+    loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
   });
+  const size_t glyphs = FontCache::instance().getGlyphsMade();
   stage.tap(worldOf(home->getStartButton()));
   EndureGame* game = stage.waitFor<EndureGame>(60);
   LoadCounters::setTrace(nullptr);
   ASSERT_NE(game, nullptr);
   EXPECT_TRUE(loaded.empty()) << "the start loads " << loaded.front();
+  EXPECT_EQ(FontCache::instance().getGlyphsMade(), glyphs);
   EXPECT_EQ(game->getLevel(), 1);
   EXPECT_TRUE(game->isInputEnabled());
 }

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Hover/HoverGameScene.h"
 #include "Hover/HoverOpenScene.h"
 #include "HoverStage.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/stage/Stage.h"
+#include "engine/text/FontCache.h"
 
 using namespace engine;
 
@@ -51,8 +55,18 @@ TEST(Title, PlayFadesIntoTheGameAndNothingElseDoes) {
     stage.step(30);
     EXPECT_EQ(stage.top<HoverOpenScene>(), title);
   }
+  // What the play scene preloads (sounds, the pause menu, the panel and their glyphs, the
+  // score's digits) was made with the title: Play loads nothing and rasterizes no glyph.
+  std::vector<std::string> loaded;
+  LoadCounters::setTrace([&loaded](LoadCounters::Kind kind, const std::string& what) {
+    loaded.push_back(std::string(LoadCounters::nameOf(kind)) + " " + what);
+  });
+  const size_t glyphs = FontCache::instance().getGlyphsMade();
   stage.tap(title->getPlayButton()->getPosition());
   EXPECT_NE(stage.waitFor<HoverGameScene>(60), nullptr);
+  LoadCounters::setTrace(nullptr);
+  EXPECT_TRUE(loaded.empty()) << "Play loads " << loaded.front();
+  EXPECT_EQ(FontCache::instance().getGlyphsMade(), glyphs);
   // The title leaves (banner down), then the play scene enters (banner down too).
   EXPECT_EQ(stage.sentNames(),
             (std::vector<std::string>{"showBanner", "hideBanner", "hideBanner"}));

@@ -1,10 +1,15 @@
 // The track: the message scripts, how pieces are made, stacked, scrolled and removed, and the
 // first touch and the drag.
+#include <cmath>
 #include <set>
+#include <string>
 
 #include "PinpointFixture.h"
 #include "engine/draw/Label.h"
+#include "engine/render/TextureCache.h"
 #include "engine/stage/Stage.h"
+#include "engine/text/FontCache.h"
+#include "engine/text/Utf8.h"
 
 using namespace engine;
 
@@ -60,6 +65,29 @@ TEST(PinpointScript, TextSizeByStoredBytes) {
                {"You rock!", 50}};
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(PinpointMain::textPieceFontSize(c.text), c.size) << c.text;
+}
+
+TEST_F(PinpointGame, EveryScriptsTextsHaveTheirGlyphsOnceTheSceneIsMade) {
+  // A replay draws its script again: whichever it picks, the texts draw from glyphs the first
+  // scene made, so the replay's tap rasterizes none.
+  for (const char* lang : {"en", "zh-Hans"}) {
+    SCOPED_TRACE(lang);
+    start(Platform::Android, lang);
+    const bool chinese = std::string(lang) != "en";
+    FontCache& fonts = FontCache::instance();
+    const float scale = TextureCache::instance().getContentScale();
+    for (int b = 0; b < PinpointMain::kMessageScripts; ++b)
+      for (const auto& [piece, text] : PinpointMain::messageScriptFor(b, chinese)) {
+        const size_t made = fonts.getGlyphsMade();
+        FontAtlas* atlas = fonts.atlas(
+            chinese ? "yh.ttf" : "codefontbold.ttf",
+            static_cast<int>(std::lround(PinpointMain::textPieceFontSize(text) * scale)), 0);
+        ASSERT_NE(atlas, nullptr);
+        atlas->warm(decodeUtf8(text));
+        EXPECT_EQ(fonts.getGlyphsMade(), made)
+            << "script " << b << " piece " << piece << " " << text;
+      }
+  }
 }
 
 TEST_F(PinpointGame, TheTrackFillsAboveTheScreenAndWaitsForTheFirstTouch) {
