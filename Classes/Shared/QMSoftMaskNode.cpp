@@ -174,6 +174,29 @@ void QMSoftMaskNode::redraw() {
   ++redraws;
 }
 
+bool QMSoftMaskNode::brushOverwrites(Box& cover) const {
+  if (drawsNothing(brush.get()) || brush->getChildrenCount() > 0) return false;
+  if (brush->getBlendFunc().src != kGlOne || brush->getBlendFunc().dst != kGlZero) return false;
+  // The logo must leave transparent what the brush left transparent.
+  if (!drawsNothing(foreground.get()) && foreground->getChildrenCount() > 0) return false;
+  if (!drawsNothing(foreground.get()) &&
+      !(foreground->getBlendFunc().src == kGlDstAlpha && foreground->getBlendFunc().dst == kGlZero))
+    return false;
+  const engine::Quad q = brush->makeQuad(brush->getNodeToWorldTransform());
+  // Upright only: then its two triangles fill the rectangle of its corners.
+  const float x0 = std::min(q.bl.x, q.br.x), x1 = std::max(q.bl.x, q.br.x);
+  const float y0 = std::min(q.bl.y, q.tl.y), y1 = std::max(q.bl.y, q.tl.y);
+  if (q.tl.x != q.bl.x || q.tr.x != q.br.x || q.br.y != q.bl.y || q.tr.y != q.tl.y) return false;
+  if (!(x1 > x0 && y1 > y0)) return false;
+  cover = {x0, y0, x1, y1};
+  return true;
+}
+
+bool QMSoftMaskNode::contains(const Box& outer, const Box& inner) {
+  return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+         outer.y1 >= inner.y1;
+}
+
 engine::Rect QMSoftMaskNode::liveRect() const {
   const engine::Size canvas = layer->getContentSize();
   float minX = canvas.width, minY = canvas.height, maxX = 0, maxY = 0;
@@ -218,11 +241,15 @@ void QMSoftMaskNode::drawCanvas() {
   const engine::Size canvas = layer->getContentSize();
   const engine::Rect whole(0, 0, canvas.width, canvas.height);
   const engine::Rect live = liveRect();
+  Box cover;
+  const bool overwrites = brushOverwrites(cover);
   layer->begin();
-  // What held anything before and what may now: the rest is transparent already.
+  // What held anything before and what may now: the rest is transparent already. A brush that
+  // writes every pixel of a rectangle holding all of that needs no clearing first.
   engine::Rect stale = canvasKnown ? drawnLive : whole;
   if (live.size.width > 0) stale = stale.size.width > 0 ? stale.unionWithRect(live) : live;
-  if (r && stale.size.width > 0) {
+  const bool covered = overwrites && canvasKnown && heldKnown && contains(cover, held);
+  if (r && stale.size.width > 0 && !covered) {
     r->setScissor(stale);
     r->clear(engine::Color4F(0, 0, 0, 0));
   }
@@ -235,6 +262,9 @@ void QMSoftMaskNode::drawCanvas() {
   layer->end();
   drawnLive = live;
   canvasKnown = true;
+  // Outside the brush's rectangle the logo multiplied nothing, and the rest was cleared.
+  heldKnown = overwrites;
+  held = cover;
   if (live.size.width > 0) showPart(live);
   std::swap(drawnKey, key);
   if (!keyValid) drawnKey.clear();

@@ -12,7 +12,9 @@
 //
 // Only the live part of the canvas is drawn, into it and into the frame: the brush's bounds
 // (with the logo's too, when its blend does not multiply by the canvas's alpha), rounded out to
-// whole pixels. Outside it the canvas is transparent and would change no pixel.
+// whole pixels. Outside it the canvas is transparent and would change no pixel. A brush that
+// writes its own colour over an upright rectangle holding everything drawn before (it grows
+// about its place) needs no clearing first: outside that rectangle all stays transparent.
 //
 // The canvas is brought up to date in the node's per-frame update, which runs after the updates
 // registered before the node entered (the scene's own, which grows the brush): the frame is then
@@ -99,12 +101,22 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   bool currentKey(std::vector<uint8_t>& out) const;
   // Canvas points where the brush and the logo can leave anything; empty when nowhere.
   engine::Rect liveRect() const;
+  // Whether the brush writes its own colour and alpha over every canvas point of an upright
+  // rectangle (cover), and the logo then leaves transparent what the brush left so.
+  struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  bool brushOverwrites(Box& cover) const;
+  static bool contains(const Box& outer, const Box& inner);
   // The canvas's sprite shows only this part of it.
   void showPart(const engine::Rect& part);
   std::vector<uint8_t> key, drawnKey;  // kept, so that comparing costs no heap
   bool keyValid = false;
   engine::Rect drawnLive;    // what may hold anything since the last redraw
   bool canvasKnown = false;  // false: the whole canvas may hold anything (new, or a new context)
+  // When heldKnown, the canvas is transparent outside held (the brush's last rectangle).
+  bool heldKnown = false;
+  Box held;
   uint64_t redraws = 0;
   bool canvasEmpty = false;
   bool prepared = false;

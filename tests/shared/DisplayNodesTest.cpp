@@ -214,6 +214,89 @@ TEST_F(SoftMask, RedrawsOnlyWhenWhatItShowsChanges) {
   }
 }
 
+// A brush that grows over all it drew before is drawn without clearing the canvas first; any
+// other change clears what it may have left. Either way the canvas is what a whole canvas cleared
+// and drawn again gives.
+TEST_F(SoftMask, EachRedrawLeavesWhatAClearedCanvasWouldHold) {
+  QMSoftMaskNode* mask = QMSoftMaskNode::create();
+  ASSERT_NE(mask, nullptr);
+  engine::RenderTexture* layer = mask->getLayer();
+  engine::Sprite* brush = mask->getBrush();
+  engine::Sprite* logo = mask->getForeground();
+  ASSERT_TRUE(layer && brush && logo);
+  engine::RefPtr<engine::RenderTexture> reference(engine::RenderTexture::create(320, 568));
+  ASSERT_TRUE(reference);
+  reference->getTexture()->setAntiAlias(false);
+  const Vec2 centre = brush->getPosition();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"grown from nothing", [&] { brush->setScale(0.3f); }},
+      {"grown", [&] { brush->setScale(0.45f); }},
+      {"grown by less than a pixel", [&] { brush->setScale(0.4502f); }},
+      {"grown and fainter",
+       [&] {
+         brush->setScale(0.6f);
+         brush->setOpacity(60);
+       }},
+      {"grown with a new logo colour",
+       [&] {
+         brush->setScale(0.62f);
+         logo->setColor(engine::Color3B(20, 200, 250));
+       }},
+      {"shrunk", [&] { brush->setScale(0.5f); }},
+      {"grown wider, shorter", [&] { brush->setScale(0.7f, 0.4f); }},
+      {"moved while growing",
+       [&] {
+         brush->setScale(0.75f);
+         brush->setPosition(centre + Vec2(40, 0));
+       }},
+      {"turned", [&] { brush->setRotation(15); }},
+      {"upright and grown",
+       [&] {
+         brush->setRotation(0);
+         brush->setScale(0.9f);
+       }},
+      {"grown past the canvas", [&] { brush->setScale(3); }},
+      {"back inside it",
+       [&] {
+         brush->setPosition(centre);
+         brush->setScale(0.4f);
+       }},
+      {"hidden", [&] { brush->setVisible(false); }},
+      {"shown again, grown",
+       [&] {
+         brush->setVisible(true);
+         brush->setScale(0.8f);
+       }},
+      {"logo blended over the brush",
+       [&] {
+         logo->setBlendFunc(engine::BlendFunc::ALPHA_PREMULTIPLIED);
+         brush->setScale(0.85f);
+       }},
+      {"and grown again", [&] { brush->setScale(0.9f); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    gl.draw(mask);
+    const std::vector<uint8_t> kept = layer->readPixels(0, 0, 640, 1136);
+    reference->beginWithClear(engine::Color4F(0, 0, 0, 0));
+    if (brush->isVisible()) reference->drawNode(brush);
+    reference->drawNode(logo);
+    reference->end();
+    const std::vector<uint8_t> ref = reference->readPixels(0, 0, 640, 1136);
+    int diffs = 0, firstAt = -1;
+    for (size_t i = 0; i < ref.size(); ++i)
+      if (ref[i] != kept[i] && diffs++ == 0) firstAt = static_cast<int>(i);
+    EXPECT_EQ(diffs, 0) << "first at " << firstAt / 4 % 640 << "," << firstAt / 4 / 640
+                        << ": canvas " << int(kept[firstAt >= 0 ? firstAt : 0]) << ", cleared "
+                        << int(ref[firstAt >= 0 ? firstAt : 0]);
+  }
+}
+
 // Entering the stage it draws into its canvas once, to have the driver ready for play, and
 // leaves it as new: transparent, the brush at scale 0, nothing in the frame.
 TEST_F(SoftMask, EntersTheStageWithItsCanvasAsNew) {
