@@ -117,11 +117,10 @@ void Sprite::updateTexCoords() const {
   uvDirty = false;
 }
 
-Quad Sprite::makeQuad(const AffineTransform& m) const {
-  Quad q;
+void Sprite::writeQuad(Quad& q, const AffineTransform& m) const {
   const float w = getContentSize().width, h = getContentSize().height;
   if (uvDirty) updateTexCoords();
-  Color4B c = premultipliedColor();
+  const Color4B c = premultipliedColor();
   auto set = [&](Vertex& v, float x, float y, float u, float vv) {
     v.x = x;
     v.y = y;
@@ -143,7 +142,7 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
     set(q.tl, x, y, u0, v1);
     at(x1, y1, x, y);
     set(q.tr, x, y, u1, v1);
-    return q;
+    return;
   }
   // The corners are (0, 0), (w, 0), (0, h) and (w, h): the terms with a zero drop out, and
   // what is left is summed in the order m.apply() sums it, so the result is the same.
@@ -152,13 +151,28 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
   set(q.br, aw + m.tx, bw + m.ty, u1, v0);
   set(q.tl, ch + m.tx, dh + m.ty, u0, v1);
   set(q.tr, (aw + ch) + m.tx, (bw + dh) + m.ty, u1, v1);
+}
+
+Quad Sprite::makeQuad(const AffineTransform& m) const {
+  Quad q;
+  writeQuad(q, m);
   return q;
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& m) {
   if (!texture || getContentSize().width <= 0 || getContentSize().height <= 0) return;
-  Quad q = makeQuad(m);
+  if (uvDirty) updateTexCoords();
   if (part && (x1 <= x0 || y1 <= y0)) return;  // its rectangle holds none of the picture
+  // Written straight into the renderer's batch when it continues one; a transparent sprite
+  // (premultiplied, so all zero) goes the whole way, where it is dropped.
+  if (getDisplayedOpacity() > 0) {
+    if (Quad* q = renderer->continueQuads(1, texture.get(), program.get(), blend)) {
+      writeQuad(*q, m);
+      return;
+    }
+  }
+  Quad q;
+  writeQuad(q, m);
   renderer->drawQuads(&q, 1, texture.get(), program.get(), blend);
 }
 

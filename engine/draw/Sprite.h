@@ -63,6 +63,7 @@ class Sprite : public Node {
 
  private:
   void updateTexCoords() const;
+  void writeQuad(Quad& q, const AffineTransform& nodeToWorld) const;
   // The corners' texture coordinates (flips applied), kept until texture, rect or flip change.
   mutable float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   mutable bool uvDirty = true;

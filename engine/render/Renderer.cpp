@@ -303,12 +303,23 @@ Renderer::Run& Renderer::newRun() {
   r.quadsOnly = true;
   r.glyphs = 0;
   r.solids = false;
+  r.bounded = 0;
   return r;
 }
 
 void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
+  const size_t base = run.vertices.size();
+  // One block copy into the kept storage, not a vertex at a time; bounds wait for settle().
+  run.vertices.insert(run.vertices.end(), v, v + nv);
+  if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
+}
+
+void Renderer::settle(Run& run) {
+  const size_t n = run.vertices.size();
+  if (run.bounded == n) return;
   float minX = run.minX, maxX = run.maxX, minY = run.minY, maxY = run.maxY;
-  for (size_t i = 0; i < nv; ++i) {
+  const Vertex* v = run.vertices.data();
+  for (size_t i = run.bounded; i < n; ++i) {
     minX = std::min(minX, v[i].x);
     maxX = std::max(maxX, v[i].x);
     minY = std::min(minY, v[i].y);
@@ -318,10 +329,7 @@ void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
   run.maxX = maxX;
   run.minY = minY;
   run.maxY = maxY;
-  const size_t base = run.vertices.size();
-  // One block copy into the kept storage, not a vertex at a time.
-  run.vertices.insert(run.vertices.end(), v, v + nv);
-  if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
+  run.bounded = n;
 }
 
 bool Renderer::isStandard(const Program* p) const {
@@ -394,7 +402,8 @@ bool Renderer::admit(const Submission& s, const BlendFunc& blend) {
   return true;
 }
 
-bool Renderer::overlaps(const Run& r, const Submission& s) {
+bool Renderer::overlaps(Run& r, const Submission& s) {
+  settle(r);
   return s.minX <= r.maxX && r.minX <= s.maxX && s.minY <= r.maxY && r.minY <= s.maxY;
 }
 
@@ -507,11 +516,15 @@ bool Renderer::takePicture(Run& run, const Submission& s) {
 
 void Renderer::append(Run& run, const Submission& s, Join how, bool fold, const Vertex* v,
                       size_t nv, const uint16_t* idx, size_t ni, bool quads) {
-  run.minX = std::min(run.minX, s.minX);
-  run.maxX = std::max(run.maxX, s.maxX);
-  run.minY = std::min(run.minY, s.minY);
-  run.maxY = std::max(run.maxY, s.maxY);
   const size_t base = run.vertices.size();
+  // A run whose bounds are settled takes in the submission's own; otherwise settle() will.
+  if (run.bounded == base) {
+    run.minX = std::min(run.minX, s.minX);
+    run.maxX = std::max(run.maxX, s.maxX);
+    run.minY = std::min(run.minY, s.minY);
+    run.maxY = std::max(run.maxY, s.maxY);
+    run.bounded = base + nv;
+  }
   run.vertices.insert(run.vertices.end(), v, v + nv);
   if (how == Join::SolidOnWhite) {
     for (size_t i = base; i < run.vertices.size(); ++i) {
@@ -563,28 +576,47 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   append(run, s, how, fold, v, nv, idx, ni, quads);
 }
 
-void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,
-                         const BlendFunc& blend) {
-  static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
+Renderer::Run* Renderer::continuable(size_t count, Texture* texture, Program* program,
+                                     const BlendFunc& blend, Program*& p) {
   // Most quads continue the latest batch, which the scan in submit() would pick at once: they
   // join it here, without the rest of its work. Clips, additive folding and blends that can
   // lower the target's alpha take the whole path.
-  if (runCount > 0 && solidProgram && clips.empty() && !(blend == BlendFunc::ADDITIVE) &&
-      keepsOpaque(blend)) {
-    Program* p = programFor(texture, program);
-    Run& last = runs[runCount - 1];
-    // A picture continues a batch that text joined as it would one of pictures alone.
-    const bool same = last.program == p || (p == texturedProgram && last.glyphs &&
-                                            last.program == glyphProgram && glyphProgram);
-    if (p && same && last.blend == blend && last.texture == (texture ? texture->getName() : 0) &&
-        last.vertices.size() + count * 4 <= kMaxVertices) {
-      const Vertex* v = reinterpret_cast<const Vertex*>(quads);
-      // Transparent black changes nothing under these blends (as admit() finds): it is not
-      // drawn, and does not widen the batch so that later ones cannot join earlier ones.
-      if (isStandard(p) && allTransparent(v, count * 4)) return;
-      appendQuads(last, v, count * 4);
-      return;
-    }
+  if (runCount == 0 || !solidProgram || !clips.empty() || blend == BlendFunc::ADDITIVE ||
+      !keepsOpaque(blend))
+    return nullptr;
+  p = programFor(texture, program);
+  Run& last = runs[runCount - 1];
+  // A picture continues a batch that text joined as it would one of pictures alone.
+  const bool same = last.program == p || (p == texturedProgram && last.glyphs &&
+                                          last.program == glyphProgram && glyphProgram);
+  if (p && same && last.blend == blend && last.texture == (texture ? texture->getName() : 0) &&
+      last.vertices.size() + count * 4 <= kMaxVertices)
+    return &last;
+  return nullptr;
+}
+
+Quad* Renderer::continueQuads(size_t count, Texture* texture, Program* program,
+                              const BlendFunc& blend) {
+  static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "quads are four packed vertices");
+  Program* p = nullptr;
+  Run* last = continuable(count, texture, program, blend, p);
+  if (!last) return nullptr;
+  const size_t base = last->vertices.size();
+  last->vertices.resize(base + count * 4);
+  if (!last->quadsOnly) appendQuadIndices(last->indices, base, count);
+  return reinterpret_cast<Quad*>(last->vertices.data() + base);
+}
+
+void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,
+                         const BlendFunc& blend) {
+  Program* p = nullptr;
+  if (Run* last = continuable(count, texture, program, blend, p)) {
+    const Vertex* v = reinterpret_cast<const Vertex*>(quads);
+    // Transparent black changes nothing under these blends (as admit() finds): it is not
+    // drawn, and does not widen the batch so that later ones cannot join earlier ones.
+    if (isStandard(p) && allTransparent(v, count * 4)) return;
+    appendQuads(*last, v, count * 4);
+    return;
   }
   // Long runs go out in pieces the 16-bit indices can address.
   const size_t most = kMaxVertices / 4;

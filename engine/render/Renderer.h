@@ -80,6 +80,11 @@ class Renderer : public GlResource {
   // a null program picks the standard one for the texture.
   void drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program = nullptr,
                  const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  // Room for count quads at the end of the latest batch, for the caller to write in place, when
+  // quads of this state continue it as drawQuads would let them; null when they would not (then
+  // drawQuads). Only for quads that are not all transparent black: drawQuads drops those.
+  Quad* continueQuads(size_t count, Texture* texture, Program* program = nullptr,
+                      const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
   void drawTriangles(const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                      size_t indexCount, Texture* texture, Program* program = nullptr,
                      const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
@@ -240,14 +245,21 @@ class Renderer : public GlResource {
     // The glyph page drawn beside texture (program: the pictures-and-glyphs one); 0 none.
     uint32_t glyphs = 0;
     bool solids = false;  // holds solid colours (drawn from the white patch)
-    float minX = 0, minY = 0, maxX = 0, maxY = 0;  // world bounds of what it holds
+    // World bounds of its first `bounded` vertices; the rest are taken in when asked (settle).
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    size_t bounded = 0;
     std::vector<Vertex> vertices;
     // Only quads so far: drawn with the shared quad indices, so none are written here.
     bool quadsOnly = true;
     std::vector<uint16_t> indices;
   };
   Run& newRun();
-  static bool overlaps(const Run& r, const Submission& s);
+  static void settle(Run& r);
+  static bool overlaps(Run& r, const Submission& s);
+  // The latest batch, when count quads of this state (and p, the program they draw with) may
+  // join it without the rest of submit()'s work; null otherwise.
+  Run* continuable(size_t count, Texture* texture, Program* program, const BlendFunc& blend,
+                   Program*& p);
   Run& runFor(const Submission& s, const BlendFunc& use, size_t nv, Join& how);
   void moveOntoSheet(Run& run, const Submission& s);
   // Whether glyphs of s may join run (turning it into a batch of pictures and text).

@@ -225,32 +225,46 @@ TEST_F(RendererTest, JoinedBatchesGrowSoLaterDrawsStayOnTop) {
   Texture* t[3] = {gl->solidTexture("s0.png", 8, 8, colours[0]),
                    gl->solidTexture("s1.png", 8, 8, colours[1]),
                    gl->solidTexture("s2.png", 8, 8, colours[2])};
+  struct Draw {
+    int texture;
+    Vec2 at;
+    bool additive = false;
+  };
+  const Vec2 p(100, 200);
+  // The three apart, then two on p.
+  auto apart = [&](int under, int over) {
+    return std::vector<Draw>{{0, {40, 40}}, {1, {100, 40}}, {2, {160, 40}}, {under, p}, {over, p}};
+  };
   struct Case {
     const char* name;
-    int under, over;  // drawn on one point after the three, in this order
+    std::vector<Draw> draws;
   };
   const Case cases[] = {
-      {"second then first", 1, 0},
-      {"third then first", 2, 0},
-      {"third then second", 2, 1},
+      {"second then first", apart(1, 0)},
+      {"third then first", apart(2, 0)},
+      {"third then second", apart(2, 1)},
+      // The batch of 0 grows by a sprite continuing it; what is drawn on that sprite later must
+      // not go back to the batch of 2 before it.
+      {"over a sprite that continued the latest batch", {{2, p}, {0, {40, 40}}, {0, p}, {2, p}}},
+      // As above, with an additive sprite (on the opaque frame) joining the batch of 0 after it.
+      {"over a sprite that continued a batch another joined later",
+       {{2, {300, 300}}, {0, {40, 40}}, {0, p}, {0, {40, 100}, true}, {2, p}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Node* layer = Node::create();
-    for (int i = 0; i < 3; ++i) {
-      Sprite* s = Sprite::createWithTexture(t[i]);
-      s->setPosition(40.0f + 60 * i, 40);
-      layer->addChild(s);
-    }
-    for (int i : {c.under, c.over}) {
-      Sprite* s = Sprite::createWithTexture(t[i]);
-      s->setPosition(100, 200);
+    for (const Draw& d : c.draws) {
+      Sprite* s = Sprite::createWithTexture(t[d.texture]);
+      s->setPosition(d.at);
+      if (d.additive) s->setBlendFunc(BlendFunc::ADDITIVE);
       layer->addChild(s);
     }
     root->addChild(layer);
     gl->draw(root);
-    EXPECT_TRUE(near(gl->at(100, 200), colours[c.over]))
-        << str(gl->at(100, 200)) << " against " << str(colours[c.over]);
+    // The last one drawn shows where it lies.
+    const Draw& last = c.draws.back();
+    EXPECT_TRUE(near(gl->at(last.at), colours[last.texture]))
+        << str(gl->at(last.at)) << " against " << str(colours[last.texture]);
     root->removeChild(layer);
   }
 }
@@ -734,6 +748,7 @@ class Pieces : public Node {
     bool quads;
     int count;
     Color4B color;
+    bool inPlace = false;  // quads written into the renderer's batch where it takes them
   };
   static Pieces* create(std::vector<Piece> pieces) {
     auto* n = new Pieces();
@@ -769,10 +784,18 @@ class Pieces : public Node {
           for (uint16_t i : {b, (uint16_t)(b + 1), (uint16_t)(b + 2)}) idx.push_back(i);
         }
       }
-      if (piece.quads)
+      if (piece.quads && piece.inPlace) {
+        for (const Quad& q : quads) {
+          if (Quad* to = r->continueQuads(1, nullptr))
+            *to = q;
+          else
+            r->drawQuads(&q, 1, nullptr);
+        }
+      } else if (piece.quads) {
         r->drawQuads(quads.data(), quads.size(), nullptr);
-      else
+      } else {
         r->drawTriangles(verts.data(), verts.size(), idx.data(), idx.size(), nullptr);
+      }
     }
   }
   std::vector<Piece> pieces;
@@ -792,6 +815,9 @@ TEST_F(RendererTest, QuadsAndTrianglesShareABatch) {
   const Case cases[] = {
       {"quads, triangles, quads", {{true, 3, red}, {false, 2, green}, {true, 2, blue}}},
       {"triangles, then quads", {{false, 2, green}, {true, 3, red}}},
+      {"triangles, then quads written in place", {{false, 2, green}, {true, 3, red, true}}},
+      {"quads written in place, triangles, quads",
+       {{true, 3, red, true}, {false, 2, green}, {true, 2, blue, true}}},
       {"more quads than the shared indices held", {{true, 3000, red}, {true, 1, blue}}},
       {"a longer batch in a later frame", {{true, 9000, green}, {true, 2, red}}},
       {"triangles after many quads", {{true, 5000, red}, {false, 1, blue}, {true, 4, green}}},
