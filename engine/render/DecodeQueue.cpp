@@ -212,8 +212,9 @@ void DecodeQueue::settle(Texture& texture) {
   finish(it, lock);
 }
 
-int DecodeQueue::settleAll() {
+int DecodeQueue::settleAll(const std::function<bool()>& idle) {
   int n = 0;
+  bool idleLeft = idle != nullptr;
   std::unique_lock<std::mutex> lock(m);
   while (!jobs.empty()) {
     // Bands go up from whichever job has one, so every worker keeps decoding.
@@ -231,6 +232,13 @@ int DecodeQueue::settleAll() {
     it = std::find_if(jobs.begin(), jobs.end(), [](const Job& j) { return !j.started; });
     if (it != jobs.end() && running == 0) {
       decodeHere(it, lock);
+      continue;
+    }
+    if (idleLeft) {
+      // The workers' news is looked at again after each piece.
+      lock.unlock();
+      idleLeft = idle();
+      lock.lock();
       continue;
     }
     cv.wait(lock);

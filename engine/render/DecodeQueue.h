@@ -39,8 +39,9 @@ class DecodeQueue {
   // Waits for the texture's pixels (decoding them here when no worker has begun) and uploads
   // them; a texture not queued is left alone.
   void settle(Texture& texture);
-  // Settles every queued texture, oldest first; returns how many.
-  int settleAll();
+  // Settles every queued texture, oldest first; returns how many. While no band is ready, idle
+  // (if given) is called for other work on this thread until it returns false.
+  int settleAll(const std::function<bool()>& idle = nullptr);
   size_t pendingCount() const;
   // Stops the workers: what has not started is dropped, what has is waited for.
   void cancel();

@@ -89,6 +89,7 @@ Renderer::Renderer() : GlResource(Order::Renderer) {
 
 void Renderer::glLost() {
   vbo = ibo = whiteTexture = 0;
+  for (auto& f : warmTex) f[0] = f[1] = 0;
   quadIbo = 0;
   quadIboQuads = 0;
   runCount = 0;
@@ -105,6 +106,7 @@ void Renderer::glLost() {
 void Renderer::glRestore() {
   makeObjects();
   warm = false;
+  warmNext = 0;
 }
 
 void Renderer::makeObjects() {
@@ -123,6 +125,7 @@ Renderer::~Renderer() {
   if (ibo) glDeleteBuffers(1, &ibo);
   if (quadIbo) glDeleteBuffers(1, &quadIbo);
   if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+  dropWarmTextures();
 }
 
 void Renderer::setFrameTarget(uint32_t framebuffer, int w, int h) {
@@ -146,7 +149,9 @@ void Renderer::setProjectionFor(const Rect& r) {
 }
 
 void Renderer::beginFrame(const Rect& w) {
-  if (!warm) warmUp();
+  // What a wait before the frame did not get through.
+  while (!warm && warmUpStep()) {
+  }
   targets.clear();
   clipDepth = 0;
   clips.clear();
@@ -827,99 +832,133 @@ Color4B Renderer::readPixel(int x, int y) {
 
 // Shader warm-up: kept apart from the batching above; it uses GL directly and leaves the
 // state that beginFrame sets.
-bool Renderer::warmUp() {
-  // Only onto the frame itself: not inside a render target or a clip.
-  if (!targets.empty() || !clips.empty()) return false;
-  flush();
-  warm = true;
-  if (frameW <= 0 || frameH <= 0) return false;
-  // What the games draw onto the frame: pictures under every blend they use, solid colours,
-  // text. Draws into render targets and stencil marks take other variants; they are left to
-  // their first frame.
-  const BlendFunc pictureBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE,
-                                     BlendFunc::ALPHA_NON_PREMULTIPLIED,
-                                     BlendFunc{GL_SRC_ALPHA, GL_ONE}};
-  const BlendFunc solidBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE};
-  const BlendFunc textBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED};
-  struct Pass {
-    const char* program;
-    int texture;  // 0 none (white), 1 RGBA, 2 A8, 3 RGBA with A8 glyphs on unit 1
-    const BlendFunc* blends;
-    size_t blendCount;
-  };
-  const Pass passes[] = {{Program::kPositionTextureColor, 1, pictureBlends, 4},
-                         {Program::kPositionColor, 0, solidBlends, 2},
-                         {Program::kText, 2, textBlends, 1},
-                         {Program::kPositionTextureColorGlyphs, 3, pictureBlends, 4}};
-  // Textures as the texture cache makes them (linear, clamped). The driver keys a variant on
-  // whether a texture's sides are powers of two, so one of each.
-  GLuint tex[2][2] = {};
-  glGenTextures(4, &tex[0][0]);
-  const uint8_t texels[9 * 4] = {};
-  for (int f = 0; f < 2; ++f) {
-    for (int n = 0; n < 2; ++n) {
-      const int side = n == 0 ? 1 : 3;
-      const GLenum format = f == 0 ? GL_RGBA : GL_ALPHA;
-      glBindTexture(GL_TEXTURE_2D, tex[f][n]);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, texels);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-  }
-  // A white quad left of the viewport: clipped away whole.
-  Vertex quad[4];
-  for (Vertex& v : quad) v.color = Color4B(255, 255, 255, 255);
-  const float x0 = -4, x1 = -3, y0 = 0, y1 = 1;
-  quad[0].x = x0, quad[0].y = y0;
-  quad[1].x = x1, quad[1].y = y0;
-  quad[2].x = x0, quad[2].y = y1;
-  quad[3].x = x1, quad[3].y = y1;
-  float identity[16] = {};
-  identity[0] = identity[5] = identity[15] = 1;
-  identity[10] = -1;
+namespace {
+// What the games draw onto the frame: pictures under every blend they use, solid colours, text.
+// Draws into render targets and stencil marks take other variants; they are left to their
+// first frame.
+struct WarmDraw {
+  const char* program;
+  int texture;  // 0 none (white), 1 RGBA, 2 A8, 3 RGBA with A8 glyphs on unit 1
+  int side;     // 0: a power of two, 1: not, 2: the white texture
+  int glyphSide;
+  BlendFunc blend;
+};
 
-  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-  glViewport(0, 0, frameW, frameH);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_STENCIL_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glEnable(GL_BLEND);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
-  bindQuadIndices(1);
-  bindVertexLayout();
-  glActiveTexture(GL_TEXTURE0);
-  int drawn = 0;
-  for (const Pass& pass : passes) {
-    Program* prog = Program::builtin(pass.program);
-    if (!prog || !prog->getName()) continue;
-    prog->use(identity);
+const std::vector<WarmDraw>& warmDraws() {
+  static const std::vector<WarmDraw> draws = [] {
+    const BlendFunc pictureBlends[] = {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE,
+                                       BlendFunc::ALPHA_NON_PREMULTIPLIED,
+                                       BlendFunc{GL_SRC_ALPHA, GL_ONE}};
+    std::vector<WarmDraw> out;
+    // The driver keys a variant on whether a texture's sides are powers of two, so one of each.
+    for (int side = 0; side < 2; ++side)
+      for (const BlendFunc& b : pictureBlends)
+        out.push_back({Program::kPositionTextureColor, 1, side, 0, b});
+    for (const BlendFunc& b : {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ADDITIVE})
+      out.push_back({Program::kPositionColor, 0, 2, 0, b});
+    for (int side = 0; side < 2; ++side)
+      out.push_back({Program::kText, 2, side, 0, BlendFunc::ALPHA_PREMULTIPLIED});
     // With glyphs on unit 1, each pairing of the sides of the two textures, and of a page with
     // the white texture (text alone): a sheet of any size goes with a square page.
-    for (int n = 0; n < (pass.texture == 3 ? 6 : pass.texture ? 2 : 1); ++n) {
-      if (pass.texture == 3) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, tex[1][n / 3]);
-        glActiveTexture(GL_TEXTURE0);
-      }
-      const int t = pass.texture == 3 ? 1 : pass.texture;
-      const int side = pass.texture == 3 ? n % 3 : n;
-      glBindTexture(GL_TEXTURE_2D, t && side < 2 ? tex[t - 1][side] : whiteTexture);
-      for (size_t i = 0; i < pass.blendCount; ++i) {
-        glBlendFunc(pass.blends[i].src, pass.blends[i].dst);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        ++drawn;
+    for (int glyphSide = 0; glyphSide < 2; ++glyphSide)
+      for (int side = 0; side < 3; ++side)
+        for (const BlendFunc& b : pictureBlends)
+          out.push_back({Program::kPositionTextureColorGlyphs, 3, side, glyphSide, b});
+    return out;
+  }();
+  return draws;
+}
+}  // namespace
+
+void Renderer::dropWarmTextures() {
+  if (warmTex[0][0]) glDeleteTextures(4, &warmTex[0][0]);
+  for (auto& f : warmTex) f[0] = f[1] = 0;
+}
+
+bool Renderer::warmUpStep() {
+  // Only onto the frame itself: not inside a render target or a clip.
+  if (warm || !targets.empty() || !clips.empty()) return false;
+  const std::vector<WarmDraw>& draws = warmDraws();
+  if (frameW <= 0 || frameH <= 0 || warmNext >= draws.size()) {
+    dropWarmTextures();
+    warm = true;
+    return false;
+  }
+  flush();
+  if (!warmTex[0][0]) {
+    // Textures as the texture cache makes them (linear, clamped).
+    glGenTextures(4, &warmTex[0][0]);
+    const uint8_t texels[9 * 4] = {};
+    for (int f = 0; f < 2; ++f) {
+      for (int n = 0; n < 2; ++n) {
+        const int side = n == 0 ? 1 : 3;
+        const GLenum format = f == 0 ? GL_RGBA : GL_ALPHA;
+        glBindTexture(GL_TEXTURE_2D, warmTex[f][n]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, format, side, side, 0, format, GL_UNSIGNED_BYTE, texels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       }
     }
   }
-  glDeleteTextures(4, &tex[0][0]);
-  currentProgram = nullptr;
-  return drawn > 0;
+  const WarmDraw& d = draws[warmNext++];
+  Program* prog = Program::builtin(d.program);
+  if (prog && prog->getName()) {
+    // A white quad left of the viewport: clipped away whole.
+    Vertex quad[4];
+    for (Vertex& v : quad) v.color = Color4B(255, 255, 255, 255);
+    const float x0 = -4, x1 = -3, y0 = 0, y1 = 1;
+    quad[0].x = x0, quad[0].y = y0;
+    quad[1].x = x1, quad[1].y = y0;
+    quad[2].x = x0, quad[2].y = y1;
+    quad[3].x = x1, quad[3].y = y1;
+    float identity[16] = {};
+    identity[0] = identity[5] = identity[15] = 1;
+    identity[10] = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glViewport(0, 0, frameW, frameH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    bindQuadIndices(1);
+    bindVertexLayout();
+    prog->use(identity);
+    if (d.texture == 3) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, warmTex[1][d.glyphSide]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const int t = d.texture == 3 ? 1 : d.texture;
+    glBindTexture(GL_TEXTURE_2D, t && d.side < 2 ? warmTex[t - 1][d.side] : whiteTexture);
+    glBlendFunc(d.blend.src, d.blend.dst);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++warmDrawn;
+    currentProgram = nullptr;
+  }
+  if (warmNext >= draws.size()) {
+    dropWarmTextures();
+    warm = true;
+  }
+  return true;
+}
+
+bool Renderer::warmUp() {
+  if (!targets.empty() || !clips.empty()) return false;
+  // From the top, whatever an earlier start got through.
+  dropWarmTextures();
+  warm = false;
+  warmNext = 0;
+  warmDrawn = 0;
+  while (warmUpStep()) {
+  }
+  return warmDrawn > 0;
 }
 
 }  // namespace engine

@@ -70,6 +70,9 @@ class Renderer : public GlResource {
   // variants for this target now rather than at their first draw in play. The first frame
   // after start (and after a new context) does this by itself; true when it drew.
   bool warmUp();
+  // One draw of the warm-up, for a wait before the first frame (the rest is done when the
+  // frame begins); false when there is nothing left to do now.
+  bool warmUpStep();
   bool isWarm() const { return warm; }
   // Flushes everything pending and reads the rows FramePixels watch, before the host presents
   // the frame.
@@ -229,6 +232,10 @@ class Renderer : public GlResource {
   uint32_t frameFbo = 0;
   int frameW = 0, frameH = 0;
   bool warm = false;
+  size_t warmNext = 0;  // the next draw of the warm-up
+  unsigned warmDrawn = 0;
+  uint32_t warmTex[2][2] = {};  // RGBA and A8, a power of two a side and not
+  void dropWarmTextures();
   std::vector<TargetState> targets;       // pushed render targets; back() is current
   std::vector<SavedTarget> savedTargets;  // what each push replaced, with its clips
   Rect world;

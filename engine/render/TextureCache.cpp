@@ -33,7 +33,9 @@ TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() { decoding.cancel(); }
 
-int TextureCache::settlePending() { return decoding.settleAll(); }
+int TextureCache::settlePending(const std::function<bool()>& idle) {
+  return decoding.settleAll(idle);
+}
 
 size_t TextureCache::getPendingCount() const { return decoding.pendingCount(); }
 

@@ -47,8 +47,9 @@ class TextureCache {
   // Pictures of their own (PNG) are decoded on other threads: addImage returns the texture at
   // once, sized from the file's header, and its pixels are uploaded here on its first draw or
   // when the next scene is asked to run, whichever comes first. Waits for every picture still
-  // on its way and uploads it; returns how many.
-  int settlePending();
+  // on its way and uploads it; returns how many. `idle` is called while the uploads wait for
+  // the decoders (see DecodeQueue::settleAll).
+  int settlePending(const std::function<bool()>& idle = nullptr);
   // Pictures still on their way.
   size_t getPendingCount() const;
 

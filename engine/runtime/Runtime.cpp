@@ -71,12 +71,16 @@ Runtime::Runtime() : previous(current) {
 void Runtime::connect() {
   TextureCache* cache = textures.get();
   FontCache* glyphs = fonts.get();
-  // A scene asked to run: its sheets load (and the font pages go up) before its first frame.
-  // The scene it replaced gone: what nothing holds is let go.
+  // A scene asked to run: its sheets load (and the font pages go up) before its first frame;
+  // while the uploads wait for the decoders, the shaders warm up. The scene it replaced gone:
+  // what nothing holds is let go.
   stage->setSceneHooks(
       [cache] {
         cache->preloadSheets();
-        cache->settlePending();
+        cache->settlePending([] {
+          Renderer* r = Renderer::instance();
+          return r && r->warmUpStep();
+        });
       },
       [cache] { cache->releaseUnused(); });
   cache->addPreloadStep([glyphs] { glyphs->uploadPending(); });

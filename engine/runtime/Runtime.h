@@ -25,7 +25,8 @@
 //                        and ended first, the last made first
 //
 // The hooks between services are connected in one place, Runtime.cpp, after all are made:
-//   Stage scene requested -> TextureCache::preloadSheets, then settlePending
+//   Stage scene requested -> TextureCache::preloadSheets, then settlePending (its waits
+//                            go to Renderer::warmUpStep)
 //   Stage scene changed   -> TextureCache::releaseUnused
 //   TextureCache preload  -> FontCache::uploadPending (its glyph pages)
 //   Texture pending       -> TextureCache::settle (a picture a worker still decodes)

@@ -899,3 +899,40 @@ TEST_F(RendererTest, ShaderWarmUpChangesNoPixel) {
   EXPECT_TRUE(r->isWarm());
   EXPECT_TRUE(r->readFrame() == plain) << "the first frame in a new context";
 }
+
+// A wait before the first frame (the decoders' work) takes the warm-up a draw at a time; the
+// frame finishes what is left, its pixels as without any warm-up, and nothing is left to do
+// after it. A frame begun with only part done, or in a render target, still gets all of it.
+TEST_F(RendererTest, AWarmUpCutShortIsFinishedByTheFirstFrame) {
+  Texture* a = gl->solidTexture("wc.png", 4, 4, Color4B(30, 160, 90, 200));
+  Renderer* r = Renderer::instance();
+  Sprite* s = Sprite::createWithTexture(a);
+  s->setScale(20);
+  s->setPosition(100, 100);
+  s->setBlendFunc(BlendFunc::ADDITIVE);
+  root->addChild(s);
+  gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+  const std::vector<uint8_t> plain = r->readFrame();
+  EXPECT_FALSE(r->warmUpStep()) << "warm already";
+
+  for (int steps : {0, 1, 5, 1000}) {
+    SCOPED_TRACE(steps);
+    GlResource::contextReplaced();
+    EXPECT_FALSE(r->isWarm());
+    int taken = 0;
+    while (taken < steps && r->warmUpStep()) ++taken;
+    // The whole warm-up is more than a handful of draws; a thousand steps see it through.
+    EXPECT_EQ(r->isWarm(), steps == 1000) << taken << " steps";
+    {
+      RenderTexture* rt = RenderTexture::create(8, 8);
+      ASSERT_NE(rt, nullptr);
+      rt->begin();
+      EXPECT_FALSE(r->warmUpStep()) << "not inside a render target";
+      rt->end();
+    }
+    gl->draw(root, Color4F(0.1f, 0.2f, 0.3f, 0.5f));
+    EXPECT_TRUE(r->isWarm());
+    EXPECT_FALSE(r->warmUpStep()) << "nothing left after the first frame";
+    EXPECT_TRUE(r->readFrame() == plain);
+  }
+}

@@ -597,6 +597,39 @@ TEST_F(OwnPictureTest, AllArriveBeforeTheSceneThatAskedForThemDraws) {
   for (int i = 0; i < 6; ++i) expectDrawn(i, 24 + 45 * i);
 }
 
+// While the uploads wait for the decoders, the GL thread is given other work: not under the
+// queue's lock (the work may ask the cache), never again once it has said it has none, and the
+// pictures arrive as without it.
+TEST_F(OwnPictureTest, TheWaitForTheDecodersGoesToOtherWork) {
+  TextureCache& cache = TextureCache::instance();
+  int calls = 0, afterNone = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    cache.removeAll();
+    std::vector<Texture*> textures;
+    for (int i = 0; i < 6; ++i) textures.push_back(cache.addImage(name(i)));
+    bool none = false;
+    int mine = 0;
+    auto idle = [&] {
+      if (none) ++afterNone;
+      EXPECT_GT(cache.getPendingCount(), 0u) << "only while something is on its way";
+      // A little work each time; the last rounds have none after the first.
+      std::this_thread::sleep_for(std::chrono::microseconds(round < 2 ? 200 : 20));
+      none = ++mine >= (round < 2 ? 1000 : 1);
+      return !none;
+    };
+    EXPECT_EQ(cache.settlePending(idle), 6);
+    calls += mine;
+    EXPECT_EQ(cache.getPendingCount(), 0u);
+    Node* root = Node::create();
+    for (int i = 0; i < 6; ++i) root->addChild(placed(textures[i], 24 + 45 * i));
+    gl->draw(root);
+    for (int i = 0; i < 6; ++i) expectDrawn(i, 24 + 45 * i);
+  }
+  EXPECT_GT(calls, 0) << "six pictures on their way leave the GL thread waiting";
+  EXPECT_EQ(afterNone, 0);
+}
+
 TEST_F(OwnPictureTest, DroppingEverythingMidDecodeIsClean) {
   TextureCache& cache = TextureCache::instance();
   for (int round = 0; round < 3; ++round) {
