@@ -37,9 +37,13 @@ engine::WavWriter& audioOut() {
   return wav;
 }
 
+// Set once the sound device is open (or silence chosen), on whichever thread did it.
+bool audioStarted = false;
+
 // Headless runs, and --audio-out, mix on a loopback device in step with the frames, so their
 // sound is as repeatable as their pictures; a window plays on the default output device.
 void startAudio(const engine::HostOptions& o) {
+  audioStarted = true;
   std::unique_ptr<engine::OpenAlAudio> audio;
   if (o.headless || !o.audioOut.empty()) {
     audio = engine::OpenAlAudio::openLoopback();
@@ -87,9 +91,11 @@ std::unique_ptr<engine::App> makeApp(const engine::HostOptions& options) {
 
 void installHooks(engine::HostRunner& runner) {
   runner.setTitle(runner.options().demo ? "arcade demo" : AppDelegate::kTitle);
+  // A headless run opens its sound device while the GL surface opens.
+  runner.hooks().prepare = [](const engine::HostOptions& o) { startAudio(o); };
   runner.hooks().beforeLaunch = [](const engine::HostOptions& o) {
     setAssetRoot(o.assets);
-    startAudio(o);
+    if (!audioStarted) startAudio(o);
     // A file that cannot be used is logged; the other one still works.
     bridgeSink().open(o.bridgeLog, o.bridgeReplies);
     bridgeSink().install();
@@ -101,6 +107,7 @@ void installHooks(engine::HostRunner& runner) {
     engine::Bridge::instance().setSink([](const std::string&) {});
     // The sound stops while the process is still whole; scenes leaving after this are silent.
     engine::Audio::setInstance(nullptr);
+    audioStarted = false;
     audioOut().close();
   };
 }

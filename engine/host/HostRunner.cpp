@@ -69,10 +69,20 @@ int HostRunner::run(App& app) {
   std::string dataDir = opts.dataDir.empty() ? opts.outDir + "/data" : opts.dataDir;
   makeDirs(dataDir);
   FileSystem::instance().setWritableDir(dataDir + "/");
-  Settings::instance().open(dataDir);
+  // The store opens (and a headless run's preparation runs) while the GL surface opens.
+  HostOptions early = opts;
+  early.headless = true;
+  std::thread side([this, dataDir, early, prepare = headless && hostHooks.prepare] {
+    Settings::instance().open(dataDir);
+    if (prepare) hostHooks.prepare(early);
+  });
+  auto joinSide = [&side] {
+    if (side.joinable()) side.join();
+  };
 
   // Before the app runs: undo what was set up, and give the status.
-  auto failOpen = [this](int status) {
+  auto failOpen = [this, &joinSide](int status) {
+    joinSide();
     host.reset();
     Settings::instance().close();
     if (opts.hasClock) Device::setClock(nullptr);
@@ -96,6 +106,8 @@ int HostRunner::run(App& app) {
       return failOpen(host->sizeRefused() ? 2 : 1);
     }
   }
+
+  joinSide();
 
   if (opts.presentNoise) {
     if (host->setPresentNoise(true))
@@ -207,8 +219,10 @@ int HostRunner::run(App& app) {
   }
   if (hostHooks.shutdown) hostHooks.shutdown();
   loop.close();
+  // The store's last writes go to the disk while the GL surface closes.
+  std::thread closing([] { Settings::instance().close(); });
   host->close();
-  Settings::instance().close();
+  closing.join();
   if (opts.hasClock) Device::setClock(nullptr);
   return shotsWritten && framesLoadingInPlay == 0 ? 0 : 1;
 }

@@ -16,6 +16,10 @@ namespace engine {
 
 // Points where other modules plug into a run.
 struct HostHooks {
+  // For a run that is headless from the start, on a thread of its own while the GL surface
+  // opens: work that needs neither GL nor the app (the sound device). beforeLaunch follows once
+  // it has finished; a run that opens a window has no such call.
+  std::function<void(const HostOptions&)> prepare;
   // Before the app launches (the bridge log and replies are set up here).
   std::function<void(const HostOptions&)> beforeLaunch;
   // After the launch, before the first frame (--game swaps the first scene here).

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -18,6 +20,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/stage/Stage.h"
+#include "engine/store/Settings.h"
 
 using namespace engine;
 
@@ -179,6 +182,59 @@ TEST(HostRun, ADisplayThatDoesNotAnswerRunsHeadlessAndEnds) {
   for (const auto& l : logged) all += l + "\n";
   EXPECT_NE(all.find("no display answers (DISPLAY=:253)"), std::string::npos) << all;
   EXPECT_NE(all.find("running headless"), std::string::npos) << all;
+}
+
+// A run headless from the start prepares on a thread of its own while the GL surface opens, and
+// the launch waits for it, with the settings store open; a run that tried a window first gets
+// no such call. What the run stored is on the disk when it has ended (the store closes beside
+// the surface).
+TEST(HostRun, AHeadlessRunPreparesBesideTheSurfaceOpening) {
+  const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  for (bool headless : {true, false}) {
+    SCOPED_TRACE(headless ? "--headless" : "a display that does not answer");
+    TempDir dir;
+    if (!headless) setenv("DISPLAY", ":253", 1);  // no server there
+    unsetenv("SDL_VIDEODRIVER");
+    HostOptions o;
+    std::string err;
+    std::vector<std::string> args = {"--out", dir.path, "--frames", "2"};
+    if (headless) args.push_back("--headless");
+    ASSERT_TRUE(o.parse(args, err)) << err;
+    HostRunner runner(o);
+    std::thread::id prepared;
+    bool preparedHeadless = false, finished = false, finishedFirst = false, storeOpen = false;
+    runner.hooks().prepare = [&](const HostOptions& seen) {
+      prepared = std::this_thread::get_id();
+      preparedHeadless = seen.headless;
+      // Slower than the surface: the launch still waits for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      finished = true;
+    };
+    runner.hooks().beforeLaunch = [&](const HostOptions&) {
+      finishedFirst = finished;
+      storeOpen = Settings::instance().isOpen();
+      Settings::instance().setString("prepared", "yes");
+    };
+    CountingApp app;
+    EXPECT_EQ(runner.run(app), 0);
+    if (display.empty())
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_TRUE(storeOpen);
+    if (headless) {
+      EXPECT_NE(prepared, std::thread::id());
+      EXPECT_NE(prepared, std::this_thread::get_id());
+      EXPECT_TRUE(preparedHeadless);
+      EXPECT_TRUE(finishedFirst);
+    } else {
+      EXPECT_EQ(prepared, std::thread::id()) << "no preparation beside a window";
+    }
+    EXPECT_FALSE(Settings::instance().isOpen());
+    Settings::instance().open(dir.path + "/data");
+    EXPECT_EQ(Settings::instance().getString("prepared"), "yes");
+    Settings::instance().close();
+  }
 }
 
 // A surface larger than GL takes is refused before GL is asked for it: exit status 2, logged.

@@ -1,6 +1,7 @@
 #pragma once
 // Every line logged while it lives, as "tag: text"; the sink before it comes back after it.
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@ namespace support {
 class LogCapture {
  public:
   LogCapture() {
-    previous =
-        engine::setLogSink([this](engine::LogLevel, const std::string& tag,
-                                  const std::string& text) { lines.push_back(tag + ": " + text); });
+    // Lines may come from other threads (decoders, a host's side thread).
+    previous = engine::setLogSink(
+        [this](engine::LogLevel, const std::string& tag, const std::string& text) {
+          std::lock_guard<std::mutex> lock(m);
+          lines.push_back(tag + ": " + text);
+        });
   }
   ~LogCapture() { engine::setLogSink(previous); }
   LogCapture(const LogCapture&) = delete;
@@ -45,6 +49,7 @@ class LogCapture {
 
  private:
   engine::LogSink previous;
+  std::mutex m;
 };
 
 }  // namespace support
