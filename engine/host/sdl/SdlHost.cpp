@@ -1,50 +1,115 @@
 #include "engine/host/sdl/SdlHost.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/host/WindowFit.h"
 
 namespace engine {
 
+namespace {
+
+// SDL2 is loaded when a window is first asked for: a headless run never maps it and the
+// libraries it brings (X11, Wayland, PulseAudio, ...), which start-up would otherwise pay for.
+#define ARCADE_SDL_FUNCTIONS(X) \
+  X(SetHint)                    \
+  X(InitSubSystem)              \
+  X(QuitSubSystem)              \
+  X(GetError)                   \
+  X(GetCurrentVideoDriver)      \
+  X(getenv)                     \
+  X(GL_SetAttribute)            \
+  X(GetDisplayUsableBounds)     \
+  X(GetDisplayBounds)           \
+  X(CreateWindow)               \
+  X(DestroyWindow)              \
+  X(GL_CreateContext)           \
+  X(GL_DeleteContext)           \
+  X(GL_MakeCurrent)             \
+  X(GL_SetSwapInterval)         \
+  X(GL_GetDrawableSize)         \
+  X(GL_SwapWindow)              \
+  X(GetWindowBordersSize)       \
+  X(GetWindowSize)              \
+  X(SetWindowSize)              \
+  X(SetWindowPosition)          \
+  X(PollEvent)
+
+struct SdlApi {
+#define X(name) decltype(&::SDL_##name) name = nullptr;
+  ARCADE_SDL_FUNCTIONS(X)
+#undef X
+  std::string error;  // empty when every function was found
+};
+
+SdlApi loadSdl() {
+  SdlApi api;
+  void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    api.error = why ? why : "libSDL2-2.0.so.0 not found";
+    return api;
+  }
+  // Kept loaded for the process: SDL's own exit handlers may still run.
+#define X(name)                                                                     \
+  if (!(api.name = reinterpret_cast<decltype(api.name)>(dlsym(lib, "SDL_" #name)))) \
+    api.error = "no SDL_" #name " in libSDL2-2.0.so.0";
+  ARCADE_SDL_FUNCTIONS(X)
+#undef X
+  return api;
+}
+
+const SdlApi& sdl() {
+  static const SdlApi api = loadSdl();
+  return api;
+}
+
+}  // namespace
+
 SdlHost::~SdlHost() { close(); }
 
 bool SdlHost::open(int w, int h, const std::string& title) {
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    ELOG_ERROR("host", "sdl: cannot start video: %s", SDL_GetError());
+  if (!sdl().error.empty()) {
+    ELOG_ERROR("host", "sdl: cannot load SDL2: %s", sdl().error.c_str());
+    return false;
+  }
+  sdl().SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ELOG_ERROR("host", "sdl: cannot start video: %s", sdl().GetError());
     return false;
   }
   videoInited = true;
   // With no display that answers, SDL falls back to a driver that shows nothing: a window there
   // would run unseen for ever. Unless that driver was asked for, there is no window.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const char* driver = sdl().GetCurrentVideoDriver();
+  const char* asked = sdl().getenv("SDL_VIDEODRIVER");
   if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) &&
       !(asked && !strcmp(asked, driver))) {
-    const char* display = SDL_getenv("DISPLAY");
+    const char* display = sdl().getenv("DISPLAY");
     ELOG_ERROR("host", "sdl: no display answers (DISPLAY=%s): no window", display ? display : "");
     close();
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // The room the desktop leaves for windows (panels and docks taken off).
   SDL_Rect room{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &room) != 0 && SDL_GetDisplayBounds(0, &room) != 0)
+  if (sdl().GetDisplayUsableBounds(0, &room) != 0 && sdl().GetDisplayBounds(0, &room) != 0)
     room = SDL_Rect{0, 0, 0, 0};
   WindowFit::Result fit = WindowFit::size(w, h, room.w, room.h, windowScale);
-  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            fit.width, fit.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  window = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              fit.width, fit.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   if (!window) {
     ELOG_ERROR("host", "sdl: cannot open a %dx%d window: %s", fit.width, fit.height,
-               SDL_GetError());
+               sdl().GetError());
     close();
     return false;
   }
@@ -58,15 +123,15 @@ bool SdlHost::open(int w, int h, const std::string& title) {
   if (fit.scale != 1)
     ELOG("host", "sdl: a %dx%d surface in a %dx%d window (scale %.3g; screen room %dx%d)", w, h,
          fit.width, fit.height, fit.scale, room.w, room.h);
-  context = SDL_GL_CreateContext(window);
+  context = sdl().GL_CreateContext(window);
   if (!context) {
-    ELOG_ERROR("host", "sdl: cannot create a GLES 2 context: %s", SDL_GetError());
+    ELOG_ERROR("host", "sdl: cannot create a GLES 2 context: %s", sdl().GetError());
     close();
     return false;
   }
-  SDL_GL_MakeCurrent(window, (SDL_GLContext)context);
-  SDL_GL_SetSwapInterval(1);
-  SDL_GL_GetDrawableSize(window, &width, &height);
+  sdl().GL_MakeCurrent(window, (SDL_GLContext)context);
+  sdl().GL_SetSwapInterval(1);
+  sdl().GL_GetDrawableSize(window, &width, &height);
   if (!checkSize(std::max(w, width), std::max(h, height))) {
     close();
     return false;
@@ -79,31 +144,31 @@ bool SdlHost::open(int w, int h, const std::string& title) {
 void SdlHost::fitInsideFrame() {
   if (frameFitted || windowScale > 0 || roomW <= 0 || !window) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  if (sdl().GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
   if (top + left + bottom + right == 0) return;  // not framed (yet)
   frameFitted = true;
   int ww = 0, wh = 0;
-  SDL_GetWindowSize(window, &ww, &wh);
+  sdl().GetWindowSize(window, &ww, &wh);
   if (ww + left + right > roomW || wh + top + bottom > roomH) {
     const WindowFit::Result fit =
         WindowFit::size(surfaceW, surfaceH, roomW - left - right, roomH - top - bottom, 0);
-    SDL_SetWindowSize(window, fit.width, fit.height);
+    sdl().SetWindowSize(window, fit.width, fit.height);
     ww = fit.width;
     wh = fit.height;
     ELOG("host", "sdl: refitted to %dx%d inside a %d+%d+%d+%d frame", ww, wh, top, left, bottom,
          right);
   }
-  SDL_SetWindowPosition(window, roomX + left + (roomW - left - right - ww) / 2,
-                        roomY + top + (roomH - top - bottom - wh) / 2);
+  sdl().SetWindowPosition(window, roomX + left + (roomW - left - right - ww) / 2,
+                          roomY + top + (roomH - top - bottom - wh) / 2);
 }
 
 void SdlHost::close() {
   frameFitted = false;
-  if (context) SDL_GL_DeleteContext((SDL_GLContext)context);
+  if (context) sdl().GL_DeleteContext((SDL_GLContext)context);
   context = nullptr;
-  if (window) SDL_DestroyWindow(window);
+  if (window) sdl().DestroyWindow(window);
   window = nullptr;
-  if (videoInited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoInited) sdl().QuitSubSystem(SDL_INIT_VIDEO);
   videoInited = false;
 }
 
@@ -112,9 +177,9 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
   bool alive = true;
   // Window coordinates to drawable pixels (they differ on high-density screens).
   int ww = 1, wh = 1;
-  SDL_GetWindowSize(window, &ww, &wh);
+  sdl().GetWindowSize(window, &ww, &wh);
   float sx = ww > 0 ? (float)width / ww : 1, sy = wh > 0 ? (float)height / wh : 1;
-  while (SDL_PollEvent(&e)) {
+  while (sdl().PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         alive = false;
@@ -144,7 +209,7 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
       case SDL_WINDOWEVENT:
         fitInsideFrame();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GL_GetDrawableSize(window, &width, &height);
+          sdl().GL_GetDrawableSize(window, &width, &height);
           if (sink.resized) sink.resized(width, height);
         }
         break;
@@ -155,6 +220,6 @@ bool SdlHost::pollEvents(const HostEvents& sink) {
   return alive;
 }
 
-void SdlHost::present() { SDL_GL_SwapWindow(window); }
+void SdlHost::present() { sdl().GL_SwapWindow(window); }
 
 }  // namespace engine
