@@ -95,6 +95,8 @@ class Texture : public Ref, public GlResource {
   void upload(const void* pixels, Alpha alpha = Alpha::Straight);
   // Rebuilds the pixels after a context loss, on the new (empty) texture; the kept copy goes.
   void setRestorer(std::function<void(Texture&)> fn);
+  // Whether it keeps a copy of its pixels for a context loss (Restore::FromCopy).
+  bool keepsCopy() const { return !kept.empty(); }
 
   void glLost() override { name = 0; }
   void glRestore() override;

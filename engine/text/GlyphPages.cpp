@@ -18,8 +18,15 @@ GlyphPages::GlyphPages() {
 }
 
 GlyphPages::~GlyphPages() {
-  for (Page& p : pages)
-    if (!p.textureKey.empty()) TextureCache::instance().removeTextureForKey(p.textureKey);
+  for (Page& p : pages) dropTexture(p);
+}
+
+void GlyphPages::dropTexture(Page& p) {
+  if (p.textureKey.empty()) return;
+  TextureCache& cache = TextureCache::instance();
+  // Whoever still holds the texture keeps it without its way back from these pixels.
+  if (Texture* t = cache.getTextureForKey(p.textureKey)) t->setRestorer(nullptr);
+  cache.removeTextureForKey(p.textureKey);
 }
 
 bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
@@ -64,7 +71,7 @@ bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
 }
 
 void GlyphPages::empty(Page& p) {
-  if (!p.textureKey.empty()) TextureCache::instance().removeTextureForKey(p.textureKey);
+  dropTexture(p);
   p.textureKey.clear();
   // Emptied pages keep no pixels until a glyph needs the room.
   std::vector<uint8_t>().swap(p.pixels);
@@ -106,8 +113,13 @@ Texture* GlyphPages::texture(size_t index) {
   Texture* t = cache.getTextureForKey(p.textureKey);
   if (!t) {
     t = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize, Texture::Format::A8, 1.0f,
-                                Texture::Alpha::Premultiplied);
+                                Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
     if (!t) return nullptr;
+    // A new GL context takes the page's own pixels again: the texture keeps no copy of them.
+    t->setRestorer([this, index](Texture& tex) {
+      if (index < pages.size() && !pages[index].pixels.empty())
+        tex.upload(pages[index].pixels.data(), Texture::Alpha::Premultiplied);
+    });
     t->setKey(p.textureKey);
     cache.addTexture(p.textureKey, t);
   } else if (p.dirtyBottom > p.dirtyTop) {

@@ -54,6 +54,8 @@ class GlyphPages {
     std::string textureKey;
   };
   void empty(Page& p);
+  // Takes the page's texture out of the texture cache, and its restorer, which reads p.
+  void dropTexture(Page& p);
   std::vector<Page> pages;
   size_t placed = 0;
   unsigned serial = 0;  // keeps texture keys apart between page sets (tests make several)

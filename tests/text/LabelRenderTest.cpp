@@ -8,6 +8,7 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
+#include "engine/render/GlResource.h"
 #include "engine/text/FontAtlas.h"
 #include "engine/text/FontCache.h"
 #include "support/GLTestStage.h"
@@ -252,6 +253,21 @@ TEST_F(LabelRender, GlyphsDrawAgainInANewGlContext) {
   ASSERT_TRUE(gl->ok());
   gl->draw(root.get());
   EXPECT_EQ(litPixels(box), before);
+}
+
+// The GL context lost and made again in place: the glyph page goes up again from the page's own
+// pixels, which its texture does not copy.
+TEST_F(LabelRender, GlyphPagesComeBackFromTheirOwnPixelsAfterAContextLoss) {
+  Label* l = add(Label::create("Again", kDejaVu, 30), Vec2(40, 300));
+  l->enableOutline(Color4B(255, 0, 0, 255), 2);
+  gl->draw(root.get());
+  const std::vector<uint8_t> before = gl->getRenderer()->readFrame();
+  Texture* page = l->getFontAtlas()->getPageTexture(0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->keepsCopy()) << "a second copy of the page's pixels";
+  GlResource::contextReplaced();
+  gl->draw(root.get());
+  EXPECT_TRUE(gl->getRenderer()->readFrame() == before) << "the text after the new context";
 }
 
 namespace {
