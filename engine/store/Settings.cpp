@@ -51,6 +51,18 @@ bool heldByAnother(const std::string& path) {
 }
 }  // namespace
 
+bool Settings::restsJournaled() {
+  sqlite3_stmt* q = nullptr;
+  bool rollback = false;
+  if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &q, nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW) {
+    const unsigned char* mode = sqlite3_column_text(q, 0);
+    rollback = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0;
+  }
+  sqlite3_finalize(q);
+  return rollback;
+}
+
 Settings& Settings::instance() { return Service<Settings>::get("Settings"); }
 
 Settings::~Settings() { closeDb(); }
@@ -134,16 +146,9 @@ bool Settings::openFile(const std::string& target, std::string& reason) {
     return false;
   }
   char* err = nullptr;
-  // A write-ahead log commits with a few writes and no sync: a commit survives the process
-  // ending at once (the system has it), and a power cut can only lose the last commits, never
-  // damage the file. A disk that refuses the log keeps the rollback journal.
-  // Said once a file: a read-only disk opens the file again at every write.
-  if (target != ":memory:" &&
-      sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
-      journalTold != target) {
-    ELOG_WARN(kTag, "%s keeps its rollback journal: %s", target.c_str(), sqlite3_errmsg(db));
-    journalTold = target;
-  }
+  // The write-ahead log begins with the first write (see useLog): a run that writes nothing
+  // leaves the file as it found it, with no sync at either end.
+  logged = false;
   if (sqlite3_exec(db,
                    "PRAGMA synchronous=NORMAL;"
                    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)",
@@ -165,11 +170,27 @@ bool Settings::openFile(const std::string& target, std::string& reason) {
   return true;
 }
 
+void Settings::useLog() {
+  // A file opened read-only refuses the write itself, which says so.
+  if (logged || !db || file.empty() || sqlite3_db_readonly(db, "main") == 1) return;
+  logged = true;
+  // A write-ahead log commits with a few writes and no sync: a commit survives the process
+  // ending at once (the system has it), and a power cut can only lose the last commits, never
+  // damage the file. A disk that refuses the log keeps the rollback journal.
+  // Said once a file: a read-only disk opens the file again at every write.
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK &&
+      journalTold != file) {
+    ELOG_WARN(kTag, "%s keeps its rollback journal: %s", file.c_str(), sqlite3_errmsg(db));
+    journalTold = file;
+  }
+}
+
 void Settings::closeDb() {
   // At rest the file keeps a rollback journal, so a read-only disk or another process can
-  // still open it as before.
-  if (db && !file.empty() && sqlite3_db_readonly(db, "main") == 0)
+  // still open it as before. (A file a killed run left with its log is taken back too.)
+  if (db && !file.empty() && sqlite3_db_readonly(db, "main") == 0 && (logged || !restsJournaled()))
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+  logged = false;
   sqlite3_finalize(getStmt);
   sqlite3_finalize(setStmt);
   sqlite3_finalize(delStmt);
@@ -275,6 +296,8 @@ void Settings::store(const std::string& key, const Value& value) {
   std::lock_guard<std::recursive_mutex> g(lock);
   ensureOpen();
   if (!setStmt) return;
+  // The value the file already holds is not written again (nothing waits to be written).
+  if (held.empty() && !failing && load(key) == value) return;
   held[key] = value;
   writeHeld();
 }
@@ -296,6 +319,7 @@ bool Settings::writeHeld() {
     failing = wasFailing;
   }
   if (!setStmt || !delStmt) return false;
+  useLog();
   std::string error;
   const size_t count = held.size();
   std::vector<Held> all;

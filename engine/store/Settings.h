@@ -93,8 +93,13 @@ class Settings {
   bool busy = false;                  // the last openFile failed on another connection's lock
   std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
   bool failing = false;               // the last write was refused (and logged)
-  bool inMemoryWrites = false;        // something was written to a store kept in memory
-  std::string journalTold;            // the file whose rollback journal was logged
+  bool logged = false;                // this connection asked for the write-ahead log
+  // Switches to the write-ahead log before this connection's first write.
+  void useLog();
+  // Whether the file is in rollback-journal mode now.
+  bool restsJournaled();
+  bool inMemoryWrites = false;  // something was written to a store kept in memory
+  std::string journalTold;      // the file whose rollback journal was logged
 };
 
 }  // namespace engine

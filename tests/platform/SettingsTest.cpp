@@ -150,6 +150,54 @@ TEST_F(SettingsTest, WritesGoToALogWhileOpenAndTheFileRestsWithAJournal) {
   EXPECT_EQ(st.getInt("bKey"), 3);
 }
 
+// A run that writes nothing new (the value the file holds, a key it does not hold removed)
+// leaves the file as it found it: no log beside it while open, the same bytes after. A file a
+// killed run left in its log rests with a rollback journal again after the next run.
+TEST_F(SettingsTest, ARunThatChangesNothingLeavesTheFileAsItFoundIt) {
+  auto& st = Settings::instance();
+  for (bool leftInLog : {false, true}) {
+    SCOPED_TRACE(leftInLog ? "left in its log" : "at rest");
+    st.setInt("bKey", 3);
+    st.setString("word", "same");
+    st.close();
+    if (leftInLog) {
+      sqlite3* other = nullptr;
+      ASSERT_EQ(sqlite3_open((tmp / "settings.db").c_str(), &other), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(other);
+      ASSERT_EQ(tmp.read("settings.db")[18], 2);
+    }
+    const std::string before = tmp.read("settings.db");
+    st.open(tmp.path());
+    st.setInt("bKey", 3);
+    st.setString("word", "same");
+    st.remove("never there");
+    EXPECT_EQ(st.getInt("bKey"), 3);
+    struct stat sb;
+    if (!leftInLog) {
+      EXPECT_NE(::stat((tmp / "settings.db-wal").c_str(), &sb), 0) << "no log while open";
+    }
+    st.close();
+    const std::string after = tmp.read("settings.db");
+    ASSERT_GE(after.size(), 20u);
+    EXPECT_EQ(after[18], 1);
+    EXPECT_EQ(after[19], 1);
+    if (!leftInLog) {
+      EXPECT_TRUE(after == before) << "the file was written";
+    }
+    st.open(tmp.path());
+    EXPECT_EQ(st.getInt("bKey"), 3);
+    EXPECT_EQ(st.getString("word"), "same");
+    // A new value still goes through the log.
+    st.setInt("bKey", 4);
+    EXPECT_EQ(::stat((tmp / "settings.db-wal").c_str(), &sb), 0) << "a write opens the log";
+    st.close();
+    st.open(tmp.path());
+    EXPECT_EQ(st.getInt("bKey"), 4);
+  }
+}
+
 TEST(SettingsRecovery, UnusableFilesAreMovedAsideAndAFreshStoreStarts) {
   struct Case {
     const char* what;
