@@ -130,6 +130,7 @@ Renderer::~Renderer() {
 
 void Renderer::setFrameTarget(uint32_t framebuffer, int w, int h) {
   flush();
+  clearedWhole = false;
   frameFbo = framebuffer;
   frameW = w;
   frameH = h;
@@ -161,6 +162,7 @@ void Renderer::beginFrame(const Rect& w) {
   verticesDrawn = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
   glViewport(0, 0, frameW, frameH);
+  clearedWhole = false;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);
@@ -183,6 +185,7 @@ void Renderer::clear(const Color4F& c) {
   // A scissored clear leaves the rest of the target as it was.
   if (!masked) targetOpaque = c.a >= 1 && (targetOpaque || !scissored);
   if (stencilBits() && !masked) applyStencilContent();
+  clearedWhole = !scissored && clips.empty() && !stencilPhase;
 }
 
 void Renderer::endFrame() {
@@ -301,6 +304,7 @@ void Renderer::drawRun(Run& run) {
 }
 
 Renderer::Run& Renderer::newRun() {
+  clearedWhole = false;
   if (runCount == runs.size()) runs.emplace_back();
   Run& r = runs[runCount++];
   r.vertices.clear();
@@ -390,6 +394,18 @@ bool Renderer::describe(const Vertex* v, size_t nv, Texture* texture, Program* p
   return !(world.size.width > 0 && world.size.height > 0 &&
            (maxX < world.getMinX() || minX > world.getMaxX() || maxY < world.getMinY() ||
             minY > world.getMaxY()));
+}
+
+bool Renderer::clearsTarget(const Submission& s, const Vertex* v, const BlendFunc& blend) const {
+  if (!s.solid || scissored || !clips.empty() || stencilPhase) return false;
+  if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::DISABLE)) return false;
+  // One opaque colour: either blend then writes it as it is.
+  for (int i = 0; i < 4; ++i)
+    if (v[i].color.a != 255 || !(v[i].color == v[0].color)) return false;
+  // Upright (bl, br, tl, tr), so that it fills the rectangle of its corners, and over all of it.
+  if (v[0].x != v[2].x || v[1].x != v[3].x || v[0].y != v[1].y || v[2].y != v[3].y) return false;
+  return s.minX <= world.getMinX() && s.maxX >= world.getMaxX() && s.minY <= world.getMinY() &&
+         s.maxY >= world.getMaxY();
 }
 
 bool Renderer::admit(const Submission& s, const BlendFunc& blend) {
@@ -572,6 +588,11 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   Submission s;
   if (!describe(v, nv, texture, program, s)) return;
   if (!admit(s, blend)) return;
+  if (clearedWhole && quads && nv == 4 && clearsTarget(s, v, blend)) {
+    const Color4B& c = v[0].color;
+    clear(Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1));
+    return;
+  }
   // Additive on an opaque target: the premultiplied blend with a source alpha of 0 adds the
   // same colour, and leaves the alpha at 1 as the additive one would.
   const bool fold = !markingStencil() && targetOpaque && s.standard && blend == BlendFunc::ADDITIVE;
@@ -753,6 +774,7 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
   glDisable(GL_SCISSOR_TEST);
   scissored = false;
   glBindFramebuffer(GL_FRAMEBUFFER, target->getFramebuffer());
+  clearedWhole = false;
   glViewport(0, 0, target->getPixelsWide(), target->getPixelsHigh());
   setProjectionFor(w);
 }
@@ -766,6 +788,7 @@ void Renderer::popRenderTarget() {
   glDisable(GL_SCISSOR_TEST);
   scissored = false;
   glBindFramebuffer(GL_FRAMEBUFFER, s.state.framebuffer);
+  clearedWhole = false;
   glViewport(0, 0, s.state.w, s.state.h);
   setProjectionFor(s.state.world);
   clips = std::move(s.clips);

@@ -16,6 +16,8 @@
 // - A submission of a standard program whose vertices are all transparent black, under a blend
 //   that then leaves the target as it is, one wholly outside the target, or one whose bounds
 //   have no width or no height, draws nothing and is dropped.
+// - An opaque solid colour over the whole target, the first thing drawn after a clear of all of
+//   it, is that clear in its colour (the same pixels, with no draw).
 // - A clip whose stencil draws nothing touches no stencil: inverted, its content draws as if
 //   unclipped; otherwise its content is dropped.
 //
@@ -201,6 +203,9 @@ class Renderer : public GlResource {
   bool describe(const Vertex* v, size_t nv, Texture* texture, Program* program,
                 Submission& out) const;
   bool admit(const Submission& s, const BlendFunc& blend);
+  // Whether a quad (v) of s, drawn first after a whole clear, would fill the target with one
+  // opaque colour.
+  bool clearsTarget(const Submission& s, const Vertex* v, const BlendFunc& blend) const;
   void setProjectionFor(const Rect& world);
   void applyStencilContent();
   // Clips: a level's stencil is made when its first stencil submission comes.
@@ -296,6 +301,7 @@ class Renderer : public GlResource {
   std::vector<ClipLevel> clips;  // clipDepth levels, innermost last
   bool stencilPhase = false;     // between beginClipStencil and beginClipContent
   bool targetOpaque = false;
+  bool clearedWhole = false;  // the target was cleared whole and nothing was drawn since
   bool scissored = false;
 
   unsigned drawCalls = 0, lastDrawCalls = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/draw/ClippingNode.h"
+#include "engine/draw/ColorLayer.h"
 #include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
 #include "engine/render/GlResource.h"
@@ -508,6 +509,74 @@ TEST_F(RendererTest, TransparentQuadsContinuingABatchAreDropped) {
     EXPECT_TRUE(near(gl->at(200, 100), c.at200)) << str(gl->at(200, 100));
     root->removeChild(layer);
   }
+}
+
+// An opaque colour over the whole target, drawn first after the clear, is the clear in its
+// colour: no draw call, the same pixels. Anything less (translucent, short of an edge, turned,
+// not first) is drawn. What follows draws as before, on the frame and in a render target.
+TEST_F(RendererTest, AnOpaqueColourOverTheWholeTargetFirstIsItsClear) {
+  Texture* red = gl->solidTexture("clear-red.png", 8, 8, Color4B(255, 0, 0, 255));
+  const Color4B tint(29, 37, 50, 255), black(0, 0, 0, 255);
+  const Color4B faint(uint8_t(29 * 254 / 255), uint8_t(37 * 254 / 255), uint8_t(50 * 254 / 255),
+                      255);
+  struct Case {
+    const char* name;
+    float x, y, w, h, rotation;  // the colour's rectangle, turned about the target's middle
+    uint8_t opacity;
+    bool spriteFirst;  // a sprite drawn before the colour
+    unsigned calls;    // the colour and the sprite over it
+    Color4B middle, corner, rightEdge;
+  };
+  const Case cases[] = {
+      {"the whole target", 0, 0, 320, 480, 0, 255, false, 1, tint, tint, tint},
+      {"larger than the target", -10, -20, 350, 520, 0, 255, false, 1, tint, tint, tint},
+      {"translucent", 0, 0, 320, 480, 0, 254, false, 2, faint, faint, faint},
+      {"a point short of the right edge", 0, 0, 319, 480, 0, 255, false, 2, tint, tint, black},
+      // Its bounds cover the target, its corners do not.
+      {"turned", -90, -10, 500, 500, 45, 255, false, 2, tint, black, tint},
+      {"after a sprite", 0, 0, 320, 480, 0, 255, true, 3, tint, tint, tint},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* layer = Node::create();
+    if (c.spriteFirst) {
+      Sprite* under = Sprite::createWithTexture(red);
+      under->setPosition(160, 300);
+      layer->addChild(under);
+    }
+    Node* turn = Node::create();
+    turn->setPosition(160, 240);
+    turn->setRotation(c.rotation);
+    ColorLayer* colour = ColorLayer::create(tint, c.w, c.h);
+    colour->setPosition(c.x - 160, c.y - 240);
+    colour->setOpacity(c.opacity);
+    turn->addChild(colour);
+    layer->addChild(turn);
+    Sprite* over = Sprite::createWithTexture(red);
+    over->setPosition(100, 100);
+    layer->addChild(over);
+    root->addChild(layer);
+    gl->draw(root);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), c.calls);
+    EXPECT_EQ(str(gl->at(Vec2(160, 300))), str(c.middle));
+    EXPECT_EQ(str(gl->at(Vec2(1, 1))), str(c.corner));
+    EXPECT_EQ(str(gl->at(Vec2(319.5f, 300))), str(c.rightEdge));
+    EXPECT_TRUE(near(gl->at(100, 100), Color4B(255, 0, 0, 255))) << str(gl->at(100, 100));
+    root->removeChild(layer);
+  }
+  // In a render target cleared transparent: the colour is its clear there too.
+  RefPtr<RenderTexture> canvas(RenderTexture::create(320, 480));
+  ASSERT_TRUE(canvas);
+  RefPtr<ColorLayer> colour(ColorLayer::create(tint, 320, 480));
+  gl->getRenderer()->beginFrame(Rect(0, 0, 320, 480));
+  canvas->beginWithClear(Color4F(0, 0, 0, 0));
+  canvas->drawNode(colour.get());
+  const unsigned calls = gl->getRenderer()->getDrawCalls();
+  canvas->end();
+  gl->getRenderer()->endFrame();
+  EXPECT_EQ(calls, 0u);
+  EXPECT_EQ(str(canvas->readPixel(10, 10)), str(tint));
+  EXPECT_EQ(str(canvas->readPixel(630, 950)), str(tint));
 }
 
 // A texture's pixels changed in the middle of a frame: draws already pending from it show the
