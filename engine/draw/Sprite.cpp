@@ -48,13 +48,6 @@ void Sprite::setTextureRect(const Rect& r) {
   setContentSize(r.size);
 }
 
-Color4B Sprite::premultipliedColor() const {
-  unsigned a = getDisplayedOpacity();
-  const Color3B& rgb = getDisplayedColor();
-  return {(uint8_t)(rgb.r * a / 255), (uint8_t)(rgb.g * a / 255), (uint8_t)(rgb.b * a / 255),
-          (uint8_t)a};
-}
-
 void Sprite::updateTexCoords() const {
   u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   part = false;

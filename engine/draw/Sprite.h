@@ -52,7 +52,12 @@ class Sprite : public Node {
   // The quad in world space with the current colour (for nodes drawing sprites themselves).
   Quad makeQuad(const AffineTransform& nodeToWorld) const;
   // Premultiplied displayed colour.
-  Color4B premultipliedColor() const;
+  Color4B premultipliedColor() const {
+    const unsigned a = getDisplayedOpacity();
+    const Color3B& rgb = getDisplayedColor();
+    return {(uint8_t)(rgb.r * a / 255), (uint8_t)(rgb.g * a / 255), (uint8_t)(rgb.b * a / 255),
+            (uint8_t)a};
+  }
 
  protected:
   RefPtr<Texture> texture;

@@ -303,6 +303,14 @@ void Renderer::drawRun(Run& run) {
   run.quadsOnly = true;
 }
 
+void Renderer::VertexStore::grow(size_t atLeast) {
+  const size_t n = std::max({atLeast, capacity * 2, (size_t)256});
+  std::unique_ptr<Vertex[]> more(new Vertex[n]);
+  std::copy(store.get(), store.get() + count, more.get());
+  store = std::move(more);
+  capacity = n;
+}
+
 Renderer::Run& Renderer::newRun() {
   clearedWhole = false;
   if (runCount == runs.size()) runs.emplace_back();
@@ -319,7 +327,7 @@ Renderer::Run& Renderer::newRun() {
 void Renderer::appendQuads(Run& run, const Vertex* v, size_t nv) {
   const size_t base = run.vertices.size();
   // One block copy into the kept storage, not a vertex at a time; bounds wait for settle().
-  run.vertices.insert(run.vertices.end(), v, v + nv);
+  run.vertices.append(v, nv);
   if (!run.quadsOnly) appendQuadIndices(run.indices, base, nv / 4);
 }
 
@@ -546,7 +554,7 @@ void Renderer::append(Run& run, const Submission& s, Join how, bool fold, const 
     run.maxY = std::max(run.maxY, s.maxY);
     run.bounded = base + nv;
   }
-  run.vertices.insert(run.vertices.end(), v, v + nv);
+  run.vertices.append(v, nv);
   if (how == Join::SolidOnWhite) {
     for (size_t i = base; i < run.vertices.size(); ++i) {
       run.vertices[i].u = run.whiteU;
@@ -602,8 +610,8 @@ void Renderer::submit(const Vertex* v, size_t nv, const uint16_t* idx, size_t ni
   append(run, s, how, fold, v, nv, idx, ni, quads);
 }
 
-Renderer::Run* Renderer::continuable(size_t count, Texture* texture, Program* program,
-                                     const BlendFunc& blend, Program*& p) {
+inline Renderer::Run* Renderer::continuable(size_t count, Texture* texture, Program* program,
+                                            const BlendFunc& blend, Program*& p) {
   // Most quads continue the latest batch, which the scan in submit() would pick at once: they
   // join it here, without the rest of its work. Clips, additive folding and blends that can
   // lower the target's alpha take the whole path.
@@ -628,9 +636,9 @@ Quad* Renderer::continueQuads(size_t count, Texture* texture, Program* program,
   Run* last = continuable(count, texture, program, blend, p);
   if (!last) return nullptr;
   const size_t base = last->vertices.size();
-  last->vertices.resize(base + count * 4);
+  Vertex* at = last->vertices.extend(count * 4);
   if (!last->quadsOnly) appendQuadIndices(last->indices, base, count);
-  return reinterpret_cast<Quad*>(last->vertices.data() + base);
+  return reinterpret_cast<Quad*>(at);
 }
 
 void Renderer::drawQuads(const Quad* quads, size_t count, Texture* texture, Program* program,

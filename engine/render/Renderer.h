@@ -23,8 +23,10 @@
 //
 // World coordinates are points; the projection maps the visible rectangle (or a render
 // target's rectangle) onto the viewport in pixels.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +248,30 @@ class Renderer : public GlResource {
   Rect world;
   float projection[16] = {};
 
+  // A batch's vertices: grown like a vector, and keeping its storage, but extend() leaves the new
+  // room as it was for the caller to write, rather than clearing it first.
+  class VertexStore {
+   public:
+    size_t size() const { return count; }
+    Vertex* data() { return store.get(); }
+    Vertex* begin() { return store.get(); }
+    Vertex* end() { return store.get() + count; }
+    Vertex& operator[](size_t i) { return store[i]; }
+    void clear() { count = 0; }
+    Vertex* extend(size_t n) {
+      if (count + n > capacity) grow(count + n);
+      Vertex* at = store.get() + count;
+      count += n;
+      return at;
+    }
+    void append(const Vertex* v, size_t n) { std::copy(v, v + n, extend(n)); }
+
+   private:
+    void grow(size_t atLeast);
+    std::unique_ptr<Vertex[]> store;
+    size_t count = 0, capacity = 0;
+  };
+
   // Pending batches, in drawing order. A submission joins the latest batch of its state (GL
   // texture, program, blend) when it overlaps none of the batches after that one.
   struct Run {
@@ -260,7 +286,7 @@ class Renderer : public GlResource {
     // World bounds of its first `bounded` vertices; the rest are taken in when asked (settle).
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     size_t bounded = 0;
-    std::vector<Vertex> vertices;
+    VertexStore vertices;
     // Only quads so far: drawn with the shared quad indices, so none are written here.
     bool quadsOnly = true;
     std::vector<uint16_t> indices;

@@ -470,6 +470,42 @@ TEST_F(RendererTest, InvisibleDrawsAndEmptyClipsLeaveRunsWhole) {
   }
 }
 
+// Sprites written one after another into one batch outgrow its storage several times (1,000
+// sprites, 4,000 vertices): every one written before a growth still draws, in its place and
+// colour.
+TEST_F(RendererTest, ABatchOutgrowingItsStorageKeepsEveryQuad) {
+  Texture* white = gl->solidTexture("white.png", 4, 4, Color4B(255, 255, 255, 255));
+  const int cols = 25, rows = 40;
+  auto colour = [](int i) {
+    return Color3B((uint8_t)(i * 37), (uint8_t)(i * 91 / 4), (uint8_t)(255 - i % 200));
+  };
+  auto centre = [&](int i) { return Vec2(6.0f + 12 * (i % cols), 6.0f + 12 * (i / cols)); };
+  Node* layer = Node::create();
+  for (int i = 0; i < cols * rows; ++i) {
+    Sprite* s = Sprite::createWithTexture(white);
+    s->setPosition(centre(i));
+    s->setColor(colour(i));
+    layer->addChild(s);
+  }
+  root->addChild(layer);
+  gl->draw(root);
+  EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), 1u);
+  const std::vector<uint8_t> frame = gl->getRenderer()->readFrame();
+  const int w = gl->getRenderer()->getFramePixelsWide();
+  int wrong = 0, first = -1;
+  for (int i = 0; i < cols * rows; ++i) {
+    const Vec2 at = centre(i) * 2;
+    const uint8_t* p = &frame[((size_t)at.y * w + (size_t)at.x) * 4];
+    const Color3B c = colour(i);
+    if (p[0] != c.r || p[1] != c.g || p[2] != c.b) {
+      if (first < 0) first = i;
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the first wrong one is sprite " << first;
+  root->removeChild(layer);
+}
+
 // A transparent sprite that would continue the latest batch is dropped like any other: its
 // vertices are not drawn, and the batch does not grow over it, so that a later sprite of an
 // earlier batch still joins that batch across it.
