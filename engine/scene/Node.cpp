@@ -65,6 +65,14 @@ SinCos sinCosDegrees(float degrees) {
   return {turned[k], turned[(k + 1) & 3]};
 }
 
+// A child's object, asked for a few children ahead of its visit: the visit reads most of a
+// sprite's lines, and a long list of them otherwise waits on memory for each.
+inline void prefetchNode(const Node* n) {
+  const char* p = reinterpret_cast<const char*>(n);
+  for (int line = 0; line < 5; ++line) __builtin_prefetch(p + 64 * line);
+}
+constexpr size_t kPrefetchAhead = 4;
+
 // Drawing order: z, then insertion.
 bool drawsBefore(int az, uint64_t aArrival, int bz, uint64_t bArrival) {
   return az < bz || (az == bz && aArrival < bArrival);
@@ -481,10 +489,16 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, bool 
   }
   if (childrenDirty_) sortChildren();
   size_t i = 0, n = children_.size();
-  for (; i < n && children_[i]->zOrder_ < 0; ++i)
+  for (size_t k = 0; k < n && k < kPrefetchAhead; ++k) prefetchNode(children_[k]);
+  for (; i < n && children_[i]->zOrder_ < 0; ++i) {
+    if (i + kPrefetchAhead < n) prefetchNode(children_[i + kPrefetchAhead]);
     children_[i]->visit(renderer, worldTransform_, dirty);
+  }
   draw(renderer, worldTransform_);
-  for (; i < children_.size(); ++i) children_[i]->visit(renderer, worldTransform_, dirty);
+  for (; i < children_.size(); ++i) {
+    if (i + kPrefetchAhead < children_.size()) prefetchNode(children_[i + kPrefetchAhead]);
+    children_[i]->visit(renderer, worldTransform_, dirty);
+  }
 }
 
 }  // namespace engine
