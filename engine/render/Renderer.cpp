@@ -773,7 +773,11 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& w) {
                     targets.empty() ? frameH : targets.back().h, world, targetOpaque};
   targets.push_back(
       {target->getFramebuffer(), target->getPixelsWide(), target->getPixelsHigh(), w, false});
-  savedTargets.push_back({saved, clips, stencilPhase});
+  if (savedTargets.size() < targets.size()) savedTargets.emplace_back();
+  SavedTarget& slot = savedTargets[targets.size() - 1];
+  slot.state = saved;
+  slot.clips.assign(clips.begin(), clips.end());
+  slot.stencilPhase = stencilPhase;
   clipDepth = 0;
   clips.clear();
   stencilPhase = false;
@@ -791,15 +795,14 @@ void Renderer::popRenderTarget() {
   if (targets.empty()) return;
   flush();
   targets.pop_back();
-  SavedTarget s = std::move(savedTargets.back());
-  savedTargets.pop_back();
+  const SavedTarget& s = savedTargets[targets.size()];
   glDisable(GL_SCISSOR_TEST);
   scissored = false;
   glBindFramebuffer(GL_FRAMEBUFFER, s.state.framebuffer);
   clearedWhole = false;
   glViewport(0, 0, s.state.w, s.state.h);
   setProjectionFor(s.state.world);
-  clips = std::move(s.clips);
+  clips.assign(s.clips.begin(), s.clips.end());
   clipDepth = (int)clips.size();
   stencilPhase = s.stencilPhase;
   targetOpaque = s.state.opaque;

@@ -243,8 +243,10 @@ class Renderer : public GlResource {
   unsigned warmDrawn = 0;
   uint32_t warmTex[2][2] = {};  // RGBA and A8, a power of two a side and not
   void dropWarmTextures();
-  std::vector<TargetState> targets;       // pushed render targets; back() is current
-  std::vector<SavedTarget> savedTargets;  // what each push replaced, with its clips
+  std::vector<TargetState> targets;  // pushed render targets; back() is current
+  // What each push replaced, with its clips: the first targets.size() slots. Slots outlive
+  // their pop so their clip lists keep their storage for the next push.
+  std::vector<SavedTarget> savedTargets;
   Rect world;
   float projection[16] = {};
 

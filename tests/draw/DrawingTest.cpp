@@ -244,6 +244,59 @@ TEST_F(Drawing, NestedClipsIntersect) {
   EXPECT_TRUE(near(gl->at(300, 530), kBlue));
 }
 
+// Canvases drawn in the middle of two nested clips: each canvas draws unclipped, its own clip
+// inside stays its own, and the screen's clips hold again for what follows, frame after frame.
+TEST_F(Drawing, ClipsHoldAroundCanvasesDrawnInsideThem) {
+  struct Canvas : Node {
+    RefPtr<RenderTexture> rt;
+    RefPtr<Node> what;
+    void draw(Renderer*, const AffineTransform&) override {
+      rt->beginWithClear(Color4F(0, 0, 0, 0));
+      rt->drawNode(what.get());
+      rt->end();
+    }
+  };
+  auto rect = [](float x0, float x1, const Color4F& c) {
+    DrawNode* d = DrawNode::create();
+    d->drawSolidRect({x0, 0}, {x1, 568}, c);
+    return d;
+  };
+  ClippingNode* outer = ClippingNode::create(rect(0, 200, Color4F(1, 1, 1, 1)));
+  ClippingNode* inner = ClippingNode::create(rect(100, 320, Color4F(1, 1, 1, 1)));
+  outer->addChild(inner);
+  root->addChild(outer);
+  // The first canvas is all green; the second holds a clip of its own (x < 16).
+  Canvas* plain = new Canvas();
+  plain->autorelease();
+  plain->rt = RenderTexture::create(32, 32);
+  ASSERT_NE(plain->rt, nullptr);
+  plain->what = rect(0, 32, Color4F(0, 1, 0, 1));
+  Canvas* clipped = new Canvas();
+  clipped->autorelease();
+  clipped->rt = RenderTexture::create(32, 32);
+  ASSERT_NE(clipped->rt, nullptr);
+  ClippingNode* own = ClippingNode::create(rect(0, 16, Color4F(1, 1, 1, 1)));
+  own->addChild(rect(0, 32, Color4F(0, 0, 1, 1)));
+  clipped->what = own;
+  inner->addChild(plain);
+  inner->addChild(rect(0, 320, Color4F(1, 0, 0, 1)));
+  inner->addChild(clipped);
+  DrawNode* last = rect(0, 320, Color4F(1, 1, 0, 0.5f));
+  inner->addChild(last);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    gl->draw(root);
+    EXPECT_TRUE(near(gl->at(50, 100), kBlack)) << str(gl->at(50, 100));
+    EXPECT_TRUE(near(gl->at(150, 100), Color4B(255, 128, 0, 255), 4)) << str(gl->at(150, 100));
+    EXPECT_TRUE(near(gl->at(250, 100), kBlack)) << str(gl->at(250, 100));
+    EXPECT_EQ(gl->getRenderer()->getClipDepth(), 0);
+    EXPECT_TRUE(near(plain->rt->readPixel(4, 4), kGreen)) << str(plain->rt->readPixel(4, 4));
+    EXPECT_TRUE(near(plain->rt->readPixel(60, 60), kGreen)) << str(plain->rt->readPixel(60, 60));
+    EXPECT_TRUE(near(clipped->rt->readPixel(4, 4), kBlue)) << str(clipped->rt->readPixel(4, 4));
+    EXPECT_EQ(clipped->rt->readPixel(60, 4).a, 0) << str(clipped->rt->readPixel(60, 4));
+  }
+}
+
 TEST_F(Drawing, RenderTextureReadBackSaveAndShow) {
   RenderTexture* rt = RenderTexture::create(64, 32);
   ASSERT_NE(rt, nullptr);
