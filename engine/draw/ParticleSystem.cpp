@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileSystem.h"
@@ -165,10 +168,61 @@ Texture* softDot() {
 }
 }  // namespace
 
+namespace {
+// Storage of systems gone, for the next ones: a burst made and dropped every round takes the
+// last one's instead of the heap's. Kept small; any thread may make or drop a system.
+template <class T>
+class Shelf {
+ public:
+  static Shelf& get() {
+    static Shelf* shelf = new Shelf();  // never destroyed: systems may go at exit
+    return *shelf;
+  }
+  // Room for at least n, emptied.
+  std::vector<T> take(size_t n) {
+    std::lock_guard<std::mutex> g(lock);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].capacity() < n) continue;
+      std::vector<T> out = std::move(kept[i]);
+      kept[i] = std::move(kept.back());
+      kept.pop_back();
+      return out;
+    }
+    std::vector<T> out;
+    out.reserve(n);
+    return out;
+  }
+  void giveBack(std::vector<T>& v) {
+    if (v.capacity() == 0 || v.capacity() > kMostKept) return;
+    v.clear();
+    std::lock_guard<std::mutex> g(lock);
+    if (kept.size() < kShelves) kept.push_back(std::move(v));
+  }
+
+ private:
+  static constexpr size_t kShelves = 32, kMostKept = 2000;
+  std::mutex lock;
+  std::vector<std::vector<T>> kept;
+};
+
+// Grows v to room for n from the shelf (what it holds moves along); the old storage goes back.
+template <class T>
+void makeRoom(std::vector<T>& v, size_t n) {
+  if (v.capacity() >= n) return;
+  std::vector<T> bigger = Shelf<T>::get().take(n);
+  bigger.insert(bigger.end(), v.begin(), v.end());
+  std::swap(v, bigger);
+  Shelf<T>::get().giveBack(bigger);
+}
+}  // namespace
+
 void ParticleSystem::setDefaultSeed(uint32_t seed) { defaultSeed = seed ? seed : 1; }
 
 ParticleSystem::ParticleSystem() : random(defaultSeed) {}
-ParticleSystem::~ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() {
+  Shelf<Particle>::get().giveBack(particles);
+  Shelf<Quad>::get().giveBack(quads);
+}
 
 ParticleConfig ParticleSystem::configFromDictionary(const ValueMap& dict, const std::string& name) {
   ParticleConfig c;
@@ -281,16 +335,30 @@ ParticleSystem* ParticleSystem::createWithDictionary(const ValueMap& dict,
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-  Value v = FileSystem::instance().readPlist(plistFile);
-  if (v.isNull()) {
+  std::shared_ptr<const Value> v = FileSystem::instance().readPlistShared(plistFile);
+  if (!v) {
     ELOG_ERROR(kTag, "particle file missing or unreadable: %s", plistFile.c_str());
     return nullptr;
   }
-  if (v.getType() != Value::Type::Map) {
+  if (v->getType() != Value::Type::Map) {
     ELOG_ERROR(kTag, "particle file is not a dictionary: %s", plistFile.c_str());
     return nullptr;
   }
-  return createWithDictionary(v.asValueMap(), plistFile);
+  // A burst reads its file's config as read from that very parse: the parse is kept while the
+  // file stays as it was, so its config is too (its bad keys are logged at its first read).
+  struct Read {
+    std::shared_ptr<const Value> from;
+    ParticleConfig config;
+  };
+  thread_local std::unordered_map<std::string, Read> read;
+  auto known = read.find(plistFile);
+  if (known == read.end() || known->second.from != v) {
+    Read& r = read[plistFile];
+    r.config = configFromDictionary(v->asValueMap(), plistFile);
+    r.from = std::move(v);
+    return createWithConfig(r.config);
+  }
+  return createWithConfig(known->second.config);
 }
 
 void ParticleSystem::setConfig(const ParticleConfig& c) {
@@ -302,7 +370,8 @@ void ParticleSystem::setConfig(const ParticleConfig& c) {
                kMaxCapacity);
     config.capacity = kMaxCapacity;
   }
-  particles.reserve(static_cast<size_t>(config.capacity));
+  makeRoom(particles, static_cast<size_t>(config.capacity));
+  makeRoom(quads, static_cast<size_t>(config.capacity));
   if (static_cast<int>(particles.size()) > config.capacity) particles.resize(config.capacity);
   if (!blendSet) blend = config.additive ? BlendFunc::ADDITIVE : BlendFunc::ALPHA_PREMULTIPLIED;
   if (textureChanged) {
@@ -341,8 +410,10 @@ Texture* ParticleSystem::getTexture() {
       if (!texture)
         ELOG_ERROR(kTag, "particle texture missing: %s; soft dot used", config.texture.c_str());
     }
-    if (!texture && FileSystem::instance().exists(kDotPicture))
-      texture = TextureCache::instance().addImage(kDotPicture);
+    static const std::string dot = kDotPicture;
+    if (!texture) texture = TextureCache::instance().getTextureForKey(dot);
+    if (!texture && FileSystem::instance().exists(dot))
+      texture = TextureCache::instance().addImage(dot);
     if (!texture) texture = softDot();
   }
   return texture.get();

@@ -103,26 +103,28 @@ std::string FileSystem::getRootDir() const {
   return root;
 }
 
-std::string FileSystem::resolveDir(const std::string& path) const {
-  if (!path.empty() && path[0] == '/') return path;
-  return root + path;
-}
-
 std::string FileSystem::fullPathFor(const std::string& name) const {
   if (name.empty()) return "";
   if (name[0] == '/') return name;
   std::lock_guard<std::mutex> g(lock);
+  // One candidate built in place, its storage kept from call to call.
+  thread_local std::string candidate;
+  auto found = [&](const std::string& dir, const std::string& res) {
+    candidate.clear();
+    if (dir.empty() || dir[0] != '/') candidate += root;
+    candidate += dir;
+    candidate += res;
+    candidate += name;
+    return sourceFor(candidate).isFile(candidate);
+  };
+  static const std::string none;
   // With no search path at all, names are taken from the root folder.
-  std::vector<std::string> paths = searchPaths;
-  if (paths.empty()) paths.push_back("");
-  for (auto& sp : paths) {
-    std::string dir = resolveDir(sp);
-    for (auto& res : resolutionOrder) {
-      std::string candidate = dir + res + name;
-      if (sourceFor(candidate).isFile(candidate)) return candidate;
-    }
-    std::string candidate = dir + name;
-    if (sourceFor(candidate).isFile(candidate)) return candidate;
+  const size_t count = searchPaths.empty() ? 1 : searchPaths.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& sp = searchPaths.empty() ? none : searchPaths[i];
+    for (auto& res : resolutionOrder)
+      if (found(sp, res)) return candidate;
+    if (found(sp, none)) return candidate;
   }
   return "";
 }
@@ -215,11 +217,16 @@ void FileSystem::setWritableDir(const std::string& dir) {
 }
 
 Value FileSystem::readPlist(const std::string& name) const {
+  std::shared_ptr<const Value> v = readPlistShared(name);
+  return v ? *v : Value();
+}
+
+std::shared_ptr<const Value> FileSystem::readPlistShared(const std::string& name) const {
   std::string bytes;
   std::string path = fullPathFor(name);
   if (path.empty()) {
     ELOG_ERROR(kTag, "plist %s: file not found", name.c_str());
-    return Value();
+    return nullptr;
   }
   const std::string version = versionOf(path);
   std::lock_guard<std::mutex> g(plistLock);
@@ -228,7 +235,7 @@ Value FileSystem::readPlist(const std::string& name) const {
     return known->second.value;
   if (!readBytes(name, bytes)) {
     ELOG_ERROR(kTag, "plist %s: cannot read the file", path.c_str());
-    return Value();
+    return nullptr;
   }
   if (known != plists.end() && known->second.bytes == bytes) {
     known->second.version = version;
@@ -237,10 +244,11 @@ Value FileSystem::readPlist(const std::string& name) const {
   Value value = readPlistData(bytes, path);
   if (value.getType() == Value::Type::Null) {
     plists.erase(path);
-    return value;
+    return nullptr;
   }
-  plists[path] = ReadPlist{version, std::move(bytes), value};
-  return value;
+  auto kept = std::make_shared<const Value>(std::move(value));
+  plists[path] = ReadPlist{version, std::move(bytes), kept};
+  return kept;
 }
 
 Value FileSystem::readPlistData(const std::string& bytes, const std::string& source) {

@@ -66,6 +66,9 @@ class FileSystem {
   // ("2001-01-01T00:00:00Z"), data -> its bytes as a string. Null on any error, logged with the
   // file and the reason.
   Value readPlist(const std::string& name) const;
+  // The same read, shared rather than copied: the kept parse itself, the same object for as
+  // long as the file stays as it was. Null on any error.
+  std::shared_ptr<const Value> readPlistShared(const std::string& name) const;
   // The same for bytes in memory; `source` names them in the log.
   static Value readPlistData(const std::string& bytes, const std::string& source = "<data>");
 
@@ -78,7 +81,6 @@ class FileSystem {
  private:
   friend class Runtime;
   FileSystem() = default;
-  std::string resolveDir(const std::string& path) const;
   const FileSource& sourceFor(const std::string& path) const;
 
   mutable std::mutex lock;
@@ -91,7 +93,7 @@ class FileSystem {
   // at every burst).
   struct ReadPlist {
     std::string version, bytes;
-    Value value;
+    std::shared_ptr<const Value> value;
   };
   mutable std::mutex plistLock;
   mutable std::map<std::string, ReadPlist> plists;

@@ -53,8 +53,10 @@ std::string FolderSource::version(const std::string& path) const {
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string();
   // A file written in the last seconds may be written again within the clock's grain.
   if (st.st_mtim.tv_sec + 2 >= std::time(nullptr)) return std::string();
-  return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
+  char text[64];
+  std::snprintf(text, sizeof text, "%lld:%lld.%ld", static_cast<long long>(st.st_size),
+                static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
+  return text;
 }
 
 bool FolderSource::read(const std::string& path, std::string& out) const {

@@ -302,6 +302,52 @@ TEST_F(ParticleRender, PlistFileIsReadAndBadKeysAreLoggedByName) {
   EXPECT_TRUE(near(gl->at(130, 300), Color4B(0, 255, 0, 255), 40)) << str(gl->at(130, 300));
 }
 
+// Bursts of one file share its read: one burst's changes stay its own, a changed file is read
+// again, and a burst made after one dropped with live particles starts with none of them.
+TEST_F(ParticleRender, BurstsOfOneFileShareItsReadButNotEachOthersChanges) {
+  const std::string path = gl->tempDir() + "/shared.plist";
+  auto write = [&](int rate) {
+    std::ofstream f(path);
+    f << "<plist version=\"1.0\"><dict><key>rate</key><real>" << rate
+      << "</real><key>capacity</key><integer>40</integer><key>lifetime</key><real>2</real>"
+         "<key>startColor</key><array><real>1</real><real>0</real><real>0</real><real>1</real>"
+         "</array></dict></plist>";
+  };
+  write(20);
+  RefPtr<ParticleSystem> a = ParticleSystem::create(path);
+  ASSERT_TRUE(a);
+  a->setEmissionRate(5);
+  a->setStartColor(Color4F(0, 1, 0, 1));
+  a->setCapacity(3);
+  RefPtr<ParticleSystem> b = ParticleSystem::create(path);
+  ASSERT_TRUE(b);
+  EXPECT_FLOAT_EQ(b->getEmissionRate(), 20);
+  EXPECT_FLOAT_EQ(b->getStartColor().g, 0);
+  EXPECT_EQ(b->getConfig().capacity, 40);
+  EXPECT_FLOAT_EQ(a->getEmissionRate(), 5);
+  EXPECT_EQ(a->getConfig().capacity, 3);
+  b->setSeed(5);
+  const std::vector<size_t> first = counts(b.get(), 30);
+  EXPECT_EQ(first.back(), 10u);  // half a second at 20 a second
+  EXPECT_EQ(counts(a.get(), 60).back(), 3u);
+
+  // Dropped with its particles alive; the next burst must not start with them.
+  b = nullptr;
+  a = nullptr;
+  AutoreleasePool::instance().drain();
+  RefPtr<ParticleSystem> again = ParticleSystem::create(path);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->getParticleCount(), 0u);
+  again->setSeed(5);
+  EXPECT_EQ(counts(again.get(), 30), first);
+
+  write(60);
+  RefPtr<ParticleSystem> changed = ParticleSystem::create(path);
+  ASSERT_TRUE(changed);
+  EXPECT_FLOAT_EQ(changed->getEmissionRate(), 60);
+  EXPECT_FLOAT_EQ(again->getEmissionRate(), 20);
+}
+
 TEST_F(ParticleRender, TextureNamedByTheFileOrTheSoftDot) {
   std::string square =
       gl->writePng("square.png", 32, 32, [](int, int) { return Color4B(0, 0, 255, 255); });
