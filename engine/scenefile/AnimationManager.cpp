@@ -18,15 +18,18 @@ int nextActionTag = 0x5CE00000;
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 }  // namespace
 
-AnimationManager* AnimationManager::create(Node* root, std::vector<Timeline> timelines,
+AnimationManager* AnimationManager::create(Node* root,
+                                           std::shared_ptr<const std::vector<Timeline>> timelines,
                                            const std::vector<Node*>& nodes) {
   auto* m = new AnimationManager();
   m->autorelease();
   m->root = root;
-  m->timelines = std::move(timelines);
+  static const std::vector<Timeline> none;
+  m->timelines = timelines ? std::move(timelines)
+                           : std::shared_ptr<const std::vector<Timeline>>(timelines, &none);
   m->actionTag = nextActionTag++;
   for (Node* n : nodes) m->nodes.emplace_back(n);
-  for (const Timeline& t : m->timelines) {
+  for (const Timeline& t : *m->timelines) {
     for (const Track& tr : t.tracks) {
       bool known = std::any_of(m->bases.begin(), m->bases.end(), [&](const Base& b) {
         return b.node == tr.node && b.property == tr.property;
@@ -50,7 +53,7 @@ void AnimationManager::setBaseValue(int node, TrackProperty property, const Trac
 }
 
 const Timeline* AnimationManager::find(const std::string& name) const {
-  for (const Timeline& t : timelines)
+  for (const Timeline& t : *timelines)
     if (t.name == name) return &t;
   return nullptr;
 }
@@ -62,7 +65,7 @@ float AnimationManager::getTimelineDuration(const std::string& name) const {
 
 std::vector<std::string> AnimationManager::getTimelineNames() const {
   std::vector<std::string> out;
-  for (const Timeline& t : timelines) out.push_back(t.name);
+  for (const Timeline& t : *timelines) out.push_back(t.name);
   return out;
 }
 
@@ -100,8 +103,8 @@ bool AnimationManager::runTimeline(const std::string& name) {
     if (Node* n = nodes[b.node].get()) applyValue(n, b.property, b.value);
   }
   float seconds = t->duration / speed;
-  played.resize(timelines.size());
-  Played& last = played[static_cast<size_t>(t - timelines.data())];
+  played.resize(timelines->size());
+  Played& last = played[static_cast<size_t>(t - timelines->data())];
   if (last.seconds != seconds) {
     last.tracks.clear();
     last.end = nullptr;
@@ -119,7 +122,8 @@ bool AnimationManager::runTimeline(const std::string& name) {
     }
     applyValue(n, tr.property, tr.valueAt(0));
     if (!last.tracks[k]) {
-      last.tracks[k] = TrackAction::create(seconds, t->duration, tr);
+      last.tracks[k] =
+          TrackAction::create(seconds, t->duration, std::shared_ptr<const Track>(timelines, &tr));
       last.tracks[k]->setTag(actionTag);
     }
     n->runAction(last.tracks[k].get());

@@ -2,6 +2,7 @@
 // The timelines of one read scene file, kept as the root's user object. Tracks run as actions
 // on their own nodes, so they stop and pause with those nodes; the chaining to the next
 // timeline runs as an action on the root.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,10 @@ class TrackAction;
 
 class AnimationManager : public Ref {
  public:
-  // Autoreleased. nodes[i] is the node with the file's i-th id.
-  static AnimationManager* create(Node* root, std::vector<Timeline> timelines,
+  // Autoreleased. nodes[i] is the node with the file's i-th id. The timelines are shared with
+  // every other instance of their file and never changed.
+  static AnimationManager* create(Node* root,
+                                  std::shared_ptr<const std::vector<Timeline>> timelines,
                                   const std::vector<Node*>& nodes);
   ~AnimationManager() override;
 
@@ -54,7 +57,7 @@ class AnimationManager : public Ref {
   void onTimelineEnd(const std::string& next);
 
   WeakRef<Node> root;
-  std::vector<Timeline> timelines;
+  std::shared_ptr<const std::vector<Timeline>> timelines;
   std::vector<WeakRef<Node>> nodes;
   // The file's values of every property some timeline animates.
   struct Base {

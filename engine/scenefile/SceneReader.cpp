@@ -411,7 +411,8 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
     error = file + ": " + b.error;
     return nullptr;
   }
-  AnimationManager* manager = AnimationManager::create(root, doc->timelines, b.nodes);
+  AnimationManager* manager = AnimationManager::create(
+      root, std::shared_ptr<const std::vector<Timeline>>(doc, &doc->timelines), b.nodes);
   for (const auto& t : b.textures) {
     TrackValue v;
     v.file = t.second;

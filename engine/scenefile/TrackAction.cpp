@@ -4,11 +4,12 @@
 
 namespace engine {
 
-TrackAction* TrackAction::create(float seconds, float timelineDuration, const Track& track) {
+TrackAction* TrackAction::create(float seconds, float timelineDuration,
+                                 std::shared_ptr<const Track> track) {
   auto* a = new TrackAction();
   a->initWithDuration(seconds);
   a->timelineDuration = timelineDuration;
-  a->track = track;
+  a->track = std::move(track);
   a->autorelease();
   return a;
 }
@@ -19,13 +20,13 @@ void TrackAction::startWithTarget(Node* t) {
 }
 
 void TrackAction::update(float t) {
-  if (!target) return;
-  TrackValue v = track.valueAt(t * timelineDuration);
-  if (track.property == TrackProperty::Texture) {
+  if (!target || !track) return;
+  TrackValue v = track->valueAt(t * timelineDuration);
+  if (track->property == TrackProperty::Texture) {
     if (v.file == shownFile) return;
     shownFile = v.file;
   }
-  AnimationManager::applyValue(target, track.property, v);
+  AnimationManager::applyValue(target, track->property, v);
 }
 
 TrackAction* TrackAction::clone() const { return create(getDuration(), timelineDuration, track); }

@@ -170,6 +170,50 @@ TEST_F(Timelines, EachStartBeginsAtTheTopAtTheSpeedSetSince) {
   EXPECT_NEAR(rotor->getRotation(), 270, 4);
 }
 
+// Instances of one file share its timelines but nothing they set: speed and base values stay
+// each instance's own, and a file read again after a change leaves the running ones playing
+// what they were read from.
+TEST_F(Timelines, InstancesOfOneFileShareTheTimelinesButNotWhatEachSets) {
+  RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
+  auto instance = [&](Sprite*& sprite) {
+    Node* n = r->readNodeGraph("rotor.ccbi", scene);
+    EXPECT_TRUE(n) << allLogs();
+    if (!n) return static_cast<AnimationManager*>(nullptr);
+    scene->addChild(n);
+    sprite = n->getChildByTag<Sprite>(44);
+    return dynamic_cast<AnimationManager*>(n->getUserObject());
+  };
+  Sprite* rotor2 = nullptr;
+  AnimationManager* anim2 = instance(rotor2);
+  ASSERT_TRUE(anim2 && rotor2);
+  anim->setSpeed(2);
+  TrackValue faint;
+  faint.v[0] = 10;
+  anim->setBaseValue(0, TrackProperty::Opacity, faint);
+  // The file changes: "Default Timeline" now turns to 360. The first two keep theirs.
+  std::string changed = kRotor;
+  const std::string ninety = "{\"time\": 1, \"value\": 90}";
+  changed.replace(changed.find(ninety), ninety.size(), "{\"time\": 1, \"value\": 360}");
+  writeFile("rotor.ccbi", changed);
+  Sprite* rotor3 = nullptr;
+  AnimationManager* anim3 = instance(rotor3);
+  ASSERT_TRUE(anim3 && rotor3);
+  for (AnimationManager* a : {anim, anim2, anim3}) a->runTimeline("Default Timeline");
+  frames(15);                                    // 0.25 s
+  EXPECT_NEAR(rotor->getRotation(), 45, 0.01f);  // at double speed
+  EXPECT_NEAR(rotor2->getRotation(), 22.5f, 0.01f);
+  EXPECT_NEAR(rotor3->getRotation(), 90, 0.01f);  // the new file's
+  frames(45);
+  EXPECT_FLOAT_EQ(rotor->getRotation(), 90);
+  EXPECT_FLOAT_EQ(rotor2->getRotation(), 90);
+  EXPECT_FLOAT_EQ(rotor3->getRotation(), 360);
+  for (AnimationManager* a : {anim, anim2, anim3}) a->runTimeline("stop");
+  EXPECT_EQ(rotor->getOpacity(), 10);
+  EXPECT_EQ(rotor2->getOpacity(), 200);
+  EXPECT_EQ(rotor3->getOpacity(), 200);
+  EXPECT_FLOAT_EQ(anim2->getSpeed(), 1);
+}
+
 TEST_F(Timelines, TracksPauseAndStopWithTheirNode) {
   anim->runTimeline("Default Timeline");
   frames(15);
