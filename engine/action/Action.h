@@ -3,6 +3,7 @@
 //
 // The action manager calls startWithTarget() when the action is run, then step(dt) once a frame
 // until isDone(), then stop(). stop() also runs when the action is stopped early.
+#include "engine/base/BlockPool.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -12,6 +13,8 @@ class Node;
 class Action : public Ref {
  public:
   static constexpr int kNoTag = -1;
+  // Actions are made and dropped by the hundred in play: their memory is kept and reused.
+  ENGINE_POOLED_BLOCKS
 
   virtual void startWithTarget(Node* target);
   // Clears the target; an action stopped from inside its own update stops changing it.

@@ -24,26 +24,17 @@ Sequence* Sequence::make(FiniteTimeAction* const* list, size_t count) {
 }
 
 bool Sequence::initWithActions(FiniteTimeAction* const* list, size_t count) {
-  size_t given = 0;
-  for (size_t i = 0; i < count; ++i) given += list[i] != nullptr;
-  actions.reserve(given);
-  ends.reserve(given);
+  actions.assign(list, count);
   double total = 0;
-  for (size_t i = 0; i < count; ++i) {
-    FiniteTimeAction* a = list[i];
-    if (!a) continue;
-    a->retain();
-    actions.push_back(a);
-    total += a->getDuration();
-    ends.push_back(total);
+  for (ActionList::Entry& e : actions) {
+    total += e.action->getDuration();
+    e.end = total;
   }
   initWithDuration(static_cast<float>(total));
   return !actions.empty();
 }
 
-Sequence::~Sequence() {
-  for (FiniteTimeAction* a : actions) a->release();
-}
+Sequence::~Sequence() = default;
 
 void Sequence::startWithTarget(Node* t) {
   IntervalAction::startWithTarget(t);
@@ -52,17 +43,17 @@ void Sequence::startWithTarget(Node* t) {
 }
 
 void Sequence::update(float t) {
-  double now = t >= 1 ? ends.back() : static_cast<double>(t) * duration;
+  double now = t >= 1 ? actions.back().end : static_cast<double>(t) * duration;
   double eps = slack(duration);
   while (target && current < actions.size()) {
-    FiniteTimeAction* a = actions[current];
-    double begin = current == 0 ? 0 : ends[current - 1];
+    FiniteTimeAction* a = actions[current].action;
+    double begin = current == 0 ? 0 : actions[current - 1].end;
     if (now + eps < begin) break;
     if (!currentStarted) {
       currentStarted = true;
       a->startWithTarget(target);
     }
-    if (t >= 1 || now + eps >= ends[current]) {
+    if (t >= 1 || now + eps >= actions[current].end) {
       a->update(1);
       a->stop();
       currentStarted = false;
@@ -76,20 +67,20 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-  if (currentStarted && current < actions.size()) actions[current]->stop();
+  if (currentStarted && current < actions.size()) actions[current].action->stop();
   currentStarted = false;
   IntervalAction::stop();
 }
 
 Sequence* Sequence::clone() const {
   std::vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* a : actions) copies.push_back(a->clone());
+  for (const ActionList::Entry& e : actions) copies.push_back(e.action->clone());
   return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
   std::vector<FiniteTimeAction*> copies;
-  for (auto it = actions.rbegin(); it != actions.rend(); ++it) copies.push_back((*it)->reverse());
+  for (size_t i = actions.size(); i-- > 0;) copies.push_back(actions[i].action->reverse());
   return create(copies);
 }
 

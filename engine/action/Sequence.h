@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/action/ActionList.h"
 #include "engine/action/IntervalAction.h"
 
 namespace engine {
@@ -18,15 +19,14 @@ class Sequence : public IntervalAction {
   void stop() override;
   Sequence* clone() const override;
   Sequence* reverse() const override;
-  const std::vector<FiniteTimeAction*>& getActions() const { return actions; }
+  size_t getActionCount() const { return actions.size(); }
+  FiniteTimeAction* getAction(size_t i) const { return actions[i].action; }
 
  protected:
   static Sequence* make(FiniteTimeAction* const* list, size_t count);
-  // Storage for exactly the actions given: a new one costs no more heap than it needs.
   bool initWithActions(FiniteTimeAction* const* list, size_t count);
-  std::vector<FiniteTimeAction*> actions;  // retained
-  std::vector<double> ends;                // each one's end time
-  size_t current = 0;                      // the first not finished
+  ActionList actions;
+  size_t current = 0;  // the first not finished
   bool currentStarted = false;
 };
 

@@ -26,43 +26,32 @@ Spawn* Spawn::make(FiniteTimeAction* const* list, size_t count) {
 }
 
 bool Spawn::initWithActions(FiniteTimeAction* const* list, size_t count) {
-  size_t given = 0;
-  for (size_t i = 0; i < count; ++i) given += list[i] != nullptr;
-  actions.reserve(given);
+  actions.assign(list, count);
   float longest = 0;
-  for (size_t i = 0; i < count; ++i) {
-    FiniteTimeAction* a = list[i];
-    if (!a) continue;
-    a->retain();
-    actions.push_back(a);
-    longest = std::max(longest, a->getDuration());
-  }
-  finished.assign(actions.size(), 0);
+  for (const ActionList::Entry& e : actions) longest = std::max(longest, e.action->getDuration());
   initWithDuration(longest);
   return !actions.empty();
 }
 
-Spawn::~Spawn() {
-  for (FiniteTimeAction* a : actions) a->release();
-}
+Spawn::~Spawn() = default;
 
 void Spawn::startWithTarget(Node* t) {
   IntervalAction::startWithTarget(t);
-  finished.assign(actions.size(), 0);
-  for (FiniteTimeAction* a : actions) {
+  for (ActionList::Entry& e : actions) e.finished = false;
+  for (ActionList::Entry& e : actions) {
     if (!target) return;
-    a->startWithTarget(target);
+    e.action->startWithTarget(target);
   }
 }
 
 void Spawn::update(float t) {
   double now = t >= 1 ? duration : static_cast<double>(t) * duration;
   for (size_t i = 0; i < actions.size() && target; ++i) {
-    if (finished[i]) continue;
-    FiniteTimeAction* a = actions[i];
+    if (actions[i].finished) continue;
+    FiniteTimeAction* a = actions[i].action;
     double d = a->getDuration();
     if (t >= 1 || d <= 0 || now + slack(d) >= d) {
-      finished[i] = 1;
+      actions[i].finished = true;
       a->update(1);
       a->stop();
     } else {
@@ -73,22 +62,22 @@ void Spawn::update(float t) {
 
 void Spawn::stop() {
   for (size_t i = 0; i < actions.size(); ++i)
-    if (!finished[i]) {
-      finished[i] = 1;
-      actions[i]->stop();
+    if (!actions[i].finished) {
+      actions[i].finished = true;
+      actions[i].action->stop();
     }
   IntervalAction::stop();
 }
 
 Spawn* Spawn::clone() const {
   std::vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* a : actions) copies.push_back(a->clone());
+  for (const ActionList::Entry& e : actions) copies.push_back(e.action->clone());
   return create(copies);
 }
 
 Spawn* Spawn::reverse() const {
   std::vector<FiniteTimeAction*> copies;
-  for (FiniteTimeAction* a : actions) copies.push_back(a->reverse());
+  for (const ActionList::Entry& e : actions) copies.push_back(e.action->reverse());
   return create(copies);
 }
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/action/ActionList.h"
 #include "engine/action/IntervalAction.h"
 
 namespace engine {
@@ -18,14 +19,13 @@ class Spawn : public IntervalAction {
   void stop() override;
   Spawn* clone() const override;
   Spawn* reverse() const override;
-  const std::vector<FiniteTimeAction*>& getActions() const { return actions; }
+  size_t getActionCount() const { return actions.size(); }
+  FiniteTimeAction* getAction(size_t i) const { return actions[i].action; }
 
  protected:
   static Spawn* make(FiniteTimeAction* const* list, size_t count);
-  // Storage for exactly the actions given: a new one costs no more heap than it needs.
   bool initWithActions(FiniteTimeAction* const* list, size_t count);
-  std::vector<FiniteTimeAction*> actions;  // retained
-  std::vector<char> finished;
+  ActionList actions;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BlockPool.h"
 #include "engine/base/Color.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
@@ -17,6 +18,8 @@ class Scene;
 
 class Node : public Ref {
  public:
+  // Nodes come and go with the game's events: their memory is kept and reused.
+  ENGINE_POOLED_BLOCKS
   static constexpr int kNoTag = -1;
 
   // Autoreleased, or null when init() fails.

@@ -449,3 +449,27 @@ TEST_F(ActionOnStage, FollowKeepsTheNodeCentredInsideTheBoundary) {
     world->removeFromParent();
   }
 }
+
+// Actions made where others were dropped start from nothing of theirs: no target, no tag,
+// their own duration, and they run to their own end.
+TEST(ActionMemory, ActionsInReusedBlocksStartAsNew) {
+  RefPtr<Node> node = Node::create();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    RefPtr<MoveTo> move = MoveTo::create(0.5f + round, Vec2(10.0f * (round + 1), 0));
+    RefPtr<Sequence> seq = Sequence::create({Delay::create(0.25f), move.get()});
+    EXPECT_EQ(seq->getTag(), Action::kNoTag);
+    EXPECT_EQ(seq->getTarget(), nullptr);
+    EXPECT_FLOAT_EQ(seq->getDuration(), 0.75f + round);
+    EXPECT_FALSE(seq->isDone());
+    node->setPosition(0, 0);
+    seq->startWithTarget(node.get());
+    while (!seq->isDone()) seq->step(1.0f / 60);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10.0f * (round + 1));
+    seq->setTag(77);
+    seq->stop();
+    seq = nullptr;
+    move = nullptr;
+    AutoreleasePool::instance().drain();
+  }
+}

@@ -1,0 +1,30 @@
+#include "engine/action/ActionList.h"
+
+namespace engine {
+
+ActionList::~ActionList() { clear(); }
+
+void ActionList::clear() {
+  for (Entry& e : *this) e.action->release();
+  for (Entry& e : held) e = Entry();
+  more.clear();
+  count = 0;
+}
+
+void ActionList::assign(FiniteTimeAction* const* list, size_t n) {
+  // Retained before the old ones go, in case they are the same.
+  size_t given = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (list[i]) {
+      list[i]->retain();
+      ++given;
+    }
+  clear();
+  if (given > kInline) more.resize(given);
+  Entry* out = given > kInline ? more.data() : held;
+  for (size_t i = 0; i < n; ++i)
+    if (list[i]) (out++)->action = list[i];
+  count = given;
+}
+
+}  // namespace engine

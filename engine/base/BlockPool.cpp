@@ -1,0 +1,82 @@
+#include "engine/base/BlockPool.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_POOL_OFF 1
+#endif
+#endif
+
+namespace engine {
+
+namespace {
+constexpr size_t kGrain = 16;
+constexpr size_t kSizes = BlockPool::kLargestKept / kGrain;
+
+struct Shelves {
+  std::mutex lock;
+  std::vector<void*> free[kSizes];  // by (size - 1) / grain
+};
+
+Shelves& shelves() {
+  static auto* s = new Shelves();  // never destroyed: objects may go at exit
+  return *s;
+}
+
+size_t shelfOf(size_t bytes) { return (bytes ? bytes - 1 : 0) / kGrain; }
+}  // namespace
+
+void* BlockPool::take(size_t bytes) {
+#ifndef ENGINE_POOL_OFF
+  if (bytes <= kLargestKept) {
+    const size_t i = shelfOf(bytes);
+    Shelves& s = shelves();
+    {
+      std::lock_guard<std::mutex> g(s.lock);
+      if (!s.free[i].empty()) {
+        void* block = s.free[i].back();
+        s.free[i].pop_back();
+        return block;
+      }
+    }
+    return ::operator new((i + 1) * kGrain);
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void BlockPool::giveBack(void* block, size_t bytes) noexcept {
+  (void)bytes;  // sanitized builds do not keep blocks
+  if (!block) return;
+#ifndef ENGINE_POOL_OFF
+  if (bytes <= kLargestKept) {
+    const size_t i = shelfOf(bytes);
+    Shelves& s = shelves();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.free[i].size() < kMostKept) {
+      try {
+        s.free[i].push_back(block);
+        return;
+      } catch (...) {
+      }
+    }
+  }
+#endif
+  ::operator delete(block);
+}
+
+void BlockPool::giveBackUnsized(void* block) noexcept { ::operator delete(block); }
+
+size_t BlockPool::kept(size_t bytes) {
+  if (bytes > kLargestKept) return 0;
+  Shelves& s = shelves();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.free[shelfOf(bytes)].size();
+}
+
+}  // namespace engine

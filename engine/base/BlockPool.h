@@ -1,0 +1,45 @@
+#pragma once
+// Memory for small objects that play makes and drops all the time (actions): a block freed is
+// kept by its size and handed out again, so steady play takes nothing new from the heap.
+// Sanitized builds go straight to the heap, so a use after free is still caught there.
+#include <cstddef>
+#include <new>
+
+namespace engine {
+
+class BlockPool {
+ public:
+  // Blocks up to this size are kept; larger ones come from the heap and go back to it.
+  static constexpr size_t kLargestKept = 1024;
+  // Blocks kept of one size at most; more go back to the heap.
+  static constexpr size_t kMostKept = 4096;
+
+  static void* take(size_t bytes);
+  static void giveBack(void* block, size_t bytes) noexcept;
+  // Only for a nothrow new whose constructor threw: such a block goes back to the heap.
+  static void giveBackUnsized(void* block) noexcept;
+  // Blocks of this size waiting to be handed out (tests).
+  static size_t kept(size_t bytes);
+};
+
+// Gives a class (and those derived from it) its blocks from the pool; the other forms of new
+// stay usable.
+#define ENGINE_POOLED_BLOCKS                                                           \
+  static void* operator new(size_t bytes) { return ::engine::BlockPool::take(bytes); } \
+  static void* operator new(size_t bytes, const std::nothrow_t&) noexcept {            \
+    try {                                                                              \
+      return ::engine::BlockPool::take(bytes);                                         \
+    } catch (...) {                                                                    \
+      return nullptr;                                                                  \
+    }                                                                                  \
+  }                                                                                    \
+  static void* operator new(size_t, void* where) noexcept { return where; }            \
+  static void operator delete(void* block, size_t bytes) noexcept {                    \
+    ::engine::BlockPool::giveBack(block, bytes);                                       \
+  }                                                                                    \
+  static void operator delete(void* block, const std::nothrow_t&) noexcept {           \
+    ::engine::BlockPool::giveBackUnsized(block);                                       \
+  }                                                                                    \
+  static void operator delete(void*, void*) noexcept {}
+
+}  // namespace engine

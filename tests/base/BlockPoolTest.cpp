@@ -1,0 +1,64 @@
+// The pool of small blocks: a block given back is handed out again for its size, never while
+// it is in use.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "engine/base/BlockPool.h"
+
+using namespace engine;
+
+namespace {
+bool pooled() {
+  // Sanitized builds hand every block to the heap.
+  void* a = BlockPool::take(24);
+  BlockPool::giveBack(a, 24);
+  void* b = BlockPool::take(24);
+  BlockPool::giveBack(b, 24);
+  return a == b;
+}
+}  // namespace
+
+TEST(BlockPool, BlocksGoBackByTheirSizeAndComeOutOnlyOnce) {
+  struct Case {
+    size_t bytes;
+    bool kept;
+  };
+  const Case cases[] = {{1, true},
+                        {16, true},
+                        {17, true},
+                        {200, true},
+                        {BlockPool::kLargestKept, true},
+                        {BlockPool::kLargestKept + 1, false}};
+  const bool on = pooled();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    // Three live blocks of one size are three blocks, each wholly writable.
+    std::vector<void*> live;
+    for (int i = 0; i < 3; ++i) {
+      live.push_back(BlockPool::take(c.bytes));
+      std::memset(live.back(), 0xA5 + i, c.bytes);
+    }
+    EXPECT_EQ(std::set<void*>(live.begin(), live.end()).size(), 3u);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(static_cast<unsigned char*>(live[i])[c.bytes - 1], 0xA5 + i);
+    const size_t before = BlockPool::kept(c.bytes);
+    BlockPool::giveBack(live[1], c.bytes);
+    if (!on) {
+      BlockPool::giveBack(live[0], c.bytes);
+      BlockPool::giveBack(live[2], c.bytes);
+      continue;
+    }
+    EXPECT_EQ(BlockPool::kept(c.bytes), before + (c.kept ? 1 : 0));
+    void* again = BlockPool::take(c.bytes);
+    if (c.kept) {
+      EXPECT_EQ(again, live[1]);
+    }
+    EXPECT_NE(again, live[0]);
+    EXPECT_NE(again, live[2]);
+    EXPECT_EQ(BlockPool::kept(c.bytes), before);
+    for (void* p : {live[0], again, live[2]}) BlockPool::giveBack(p, c.bytes);
+  }
+}
