@@ -107,8 +107,6 @@ std::string FileSystem::fullPathFor(const std::string& name) const {
   if (name.empty()) return "";
   if (name[0] == '/') return name;
   std::lock_guard<std::mutex> g(lock);
-  // One candidate built in place, its storage kept from call to call.
-  thread_local std::string candidate;
   auto found = [&](const std::string& dir, const std::string& res) {
     candidate.clear();
     if (dir.empty() || dir[0] != '/') candidate += root;

@@ -84,6 +84,7 @@ class FileSystem {
   const FileSource& sourceFor(const std::string& path) const;
 
   mutable std::mutex lock;
+  mutable std::string candidate;  // fullPathFor's, under lock: its storage kept from call to call
   std::string root;
   std::vector<std::string> searchPaths;  // as given, each ending with '/'
   std::vector<std::string> resolutionOrder;
