@@ -79,7 +79,8 @@ void HoverHammer::initData() {
   addChild(rightHammer, 0);
 
   for (Sprite* rod : {leftHammer, rightHammer}) {
-    Sprite* head = art.sprite("hover_hammer.png");
+    static const std::string kHead = "hover_hammer.png";  // made once, not every row
+    Sprite* head = art.sprite(kHead);
     head->setPosition(rod->getContentSize().width / 2, -head->getContentSize().height / 2);
     rod->addChild(head);
     (rod == leftHammer ? leftHammerHead : rightHammerHead) = head;
