@@ -219,6 +219,32 @@ TEST_F(NodeChildren, ZOrderThenInsertionOrderInChildrenAndDrawing) {
       << "negative z under the parent, the rest over it, hidden ones skipped";
 }
 
+// Nodes made after others were dropped with their children have only their own, in order, and
+// the children dropped with a parent are gone from it.
+TEST_F(NodeChildren, ANodeMadeAfterOthersDroppedHasOnlyItsOwnChildren) {
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> kept = Node::create();
+    parent->addChild(kept.get());
+    for (int i = 0; i < 3 + round; ++i) parent->addChild(Node::create(), -i);
+    ASSERT_EQ(parent->getChildrenCount(), 4u + round);
+    parent = nullptr;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(kept->getParent(), nullptr);
+    RefPtr<Node> next = Node::create();
+    EXPECT_EQ(next->getChildrenCount(), 0u);
+    Node* first = Node::create();
+    Node* second = Node::create();
+    next->addChild(first, 1);
+    next->addChild(second, 0);
+    ASSERT_EQ(next->getChildrenCount(), 2u);
+    EXPECT_EQ(next->getChildAt(0), second);
+    EXPECT_EQ(next->getChildAt(1), first);
+    EXPECT_EQ(first->getParent(), next.get());
+  }
+}
+
 TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
   RefPtr<Node> root = Node::create();
   Node* parent = Node::create();
