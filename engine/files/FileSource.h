@@ -29,6 +29,10 @@ class FileSource {
     (void)path;
     return "archive";
   }
+  // Whether version(path) would give this non-empty token, without making one.
+  virtual bool hasVersion(const std::string& path, const std::string& token) const {
+    return !token.empty() && version(path) == token;
+  }
   // For logs.
   virtual std::string describe() const = 0;
 };

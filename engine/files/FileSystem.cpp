@@ -104,8 +104,18 @@ std::string FileSystem::getRootDir() const {
 }
 
 std::string FileSystem::fullPathFor(const std::string& name) const {
-  if (name.empty()) return "";
-  if (name[0] == '/') return name;
+  std::string path;
+  findPath(name, path);
+  return path;
+}
+
+bool FileSystem::findPath(const std::string& name, std::string& out) const {
+  out.clear();
+  if (name.empty()) return false;
+  if (name[0] == '/') {
+    out = name;
+    return true;
+  }
   std::lock_guard<std::mutex> g(lock);
   auto found = [&](const std::string& dir, const std::string& res) {
     candidate.clear();
@@ -120,11 +130,18 @@ std::string FileSystem::fullPathFor(const std::string& name) const {
   const size_t count = searchPaths.empty() ? 1 : searchPaths.size();
   for (size_t i = 0; i < count; ++i) {
     const std::string& sp = searchPaths.empty() ? none : searchPaths[i];
-    for (auto& res : resolutionOrder)
-      if (found(sp, res)) return candidate;
-    if (found(sp, none)) return candidate;
+    for (auto& res : resolutionOrder) {
+      if (found(sp, res)) {
+        out = candidate;
+        return true;
+      }
+    }
+    if (found(sp, none)) {
+      out = candidate;
+      return true;
+    }
   }
-  return "";
+  return false;
 }
 
 bool FileSystem::exists(const std::string& name) const {
@@ -220,6 +237,19 @@ Value FileSystem::readPlist(const std::string& name) const {
 }
 
 std::shared_ptr<const Value> FileSystem::readPlistShared(const std::string& name) const {
+  {
+    // A file read before and unchanged since costs no string: its path and version are
+    // checked in kept storage.
+    std::lock_guard<std::mutex> p(plistLock);
+    if (findPath(name, plistPath)) {
+      auto known = plists.find(plistPath);
+      if (known != plists.end()) {
+        std::lock_guard<std::mutex> g(lock);
+        if (sourceFor(plistPath).hasVersion(plistPath, known->second.version))
+          return known->second.value;
+      }
+    }
+  }
   std::string bytes;
   std::string path = fullPathFor(name);
   if (path.empty()) {

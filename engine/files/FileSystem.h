@@ -85,6 +85,8 @@ class FileSystem {
 
   mutable std::mutex lock;
   mutable std::string candidate;  // fullPathFor's, under lock: its storage kept from call to call
+  // fullPathFor into out; false when nothing matches.
+  bool findPath(const std::string& name, std::string& out) const;
   std::string root;
   std::vector<std::string> searchPaths;  // as given, each ending with '/'
   std::vector<std::string> resolutionOrder;
@@ -96,6 +98,7 @@ class FileSystem {
     std::string version, bytes;
     std::shared_ptr<const Value> value;
   };
+  mutable std::string plistPath;  // readPlistShared's, under plistLock
   mutable std::mutex plistLock;
   mutable std::map<std::string, ReadPlist> plists;
 };

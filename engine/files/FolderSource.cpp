@@ -48,15 +48,27 @@ bool FolderSource::isFile(const std::string& path) const {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string FolderSource::version(const std::string& path) const {
+namespace {
+// The token into text; false when there is none (no file, or one written in the last seconds,
+// which may be written again within the clock's grain).
+bool versionText(const std::string& path, char (&text)[64]) {
   struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::string();
-  // A file written in the last seconds may be written again within the clock's grain.
-  if (st.st_mtim.tv_sec + 2 >= std::time(nullptr)) return std::string();
-  char text[64];
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  if (st.st_mtim.tv_sec + 2 >= std::time(nullptr)) return false;
   std::snprintf(text, sizeof text, "%lld:%lld.%ld", static_cast<long long>(st.st_size),
                 static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec));
-  return text;
+  return true;
+}
+}  // namespace
+
+std::string FolderSource::version(const std::string& path) const {
+  char text[64];
+  return versionText(path, text) ? std::string(text) : std::string();
+}
+
+bool FolderSource::hasVersion(const std::string& path, const std::string& token) const {
+  char text[64];
+  return !token.empty() && versionText(path, text) && token == text;
 }
 
 bool FolderSource::read(const std::string& path, std::string& out) const {

@@ -11,6 +11,7 @@ class FolderSource : public FileSource {
   bool read(const std::string& path, std::string& out) const override;
   std::unique_ptr<FileStream> openStream(const std::string& path) const override;
   std::string version(const std::string& path) const override;
+  bool hasVersion(const std::string& path, const std::string& token) const override;
   std::string describe() const override { return "folders"; }
 };
 
