@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/VectorShelf.h"
 #include "engine/files/FileSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
@@ -170,40 +171,9 @@ Texture* softDot() {
 
 namespace {
 // Storage of systems gone, for the next ones: a burst made and dropped every round takes the
-// last one's instead of the heap's. Kept small; any thread may make or drop a system.
+// last one's instead of the heap's.
 template <class T>
-class Shelf {
- public:
-  static Shelf& get() {
-    static Shelf* shelf = new Shelf();  // never destroyed: systems may go at exit
-    return *shelf;
-  }
-  // Room for at least n, emptied.
-  std::vector<T> take(size_t n) {
-    std::lock_guard<std::mutex> g(lock);
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (kept[i].capacity() < n) continue;
-      std::vector<T> out = std::move(kept[i]);
-      kept[i] = std::move(kept.back());
-      kept.pop_back();
-      return out;
-    }
-    std::vector<T> out;
-    out.reserve(n);
-    return out;
-  }
-  void giveBack(std::vector<T>& v) {
-    if (v.capacity() == 0 || v.capacity() > kMostKept) return;
-    v.clear();
-    std::lock_guard<std::mutex> g(lock);
-    if (kept.size() < kShelves) kept.push_back(std::move(v));
-  }
-
- private:
-  static constexpr size_t kShelves = 32, kMostKept = 2000;
-  std::mutex lock;
-  std::vector<std::vector<T>> kept;
-};
+using Shelf = VectorShelf<T, 32, 2000>;
 
 // Grows v to room for n from the shelf (what it holds moves along); the old storage goes back.
 template <class T>

@@ -8,6 +8,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/base/VectorShelf.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
@@ -17,30 +18,7 @@ namespace engine {
 namespace {
 // Children lists of nodes gone, for the next nodes' first child: a node a game makes and drops
 // each round takes the last one's storage instead of the heap's. Small lists only, a few.
-class ChildShelf {
- public:
-  static ChildShelf& get() {
-    static auto* shelf = new ChildShelf();  // never destroyed: nodes may go at exit
-    return *shelf;
-  }
-  void take(std::vector<Node*>& into) {
-    std::lock_guard<std::mutex> g(lock);
-    if (kept.empty()) return;
-    into.swap(kept.back());
-    kept.pop_back();
-  }
-  void giveBack(std::vector<Node*>& from) {
-    if (from.capacity() == 0 || from.capacity() > kLongest) return;
-    from.clear();
-    std::lock_guard<std::mutex> g(lock);
-    if (kept.size() < kLists) kept.push_back(std::move(from));
-  }
-
- private:
-  static constexpr size_t kLists = 256, kLongest = 64;
-  std::mutex lock;
-  std::vector<std::vector<Node*>> kept;
-};
+using ChildShelf = VectorShelf<Node*, 256, 64>;
 
 uint64_t nextArrival = 1;
 
@@ -237,7 +215,7 @@ void Node::addChild(Node* child, int z, int t) {
 }
 
 void Node::insertChild(Node* child) {
-  if (children_.capacity() == 0) ChildShelf::get().take(children_);
+  if (children_.capacity() == 0) children_ = ChildShelf::get().take(0);
   auto at =
       std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
         return drawsBefore(a->zOrder_, a->arrival_, b->zOrder_, b->arrival_);
