@@ -189,6 +189,12 @@ TEST(ImageDecode, DamagedOrRefusedFilesFailWithAReason) {
       {"cut short", good.substr(0, good.size() / 2)},
       {"not an image", "hello, not a picture"},
       {"empty", ""},
+      // Formats no asset uses are not decoded at all.
+      {"a PPM picture", std::string("P6\n2 2\n255\n") + std::string(12, '\x7f')},
+      {"a BMP picture",
+       std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0"
+                   "\x18\0\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0",
+                   58)},
   };
   for (const Case& c : cases) {
     Decoded d = decode(c.bytes, true);
