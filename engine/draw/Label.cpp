@@ -158,8 +158,9 @@ void Label::buildQuads() {
     q.b = q.t - g.height / s;
     q.u0 = g.x * inv;
     q.u1 = (g.x + g.width) * inv;
-    q.v0 = g.y * inv;  // the bitmap's top row
-    q.v1 = (g.y + g.height) * inv;
+    // Rows: a page's height changes as it fills, so v is made when drawing.
+    q.v0 = static_cast<float>(g.y);  // the bitmap's top row
+    q.v1 = static_cast<float>(g.y + g.height);
     q.page = g.page;
     q.layer = layer;
     quads.push_back(q);
@@ -196,21 +197,24 @@ void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {
     size_t j = i;
     worldQuads.clear();
     const int layer = quads[i].layer, page = quads[i].page;
-    for (; j < quads.size() && quads[j].layer == layer && quads[j].page == page; ++j) {
-      const GlyphQuad& g = quads[j];
-      Quad q;
-      Vec2 bl = toWorld.apply(Vec2(g.l, g.b)), br = toWorld.apply(Vec2(g.r, g.b));
-      Vec2 tl = toWorld.apply(Vec2(g.l, g.t)), tr = toWorld.apply(Vec2(g.r, g.t));
-      q.bl = {bl.x, bl.y, colors[layer], g.u0, g.v1};
-      q.br = {br.x, br.y, colors[layer], g.u1, g.v1};
-      q.tl = {tl.x, tl.y, colors[layer], g.u0, g.v0};
-      q.tr = {tr.x, tr.y, colors[layer], g.u1, g.v0};
-      worldQuads.push_back(q);
-    }
-    if (colors[layer].a > 0) {
-      Texture* tex = atlas->getPageTexture(static_cast<size_t>(page));
+    while (j < quads.size() && quads[j].layer == layer && quads[j].page == page) ++j;
+    Texture* tex = colors[layer].a > 0 ? atlas->getPageTexture(static_cast<size_t>(page)) : nullptr;
+    if (tex) {
+      const float perRow = 1.0f / static_cast<float>(tex->getPixelsHigh());
+      for (size_t k = i; k < j; ++k) {
+        const GlyphQuad& g = quads[k];
+        const float v0 = g.v0 * perRow, v1 = g.v1 * perRow;
+        Quad q;
+        Vec2 bl = toWorld.apply(Vec2(g.l, g.b)), br = toWorld.apply(Vec2(g.r, g.b));
+        Vec2 tl = toWorld.apply(Vec2(g.l, g.t)), tr = toWorld.apply(Vec2(g.r, g.t));
+        q.bl = {bl.x, bl.y, colors[layer], g.u0, v1};
+        q.br = {br.x, br.y, colors[layer], g.u1, v1};
+        q.tl = {tl.x, tl.y, colors[layer], g.u0, v0};
+        q.tr = {tr.x, tr.y, colors[layer], g.u1, v0};
+        worldQuads.push_back(q);
+      }
       // The renderer's standard program for a glyph page, which batches with pictures.
-      if (tex) renderer->drawQuads(worldQuads.data(), worldQuads.size(), tex, nullptr, blend);
+      renderer->drawQuads(worldQuads.data(), worldQuads.size(), tex, nullptr, blend);
     }
     i = j;
   }

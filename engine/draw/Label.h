@@ -88,8 +88,8 @@ class Label : public Node {
 
  private:
   struct GlyphQuad {
-    float l, b, r, t;  // node space, points
-    float u0, v0, u1, v1;
+    float l, b, r, t;      // node space, points
+    float u0, v0, u1, v1;  // u 0..1 across the page; v in the page's rows
     int page;
     int layer;  // 0 shadow, 1 outline, 2 fill
   };

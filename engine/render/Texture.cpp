@@ -136,7 +136,7 @@ Texture::~Texture() {
 }
 
 void Texture::allocate(const void* pixels) {
-  glGenTextures(1, &name);
+  if (!name) glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;
@@ -198,6 +198,19 @@ void Texture::upload(const void* pixels, Alpha alpha) {
     pixels = pm.data();
   }
   updateRegion(0, 0, pixelsWide, pixelsHigh, pixels);
+}
+
+bool Texture::resize(int w, int h, const void* pixels) {
+  if (sheet || !kept.empty() || w <= 0 || h <= 0) {
+    ELOG_ERROR("render", "%s cannot take the size %dx%d", key.c_str(), w, h);
+    return false;
+  }
+  // Pending draws from this texture go out with its old pixels and coordinates.
+  if (Renderer* r = Renderer::instance()) r->flushIfDrawing(getName());
+  pixelsWide = w;
+  pixelsHigh = h;
+  allocate(pixels);
+  return true;
 }
 
 void Texture::setPendingHandler(std::function<void(Texture&)> fn) {

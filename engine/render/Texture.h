@@ -93,6 +93,10 @@ class Texture : public Ref, public GlResource {
   void setRepeat(bool on);
   // Replaces every pixel (w x h, as createWithData takes them).
   void upload(const void* pixels, Alpha alpha = Alpha::Straight);
+  // Gives the texture a new size and all its pixels (premultiplied, as createWithData takes
+  // them), under the same GL name. Not for a picture on a sheet, nor a texture that keeps a
+  // copy (logged).
+  bool resize(int w, int h, const void* pixels);
   // Rebuilds the pixels after a context loss, on the new (empty) texture; the kept copy goes.
   void setRestorer(std::function<void(Texture&)> fn);
   // Whether it keeps a copy of its pixels for a context loss (Restore::FromCopy).

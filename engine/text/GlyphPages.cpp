@@ -57,7 +57,15 @@ bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
     fit(pages.back(), shelf);
   }
   Page& p = pages[i];
-  if (p.pixels.empty()) p.pixels.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
+  // Rows for the new shelf and the clear row under it: glyphs sampled at their bottom edge
+  // read that row, as on a page of the whole height.
+  const int need = std::min(kPageSize, p.bottom + kPad);
+  if (p.height < need) {
+    int rows = std::max(p.height, kFirstHeight);
+    while (rows < need) rows *= 2;
+    p.height = std::min(rows, kPageSize);
+    p.pixels.resize(static_cast<size_t>(kPageSize) * p.height, 0);
+  }
   Shelf& s = p.shelves[shelf];
   page = static_cast<int>(i);
   x = s.x + kPad;
@@ -77,6 +85,7 @@ void GlyphPages::empty(Page& p) {
   std::vector<uint8_t>().swap(p.pixels);
   p.shelves.clear();
   p.bottom = 0;
+  p.height = 0;
   p.dirtyTop = kPageSize;
   p.dirtyBottom = 0;
 }
@@ -112,7 +121,7 @@ Texture* GlyphPages::texture(size_t index) {
   if (p.textureKey.empty()) p.textureKey = formatString("glyphs#%u:%zu", serial, index);
   Texture* t = cache.getTextureForKey(p.textureKey);
   if (!t) {
-    t = Texture::createWithData(p.pixels.data(), kPageSize, kPageSize, Texture::Format::A8, 1.0f,
+    t = Texture::createWithData(p.pixels.data(), kPageSize, p.height, Texture::Format::A8, 1.0f,
                                 Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
     if (!t) return nullptr;
     // A new GL context takes the page's own pixels again: the texture keeps no copy of them.
@@ -122,6 +131,9 @@ Texture* GlyphPages::texture(size_t index) {
     });
     t->setKey(p.textureKey);
     cache.addTexture(p.textureKey, t);
+  } else if (t->getPixelsHigh() != p.height) {
+    // The page grew: the texture takes its new height and every row.
+    if (!t->resize(kPageSize, p.height, p.pixels.data())) return nullptr;
   } else if (p.dirtyBottom > p.dirtyTop) {
     t->updateRegion(0, p.dirtyTop, kPageSize, p.dirtyBottom - p.dirtyTop,
                     &p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize]);

@@ -12,8 +12,11 @@ class Texture;
 
 class GlyphPages {
  public:
-  // Pages: kPageSize square, one coverage byte a pixel, row 0 at texture coordinate v = 0.
+  // Pages: kPageSize wide, one coverage byte a pixel, row 0 at texture coordinate v = 0. A page
+  // is as high as its glyphs need, in powers of two from kFirstHeight up to kPageSize, and its
+  // texture with it: a glyph's v is its row divided by the page's height then.
   static constexpr int kPageSize = 1024;
+  static constexpr int kFirstHeight = 64;
 
   GlyphPages();
   ~GlyphPages();
@@ -33,6 +36,8 @@ class GlyphPages {
   // How many bitmaps were placed on the set so far, released ones included.
   size_t getPlacedCount() const { return placed; }
   const std::vector<uint8_t>& getPixels(size_t page) const { return pages[page].pixels; }
+  // The page's rows (0 for an emptied page); its texture has as many once uploaded.
+  int height(size_t page) const { return pages[page].height; }
   // The page as a texture (in the texture cache), uploaded again when glyphs were added since.
   // Whoever empties the texture cache (a GL context ends) drops it too; the next call makes it.
   Texture* texture(size_t page);
@@ -49,6 +54,7 @@ class GlyphPages {
     std::vector<uint8_t> pixels;
     std::vector<Shelf> shelves;
     int bottom = 0;                             // below the last shelf
+    int height = 0;                             // rows of pixels
     int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
     int users = 0;
     std::string textureKey;

@@ -270,6 +270,47 @@ TEST_F(LabelRender, GlyphPagesComeBackFromTheirOwnPixelsAfterAContextLoss) {
   EXPECT_TRUE(gl->getRenderer()->readFrame() == before) << "the text after the new context";
 }
 
+// A page is only as high as its glyphs need, and grows as text is added: text drawn before
+// the page grew draws the same after it, and after a new GL context.
+TEST_F(LabelRender, APageGrowsWithItsGlyphsAndTextDrawsTheSame) {
+  Label* l = add(Label::create("Again", kDejaVu, 30), Vec2(40, 300));
+  l->enableOutline(Color4B(255, 0, 0, 255), 2);
+  FontAtlas* atlas = l->getFontAtlas();
+  ASSERT_NE(atlas, nullptr);
+  gl->draw(root.get());
+  const std::vector<uint8_t> before = gl->getRenderer()->readFrame();
+  ASSERT_GT(litPixels(Rect(40, 300, l->getContentSize().width, l->getContentSize().height)), 100);
+  // The digits and "Again" at 60 pixels, filled and outlined: an eighth of a whole page.
+  EXPECT_EQ(atlas->getPageHeight(0), FontAtlas::kPageSize / 8);
+  struct Step {
+    const char* text;
+    float size;
+  };
+  // Each needs new shelves under the last: the page doubles each time, to its whole height.
+  const Step steps[] = {{"Grow", 40}, {"Taller", 70}, {"Big", 80}};
+  int height = atlas->getPageHeight(0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    RefPtr<Label> other = Label::create(step.text, kDejaVuBold, step.size);
+    add(other.get(), Vec2(20, 700));
+    gl->draw(root.get());
+    ASSERT_EQ(atlas->getPageCount(), 1u);
+    const int grown = atlas->getPageHeight(0);
+    EXPECT_EQ(grown, height * 2) << "the page did not grow as it filled";
+    EXPECT_EQ(atlas->getPagePixels(0).size(), static_cast<size_t>(FontAtlas::kPageSize) * grown);
+    Texture* page = atlas->getPageTexture(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getPixelsHigh(), grown);
+    height = grown;
+    other->removeFromParent();
+    gl->draw(root.get());
+    EXPECT_TRUE(gl->getRenderer()->readFrame() == before) << "the first text, page " << grown;
+  }
+  GlResource::contextReplaced();
+  gl->draw(root.get());
+  EXPECT_TRUE(gl->getRenderer()->readFrame() == before) << "the text after the new context";
+}
+
 namespace {
 // A 16 x 16 picture: its left half red, its right half white (with the white patch), as on a
 // sheet.
