@@ -87,6 +87,7 @@ bool CircleGame::init() {
   gameLevelInfos = {{30, 0},   {50, 5},   {100, 5},  {150, 10}, {200, 15},
                     {300, 15}, {400, 20}, {500, 25}, {600, 30}};
   initData();
+  prepareGameOver();
   return true;
 }
 

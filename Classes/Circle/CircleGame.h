@@ -8,6 +8,7 @@
 
 #include "Circle/GameLevelInfo.h"
 #include "Shared/PauseMenu.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Math.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -59,6 +60,8 @@ class CircleGame : public engine::Layer {
   const std::vector<GameCircle*>& allExistHoops() const;
   void letUsDoInverse();
   void letUsRestoreInverse();
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
   // A random CircleType1..4 scaled 0.5 up to 1.5.
   GameCircle* generateNewGameCircle();
@@ -166,6 +169,9 @@ class CircleGame : public engine::Layer {
 
   engine::Node* hud = nullptr;
   engine::Button* aboutButton = nullptr;
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
+  engine::Sprite* panelMark = nullptr;
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScore = nullptr;
   engine::Label* panelBest = nullptr;

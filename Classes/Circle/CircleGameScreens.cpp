@@ -47,21 +47,12 @@ void CircleGame::rateButtonTapped(Ref*, ButtonEvent) {
   Bridge::instance().send(Messages::kPopRate);
 }
 
-void CircleGame::showGameOver() {
-  if (resultPanel) return;
-  Audio::instance().playMusic("home_and_gameover.mp3", false);
-  playing = false;
-
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  panel.loadPanel("endNode.ccbi", 101);
-  panel.restyleLabel(2, "ws.ttf", 50, Color4B(252, 0, 67, 255));
-  panel.restyleLabel(3, "ws.ttf", 30, Color4B(112, 112, 112, 255));
-  panel.removeChild(4);
-  ResultPanel::showNumber(panel.getScoreLabel(), score);
-  panel.readBest();
-  panel.settleBest(StoreKeys::kBest, -1);
-  Node* root = panel.getPanel();
+void CircleGame::prepareGameOver() {
+  endPanel.makeDimmer(Color3B(0, 0, 0), 150);
+  Node* root = endPanel.makePanel("endNode.ccbi");
+  endPanel.restyleLabel(2, "ws.ttf", 50, Color4B(252, 0, 67, 255));
+  endPanel.restyleLabel(3, "ws.ttf", 30, Color4B(112, 112, 112, 255));
+  endPanel.removeChild(4);
   auto* mark = root ? dynamic_cast<Sprite*>(root->getChildByTag(71)) : nullptr;
   if (root && !mark) ELOG_ERROR(kTag, "endNode.ccbi has no sprite 71");
   // The panel file also serves the Prism game, which leaves the mark (71) hidden and shows its
@@ -69,17 +60,33 @@ void CircleGame::showGameOver() {
   if (mark) mark->setVisible(true);
   for (int prismOnly : {1189, 998})
     if (Node* node = root ? root->getChildByTag(prismOnly) : nullptr) node->setVisible(false);
+  panelMark = mark;
+  endPanel.bindButtons(this);
+}
+
+void CircleGame::showGameOver() {
+  if (resultPanel) return;
+  Audio::instance().playMusic("home_and_gameover.mp3", false);
+  playing = false;
+
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer(100);
+  panel.attachPanel(101);
+  ResultPanel::showNumber(panel.getScoreLabel(), score);
+  panel.readBest();
+  panel.settleBest(StoreKeys::kBest, -1);
+  Node* root = panel.getPanel();
   if (panel.isNewBest()) {
     if (ParticleSystem* stars = ParticleSystem::create("bestscore.plist")) {
       stars->setPosition(VisibleArea::center().x, VisibleArea::topY() + 30);
       addChild(stars, 150);
     }
-  } else if (mark) {
-    mark->setTexture("hoops_gameover.png");
+  } else if (panelMark) {
+    panelMark->setTexture("hoops_gameover.png");
   }
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest(), "BEST %d");
-  panel.bindButtons(this);
   panel.showButtonsInTurn();
   resultPanel = root;
   panelScore = panel.getScoreLabel();

@@ -94,6 +94,7 @@ bool CorsairMain::init() {
   addPlanet(info.previewCcbi);
   addScoreHud();
   addCoinBank();
+  prepareGameOver();
   return true;
 }
 

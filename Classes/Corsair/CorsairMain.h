@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Shared/PauseMenu.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/ShipInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ColorLayer.h"
@@ -53,6 +54,8 @@ class CorsairMain : public engine::Layer {
   void showScoreNearDot(int points);
   void generateBoomAtPos(const engine::Point& p);
   void generateShipBoomAtPos(const engine::Point& p);
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
 
   // Buttons.
@@ -201,7 +204,12 @@ class CorsairMain : public engine::Layer {
   engine::Node* planetShadow = nullptr;
   engine::Sprite* planetLand = nullptr;
   PauseMenu pause;
-  // The end panel and its labels.
+  // The end panel and its labels; panel is set once the run has ended. Made with the scene:
+  // the dimmer, the panel's tree with its labels and buttons, and the coin flying to the total.
+  ResultPanel steps{this};
+  engine::RefPtr<engine::Node> madePanel;
+  engine::RefPtr<engine::Sprite> panelCoin;
+  engine::Label* scoreText = nullptr;
   engine::Node* panel = nullptr;
   engine::Label* totalLabel = nullptr;
   engine::Label* bestLabel = nullptr;

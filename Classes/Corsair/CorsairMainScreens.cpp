@@ -35,57 +35,85 @@ bool takesOneInt(const std::string& fmt) { return PrintfFormat::takes(fmt, "d");
 
 // The end panel ------------------------------------------------------------------------------
 
-void CorsairMain::showGameOver() {
+void CorsairMain::prepareGameOver() {
   const float top = VisibleArea::topY();
-  // Coins that landed in this frame came after the HUD's last update, which no longer runs.
-  scoreLabel->setString(paddedScore(score));
-  ResultPanel steps(this, score);
-  steps.addDimmer(Color3B(0, 0, 0), 150, 100);
-  Audio::instance().pauseEffect(sailingSoundId);
-  Audio::instance().playEffect("fail.mp3");
-
+  steps.makeDimmer(Color3B(0, 0, 0), 150);
   const std::string file = QMHelper::convertToLocalFile("endNode.ccbi");
   Node* root = art.sceneFile(file, this);
   if (root->getChildrenCount() == 0) {
     ELOG_ERROR(kTag, "%s is empty; no panel shown", file.c_str());
   }
-  panel = root;
-  panel->setPosition(0, (top - 480) / 2 + top);
-  addChild(panel, 101);
-  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, Vec2(0, (top - 480) / 2))));
+  madePanel = root;
+  root->setPosition(0, (top - 480) / 2 + top);
 
   // Placeholders 2, 3 and 4 give way to labels in the device's font.
   const std::string font = CorsairMain::font();
-  auto place = [this](int tag, Vec2& at, Vec2& anchor) {
-    Node* holder = panel->getChildByTag(tag);
+  auto place = [root](int tag, Vec2& at, Vec2& anchor) {
+    Node* holder = root->getChildByTag(tag);
     if (!holder) {
       ELOG_ERROR(kTag, "endNode.ccbi has no child %d", tag);
       return;
     }
     at = holder->getPosition();
     anchor = holder->getAnchor();
-    panel->removeChild(holder);
+    root->removeChild(holder);
   };
   Vec2 scoreAt(140, 176), scoreAnchor(0.5f, 0.5f), bestAt(140, 110), bestAnchor, totalAt(140, 84),
       totalAnchor(0.5f, 0.5f);
   place(2, scoreAt, scoreAnchor);
   place(3, bestAt, bestAnchor);
   place(4, totalAt, totalAnchor);
-  Label* scoreText = Label::create("", font, 30);
+  scoreText = Label::create("", font, 30);
   scoreText->setAnchor(scoreAnchor);
   scoreText->setPosition(scoreAt);
   scoreText->setTextColor(Color4B(0, 0, 0, 255));
-  panel->addChild(scoreText);
+  root->addChild(scoreText);
   bestLabel = Label::create("", font, 30);
   bestLabel->setAnchor(Vec2(0.5f, 0.5f));
   bestLabel->setPosition(bestAt);
   bestLabel->setTextColor(Color4B(166, 166, 166, 255));
-  panel->addChild(bestLabel);
+  root->addChild(bestLabel);
   totalLabel = Label::create("", font, 20);
   totalLabel->setAnchor(totalAnchor);
   totalLabel->setPosition(totalAt);
   totalLabel->setTextColor(Color4B(166, 166, 166, 255));
-  panel->addChild(totalLabel);
+  root->addChild(totalLabel);
+  // The coin flies from 67 to the total's place 68 when the run scored.
+  Node* start = root->getChildByTag(67);
+  panelCoin = art.sprite("cr_ui_coin.png");
+  panelCoin->setPosition(start ? start->getPosition() : totalAt);
+
+  auto bind = [this, root](int tag, void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
+    auto* button = dynamic_cast<Button*>(root->getChildByTag(tag));
+    if (!button) {
+      ELOG_ERROR(kTag, "endNode.ccbi has no button %d", tag);
+      return;
+    }
+    button->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
+  };
+  bind(5, &CorsairMain::gotoShipYard);
+  bind(6, &CorsairMain::replayButtonTapped);
+  bind(7, &CorsairMain::shareButtonTapped);
+  bind(8, &CorsairMain::rankButtonTapped);
+  bind(9, &CorsairMain::rateButtonTapped);
+  if (Device::platform() == Platform::Android)
+    if (Node* rank = root->getChildByTag(8)) rank->setVisible(false);
+}
+
+void CorsairMain::showGameOver() {
+  const float top = VisibleArea::topY();
+  // Coins that landed in this frame came after the HUD's last update, which no longer runs.
+  scoreLabel->setString(paddedScore(score));
+  steps.setScore(score);
+  steps.attachDimmer(100);
+  Audio::instance().pauseEffect(sailingSoundId);
+  Audio::instance().playEffect("fail.mp3");
+
+  if (!madePanel || madePanel->getParent()) return;
+  panel = madePanel.get();
+  addChild(panel, 101);
+  madePanel = nullptr;
+  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, Vec2(0, (top - 480) / 2))));
 
   ResultPanel::showNumber(scoreText, score);
   steps.readBest(StoreKeys::kBest);
@@ -102,37 +130,19 @@ void CorsairMain::showGameOver() {
   ResultPanel::showNumber(totalLabel, total, totalFormat);
   if (score > 0) {
     ResultPanel::showNumber(totalLabel, total - score, totalFormat);
-    Node* start = panel->getChildByTag(67);
     Node* end = panel->getChildByTag(68);
-    Sprite* coin = art.sprite("cr_ui_coin.png");
-    coin->setPosition(start ? start->getPosition() : totalAt);
+    Sprite* coin = panelCoin.get();
     panel->addChild(coin, 99);
     Label* label = totalLabel;
     coin->runAction(Sequence::create(
         {Delay::create(1.0f), EaseBackOut::create(ScaleTo::create(0.2f, 1.3f)),
-         MoveTo::create(0.3f, end ? end->getPosition() : totalAt),
+         MoveTo::create(0.3f, end ? end->getPosition() : label->getPosition()),
          EaseIn::create(ScaleTo::create(0.2f, 0), 0.7f), Call::create([label, total, totalFormat] {
            ResultPanel::showNumber(label, total, totalFormat);
            label->runAction(
                Sequence::create({ScaleTo::create(0.2f, 1.1f), ScaleTo::create(0.2f, 1.0f)}));
          })}));
   }
-
-  auto bind = [this](int tag, void (CorsairMain::*handler)(Ref*, ButtonEvent)) {
-    auto* button = dynamic_cast<Button*>(panel->getChildByTag(tag));
-    if (!button) {
-      ELOG_ERROR(kTag, "endNode.ccbi has no button %d", tag);
-      return;
-    }
-    button->addHandler(ButtonEvent::UpInside, memberHandler(this, handler));
-  };
-  bind(5, &CorsairMain::gotoShipYard);
-  bind(6, &CorsairMain::replayButtonTapped);
-  bind(7, &CorsairMain::shareButtonTapped);
-  bind(8, &CorsairMain::rankButtonTapped);
-  bind(9, &CorsairMain::rateButtonTapped);
-  if (Device::platform() == Platform::Android)
-    if (Node* rank = panel->getChildByTag(8)) rank->setVisible(false);
 }
 
 void CorsairMain::gotoShipYard(Ref* sender, ButtonEvent) { shopButtonTapped(sender); }

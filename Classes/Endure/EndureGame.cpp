@@ -66,6 +66,7 @@ bool EndureGame::init() {
   preload(preloaded.get());
   initData();
   setupUILayer();
+  prepareGameOver();
   return true;
 }
 
@@ -487,11 +488,22 @@ void EndureGame::followUsButtonTapped(Ref*, ButtonEvent) {
   Bridge::instance().send(Messages::kOpenFacebook);
 }
 
+void EndureGame::prepareGameOver() {
+  endPanel.makeDimmer(Color3B(0, 0, 0), 150);
+  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
+  if (Node* node = endPanel.makePanel("endNode.ccbi", library.get()))
+    node->setScale(VisibleArea::topY() / 568);
+  if (Label* shown = endPanel.restyleLabel(2, "ws.ttf", 30, Color4B(119, 0, 8, 255)))
+    shown->setFont("ws.ttf", 50);
+  endPanel.restyleLabel(3, "ws.ttf", 30, Color4B(112, 112, 112, 255));
+  endPanel.removeChild(4);
+  endPanel.bindButtons(this);
+}
+
 void EndureGame::showGameOver() {
   if (gameOver) return;
   gameOver = true;
   const int score = level - 1;
-  const float top = VisibleArea::topY();
 
   // The counter advances at every run that reached level 11, so the prompt comes back at every
   // fifth of them.
@@ -506,21 +518,16 @@ void EndureGame::showGameOver() {
     settings.setInt(StoreKeys::kEndureShareAsked, asked + 1);
   }
 
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer(100);
   Audio::instance().playEffect("fail.mp3");
-  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
-  if (Node* node = panel.loadPanel("endNode.ccbi", 101, library.get())) node->setScale(top / 568);
-  if (Label* shown = panel.restyleLabel(2, "ws.ttf", 30, Color4B(119, 0, 8, 255)))
-    shown->setFont("ws.ttf", 50);
-  panel.restyleLabel(3, "ws.ttf", 30, Color4B(112, 112, 112, 255));
-  panel.removeChild(4);
+  panel.attachPanel(101);
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
   panel.settleBest(StoreKeys::kBest, -1);
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButtons(this);
   panel.showButtonsInTurn();
   resultPanel = panel.getPanel();
   scoreLabel = panel.getScoreLabel();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Endure/EndureBlock.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
@@ -72,6 +73,8 @@ class EndureGame : public engine::Layer {
   void followUsButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
 
   // The share prompt (when due) and the result panel; once per run.
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
   void shareResult(engine::Ref* sender);
   void shareButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
@@ -171,6 +174,8 @@ class EndureGame : public engine::Layer {
   engine::Button* soundButton = nullptr;
   engine::Button* moreAppsButton = nullptr;
   engine::Button* followButton = nullptr;
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
   engine::Node* resultPanel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* bestLabel = nullptr;

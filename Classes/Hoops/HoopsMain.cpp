@@ -70,6 +70,7 @@ bool HoopsMain::init() {
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {50});
   preloaded->addParticles("eat_effect.plist");
   initData();
+  prepareGameOver();
   return true;
 }
 
@@ -274,17 +275,11 @@ bool HoopsMain::onTouchBegan(Touch*) {
 void HoopsMain::onTouchMoved(Touch*) {}
 void HoopsMain::onTouchEnded(Touch*) {}
 
-void HoopsMain::showGameOver() {
-  if (resultPanel) return;
-  const float top = VisibleArea::topY();
-  ResultPanel panel(this, 0);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  Audio::instance().playEffect("fail.mp3");
-  Node* p = panel.loadPanel();
+void HoopsMain::prepareGameOver() {
+  endPanel.makeDimmer(Color3B(0, 0, 0), 150);
+  Node* p = endPanel.makePanel();
   if (!p) return;
-  p->setScale(top / 568);
-  resultPanel = p;
-
+  p->setScale(VisibleArea::topY() / 568);
   auto* score = dynamic_cast<Label*>(p->getChildByTag(2));
   if (score) {
     score->setTextColor(Color4B(119, 0, 8, 255));
@@ -298,16 +293,30 @@ void HoopsMain::showGameOver() {
   } else {
     ELOG_ERROR("hoops", "result panel has no label 3");
   }
-  panel.removeChild(4);
-  ResultPanel::showNumber(score, 0);
+  endPanel.removeChild(4);
+  panelScore = score;
+  panelBest = best;
+  endPanel.bindButtons(this);
+}
+
+void HoopsMain::showGameOver() {
+  if (resultPanel) return;
+  ResultPanel& panel = endPanel;
+  panel.attachDimmer(100);
+  Audio::instance().playEffect("fail.mp3");
+  Node* p = panel.getPanel();
+  if (!p) return;
+  panel.attachPanel(101);
+  resultPanel = p;
+
+  Label* best = panelBest;
+  ResultPanel::showNumber(panelScore, 0);
   panel.readBest(StoreKeys::kBest);
   panel.settleBest(StoreKeys::kBest, -1);
   // The run scores 0, so it never sets a new best: the badge the file shows would be wrong.
   if (Node* badge = p->getChildByTag(1189)) badge->setVisible(panel.isNewBest());
   panel.sendAdsNow();
   ResultPanel::showNumber(best, panel.getBest());
-
-  panel.bindButtons(this);
   panel.showButtonsInTurn();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Hoops/HDot.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/ParticleSystem.h"
@@ -40,6 +41,8 @@ class HoopsMain : public engine::Layer {
   void generateSpaceDotsBetweenHoops();
 
   // The end panel, 0.5 s after the fall.
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
   void replayButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
   void shareButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
@@ -86,6 +89,10 @@ class HoopsMain : public engine::Layer {
   bool gameOverStarted = false;
 
   std::vector<std::string> chunkFiles{"l1.ccbi"};
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
+  engine::Label* panelScore = nullptr;
+  engine::Label* panelBest = nullptr;
   engine::Node* resultPanel = nullptr;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

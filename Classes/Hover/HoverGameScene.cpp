@@ -72,6 +72,10 @@ bool HoverGameScene::init() {
   preloaded = ScenePreload::create();
   preload(preloaded.get());
   initData();
+  endPanel.prepare(memberHandler(this, &HoverGameScene::replayButtonTapped),
+                   memberHandler(this, &HoverGameScene::shareButtonTapped),
+                   memberHandler(this, &HoverGameScene::rankButtonTapped),
+                   memberHandler(this, &HoverGameScene::rateButtonTapped));
   return true;
 }
 
@@ -308,12 +312,9 @@ void HoverGameScene::gameWillOver() {
 }
 
 void HoverGameScene::showGameOver() {
-  ResultPanel panel(this, score);
-  panel.build(memberHandler(this, &HoverGameScene::replayButtonTapped),
-              memberHandler(this, &HoverGameScene::shareButtonTapped),
-              memberHandler(this, &HoverGameScene::rankButtonTapped),
-              memberHandler(this, &HoverGameScene::rateButtonTapped));
-  resultPanel = panel.getPanel();
+  endPanel.setScore(score);
+  endPanel.show();
+  resultPanel = endPanel.getPanel();
 }
 
 void HoverGameScene::replayButtonTapped(Ref*, ButtonEvent) {

@@ -8,6 +8,7 @@
 
 #include "Hover/HoverHammer.h"
 #include "Shared/PauseMenu.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -106,6 +107,8 @@ class HoverGameScene : public engine::Layer {
 
   // The looping rotor sound, stopped when the scene leaves the stage.
   unsigned bladeLoop = 0;
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
   engine::Node* resultPanel = nullptr;
   std::string shownScore;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs

@@ -88,6 +88,7 @@ bool NebulaMain::init(bool twoPlayers) {
                            "nr_rocket.ccbi", "nr_rocket_hit.ccbi", "nr_rocket_smoke.ccbi"})
     preloaded->addSceneFile(file);
   initData();
+  prepareGameOver();
   return true;
 }
 
@@ -115,6 +116,7 @@ bool NebulaMain::init() {
   // The level lookup reads this table every frame: never leave it empty.
   levels = levelTable();
   initData();
+  prepareGameOver();
   return true;
 }
 

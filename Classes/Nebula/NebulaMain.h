@@ -8,6 +8,7 @@
 #include "Nebula/NLevelInfo.h"
 #include "Nebula/SpaceShip.h"
 #include "Shared/PauseMenu.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
@@ -60,6 +61,9 @@ class NebulaMain : public engine::Layer {
   void randomGenerateEnemy();
   void activePauseShipsEffect();
 
+  // The end panel's nodes (one player's or two players'), made with the scene; the two below
+  // attach them.
+  void prepareGameOver();
   void showGameOver();
   void showGameOverDouble();
   void replayButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
@@ -165,6 +169,10 @@ class NebulaMain : public engine::Layer {
   PauseMenu pause;
   bool gameOver = false;
 
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
+  // The two players' captions, placed at the end of the run.
+  engine::RefPtr<engine::Sprite> winCaption, lostCaption;
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScoreLabel = nullptr;
   engine::Label* panelBestLabel = nullptr;

@@ -24,15 +24,35 @@ std::string storeLink() { return StoreIds::storeLink("nebula"); }
 
 // Result panels.
 
-void NebulaMain::showGameOver() {
-  started = false;
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  panel.loadPanel("endNode.ccbi", 101);
+void NebulaMain::prepareGameOver() {
+  ResultPanel& panel = endPanel;
+  panel.makeDimmer(Color3B(0, 0, 0), 150);
+  if (isDouble) {
+    Node* board = panel.makePanel("endNode_double.ccbi");
+    if (!board) return;
+    winCaption = art.sprite("nr_youwin.png");
+    lostCaption = art.sprite("nr_youlost.png");
+    Button* replay = panel.bindButton(6, memberHandler(this, &NebulaMain::replayButtonTapped));
+    Button* home = panel.bindButton(99, memberHandler(this, &NebulaMain::backToHomeTapped));
+    if (replay) replay->setPositionX(240);
+    if (home) home->setPosition(80, replay ? replay->getPositionY() : home->getPositionY());
+    return;
+  }
+  panel.makePanel("endNode.ccbi");
   if (Label* label = panel.restyleLabel(2, "ws.ttf", 30, Color4B(27, 158, 169, 255)))
     label->setFont("ws.ttf", 50);
   panel.restyleLabel(3, "ws.ttf", 20, Color4B(27, 160, 171, 200));
   panel.removeChild(4);
+  panel.bindButtons(this);
+  panel.bindButton(19, memberHandler(this, &NebulaMain::backToHomeTapped));
+}
+
+void NebulaMain::showGameOver() {
+  started = false;
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer(100);
+  panel.attachPanel(101);
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
   panel.settleBest(StoreKeys::kBest, -1);
@@ -42,8 +62,6 @@ void NebulaMain::showGameOver() {
   }
   panel.sendAdsNow();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButtons(this);
-  panel.bindButton(19, memberHandler(this, &NebulaMain::backToHomeTapped));
   panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
   resultPanel = panel.getPanel();
@@ -54,23 +72,21 @@ void NebulaMain::showGameOver() {
 void NebulaMain::showGameOverDouble() {
   started = false;
   const Vec2 c = VisibleArea::center();
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0), 150, 100);
-  Node* board = panel.loadPanel("endNode_double.ccbi", 101);
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer(100);
+  panel.attachPanel(101);
+  Node* board = panel.getPanel();
   resultPanel = board;
-  if (board) {
+  if (board && winCaption && lostCaption) {
     const bool p1Wins = deathsP1 < deathsP2;
-    Sprite* p1 = art.sprite(p1Wins ? "nr_youwin.png" : "nr_youlost.png");
-    Sprite* p2 = art.sprite(p1Wins ? "nr_youlost.png" : "nr_youwin.png");
+    Sprite* p1 = p1Wins ? winCaption.get() : lostCaption.get();
+    Sprite* p2 = p1Wins ? lostCaption.get() : winCaption.get();
     p1->setPosition(c.x, 165);
     p2->setPosition(c.x, board->getContentSize().height - 165);
     p2->setRotation(180);
     board->addChild(p1, 101);
     board->addChild(p2, 101);
-    Button* replay = panel.bindButton(6, memberHandler(this, &NebulaMain::replayButtonTapped));
-    Button* home = panel.bindButton(99, memberHandler(this, &NebulaMain::backToHomeTapped));
-    if (replay) replay->setPositionX(240);
-    if (home) home->setPosition(80, replay ? replay->getPositionY() : home->getPositionY());
   }
   Bridge::instance().send(Messages::kShowFullScreenAds);
 }

@@ -88,6 +88,7 @@ bool PrismGame::init() {
   preloaded->addParticles("dot_boom.plist");
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30, 20});
   initData();
+  prepareGameOver();
   return true;
 }
 

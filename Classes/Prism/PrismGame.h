@@ -13,6 +13,7 @@
 #include "Shared/PauseMenu.h"
 #include "Shared/QMSceneProgressNode.h"
 #include "Shared/QMSoftMaskNode.h"
+#include "Shared/ResultPanel.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/ClippingNode.h"
 #include "engine/draw/ColorLayer.h"
@@ -66,6 +67,8 @@ class PrismGame : public engine::Layer {
   // Start and end of the run.
   void letsStartGame();
   void startGameOver();
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
   // The share text of this run for the current platform and language.
   std::string shareText() const;
@@ -223,6 +226,8 @@ class PrismGame : public engine::Layer {
   bool recording = false;
   PauseMenu pause;
 
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScore = nullptr;
   engine::Label* panelBest = nullptr;

@@ -54,10 +54,10 @@ void PrismGame::startGameOver() {
                                      Call::create([this] { showGameOver(); })}));
 }
 
-void PrismGame::showGameOver() {
-  ResultPanel panel(this, score);
-  panel.addDimmer();
-  panel.loadPanel();
+void PrismGame::prepareGameOver() {
+  ResultPanel& panel = endPanel;
+  panel.makeDimmer();
+  panel.makePanel();
   panel.restyleLabel(2, "ws.ttf", 30, Color4B(255, 255, 255, 255));
   panel.restyleLabel(3, "ws.ttf", 30, Color4B(254, 238, 54, 255));
   panel.removeChild(4);
@@ -74,13 +74,20 @@ void PrismGame::showGameOver() {
       ELOG_ERROR("prism", "result panel has no label 997");
     }
   }
+  panel.bindButtons(this, 1);
+}
+
+void PrismGame::showGameOver() {
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer();
+  panel.attachPanel();
   ResultPanel::showNumber(panel.getScoreLabel(), score);
   panel.readBest();
   panel.settleBest();
   panel.reportScore();
   panel.sendAdsLater();
   ResultPanel::showNumber(panel.getBestLabel(), panel.getBest());
-  panel.bindButtons(this, 1);
   panel.showButtonsInTurn();
   panel.popInChildren();
   resultPanel = panel.getPanel();

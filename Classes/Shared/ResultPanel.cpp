@@ -29,7 +29,15 @@ void ResultPanel::preload(ScenePreload* into, const std::string& file,
 void ResultPanel::sendShowBanner() { Bridge::instance().send(Messages::kShowBanner); }
 
 ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z) {
+  makeDimmer(color, opacity);
+  attachDimmer(z);
+  return dimmer;
+}
+
+ColorLayer* ResultPanel::makeDimmer(const Color3B& color, uint8_t opacity) {
   dimmer = ColorLayer::create(Color4B(color.r, color.g, color.b, 0));
+  madeDimmer = dimmer;
+  dimmerOpacity = opacity;
   TouchListener* swallow = TouchListener::create();
   swallow->setSwallow(true);
   swallow->onBegan = [](Touch*) {
@@ -37,24 +45,40 @@ ColorLayer* ResultPanel::addDimmer(const Color3B& color, uint8_t opacity, int z)
     return true;
   };
   EventDispatcher::instance().addListener(swallow, dimmer);
-  owner->addChild(dimmer, z);
-  dimmer->runAction(FadeTo::create(0.4f, opacity));
   return dimmer;
 }
 
+void ResultPanel::attachDimmer(int z) {
+  if (!dimmer || dimmer->getParent()) return;
+  owner->addChild(dimmer, z);
+  madeDimmer = nullptr;
+  dimmer->runAction(FadeTo::create(0.4f, dimmerOpacity));
+}
+
 Node* ResultPanel::loadPanel(const std::string& file, int z, LoaderLibrary* library) {
+  makePanel(file, library);
+  attachPanel(z);
+  return panel;
+}
+
+Node* ResultPanel::makePanel(const std::string& file, LoaderLibrary* library) {
   RefPtr<Node> root = art.sceneFile(file, owner, library);
   if (root->getChildrenCount() == 0) {
     ELOG_ERROR("panel", "result panel %s is empty; no panel shown", file.c_str());
     return nullptr;
   }
   panel = root.get();
-  const Vec2 c = VisibleArea::center();
+  madePanel = root;
   panel->setAnchor(Vec2(0.5f, 0.5f));
-  panel->setPosition(c.x, VisibleArea::topY() * 1.5f);
-  owner->addChild(panel, z);
-  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, c)));
+  panel->setPosition(VisibleArea::center().x, VisibleArea::topY() * 1.5f);
   return panel;
+}
+
+void ResultPanel::attachPanel(int z) {
+  if (!panel || panel->getParent()) return;
+  owner->addChild(panel, z);
+  madePanel = nullptr;
+  panel->runAction(EaseBackOut::create(MoveTo::create(0.4f, VisibleArea::center())));
 }
 
 Label* ResultPanel::restyleLabel(int tag, const std::string& font, float size,
@@ -150,22 +174,32 @@ void ResultPanel::popInChildren(float stagger, float duration) {
 }
 
 void ResultPanel::build(Handler replay, Handler share, Handler rank, Handler rate) {
-  sendShowBanner();
-  addDimmer();
-  loadPanel();
+  prepare(std::move(replay), std::move(share), std::move(rank), std::move(rate));
+  show();
+}
+
+void ResultPanel::prepare(Handler replay, Handler share, Handler rank, Handler rate) {
+  makeDimmer();
+  makePanel();
   restyleLabel(2);
   restyleLabel(3);
   removeChild(4);
+  bindButton(6, std::move(replay));
+  bindButton(7, std::move(share), 1);
+  bindButton(8, std::move(rank), 1);
+  bindButton(9, std::move(rate), 1);
+}
+
+void ResultPanel::show() {
+  sendShowBanner();
+  attachDimmer();
+  attachPanel();
   showNumber(scoreLabel, score);
   readBest();
   settleBest();
   reportScore();
   sendAdsLater();
   showNumber(bestLabel, best);
-  bindButton(6, std::move(replay));
-  bindButton(7, std::move(share), 1);
-  bindButton(8, std::move(rank), 1);
-  bindButton(9, std::move(rate), 1);
   showButtonsInTurn();
   popInChildren();
 }

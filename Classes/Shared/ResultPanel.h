@@ -3,6 +3,11 @@
 // numbered steps so that every game showing this panel takes the steps it shares and replaces
 // the ones it does differently; build() runs them all in the Hover game's order.
 //
+// The nodes can be made ahead, as the play scene is made: makeDimmer, makePanel, the restyles,
+// removeChild and the button bindings work on the detached tree, and at the end of the run
+// attachDimmer and attachPanel only add what was made and start its actions (prepare() and
+// show() split build() that way). addDimmer and loadPanel make and attach at once.
+//
 //   1 sendShowBanner      "showBanner"
 //   2 addDimmer           colour layer, fades in, swallows touches
 //   3 loadPanel           the scene file, moved in from above
@@ -41,7 +46,9 @@ class ResultPanel {
   using Params = std::map<std::string, std::string>;
 
   // The panel goes into owner (the play layer); score is the run's.
-  ResultPanel(engine::Node* owner, int score);
+  ResultPanel(engine::Node* owner, int score = 0);
+  // The run's score, for a panel made before the run ended.
+  void setScore(int runScore) { score = runScore; }
 
   // Loads ahead what the panel of the file shows, with its labels restyled in the font at each
   // of the sizes, so that the end of a run loads nothing. Games call it as their scene is made.
@@ -52,10 +59,19 @@ class ResultPanel {
   void sendShowBanner();
   engine::ColorLayer* addDimmer(const engine::Color3B& color = engine::Color3B(29, 17, 40),
                                 uint8_t opacity = 150, int z = 100);
+  // Step 2 in two: the transparent layer made, swallowing touches once it is in the tree; then
+  // added to the owner and faded in to the opacity it was made with.
+  engine::ColorLayer* makeDimmer(const engine::Color3B& color = engine::Color3B(29, 17, 40),
+                                 uint8_t opacity = 150);
+  void attachDimmer(int z = 100);
   // Null (logged) when the file gives no tree; later steps then do nothing. The library is the
   // shared one unless given.
   engine::Node* loadPanel(const std::string& file = "endNode.ccbi", int z = 101,
                           engine::LoaderLibrary* library = nullptr);
+  // Step 3 in two: the tree made and placed above the screen; then added and moved in.
+  engine::Node* makePanel(const std::string& file = "endNode.ccbi",
+                          engine::LoaderLibrary* library = nullptr);
+  void attachPanel(int z = 101);
   // The panel's label with the tag replaced by a label in the font; null when there is none.
   engine::Label* restyleLabel(int tag, const std::string& font = "ws.ttf", float size = 30,
                               const engine::Color4B& color = engine::Color4B(140, 191, 94, 255));
@@ -93,6 +109,10 @@ class ResultPanel {
 
   // Every step, in order.
   void build(Handler replay, Handler share, Handler rank, Handler rate);
+  // build() split: the steps that make nodes (2, 3 made, 4 to 6, 14), then at the end of the run
+  // the others in build()'s order, with 2 and 3 attaching what was made.
+  void prepare(Handler replay, Handler share, Handler rank, Handler rate);
+  void show();
 
   engine::Node* getPanel() const { return panel; }
   engine::ColorLayer* getDimmer() const { return dimmer; }
@@ -108,9 +128,13 @@ class ResultPanel {
   int score;
   int best = 0;
   bool newBest = false;
+  uint8_t dimmerOpacity = 150;
   Params report;
   engine::Node* panel = nullptr;
   engine::ColorLayer* dimmer = nullptr;
+  // What was made ahead, held until the owner takes it.
+  engine::RefPtr<engine::Node> madePanel;
+  engine::RefPtr<engine::ColorLayer> madeDimmer;
   engine::Label* scoreLabel = nullptr;
   engine::Label* bestLabel = nullptr;
 };

@@ -98,6 +98,7 @@ bool TuberGame::init() {
   preloaded->addText(TuberMain::kFont, kCountdownSize, "321GO", kCountdownOutline);
   QMAlertView::preloadMessage(preloaded.get(), continueMessage(0));
   initData();
+  prepareGameOver();
   return true;
 }
 
@@ -480,18 +481,30 @@ std::string TuberGame::shareText() const {
                               TuberMain::storeLink(Device::platform()));
 }
 
-void TuberGame::showGameOver() {
-  if (resultPanel) return;  // once per run
+void TuberGame::prepareGameOver() {
   const Color4B white(255, 255, 255, 255);
   const Color4B gold(204, 172, 38, 255);
-  ResultPanel panel(this, score);
-  panel.addDimmer(Color3B(0, 0, 0));
-  if (!panel.loadPanel()) return;
+  ResultPanel& panel = endPanel;
+  panel.makeDimmer(Color3B(0, 0, 0));
+  if (!panel.makePanel()) return;
   Label* scoreText = panel.restyleLabel(2, TuberMain::kFont, 30, white);
   if (scoreText) scoreText->enableShadow(gold, Size(2, -2), 0);
   Label* bestText = panel.restyleLabel(3, TuberMain::kFont, 30, white);
   if (bestText) bestText->enableShadow(gold, Size(1.5f, -1.5f), 0);
   panel.removeChild(4);
+  panel.bindButtons(this);
+  panel.bindButton(19, memberHandler(this, &TuberGame::backToHomeTapped));
+}
+
+void TuberGame::showGameOver() {
+  if (resultPanel) return;  // once per run
+  ResultPanel& panel = endPanel;
+  panel.setScore(score);
+  panel.attachDimmer();
+  if (!panel.getPanel()) return;
+  panel.attachPanel();
+  Label* scoreText = panel.getScoreLabel();
+  Label* bestText = panel.getBestLabel();
   ResultPanel::showNumber(scoreText, score,
                           GameShare::checkedFormat(TuberMain::kTag, "SCORE : %d", "d"));
   panel.readBest();
@@ -500,8 +513,6 @@ void TuberGame::showGameOver() {
   panel.sendAdsLater();
   ResultPanel::showNumber(bestText, panel.getBest(),
                           GameShare::checkedFormat(TuberMain::kTag, "BEST : %d", "d"));
-  panel.bindButtons(this);
-  panel.bindButton(19, memberHandler(this, &TuberGame::backToHomeTapped));
   panel.showButtonsInTurn();
   panel.fadeInLater(19, 1.2f);
   panel.popInChildren();

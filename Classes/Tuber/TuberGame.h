@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Shared/PauseMenu.h"
+#include "Shared/ResultPanel.h"
 #include "Tuber/LevelInfo.h"
 #include "engine/base/Value.h"
 #include "engine/draw/ColorLayer.h"
@@ -53,6 +54,8 @@ class TuberGame : public engine::Layer {
   void falseButtonTapped(engine::Ref* sender, engine::ButtonEvent event);
   void winAtButton(bool right, engine::Button* button);
   void gameOver();
+  // The end panel's nodes, made with the scene; showGameOver attaches them.
+  void prepareGameOver();
   void showGameOver();
   // Looks up the marks on the answer buttons and leaves them in place.
   void cleanButtons();
@@ -131,6 +134,8 @@ class TuberGame : public engine::Layer {
   int score = 0;
   std::optional<engine::ValueMap> onlineParams;
   PauseMenu pause;
+  // Made with the scene; the end of the run shows it.
+  ResultPanel endPanel{this};
   engine::Node* resultPanel = nullptr;
   engine::Label* resultScore = nullptr;
   engine::Label* resultBest = nullptr;
