@@ -12,6 +12,7 @@
 #include "engine/base/Math.h"
 #include "engine/draw/ColorLayer.h"
 #include "engine/draw/Label.h"
+#include "engine/draw/ParticleSystem.h"
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -172,6 +173,7 @@ class CircleGame : public engine::Layer {
   // Made with the scene; the end of the run shows it.
   ResultPanel endPanel{this};
   engine::Sprite* panelMark = nullptr;
+  engine::RefPtr<engine::ParticleSystem> panelStars;  // shown over a new best
   engine::Node* resultPanel = nullptr;
   engine::Label* panelScore = nullptr;
   engine::Label* panelBest = nullptr;

@@ -61,6 +61,8 @@ void CircleGame::prepareGameOver() {
   for (int prismOnly : {1189, 998})
     if (Node* node = root ? root->getChildByTag(prismOnly) : nullptr) node->setVisible(false);
   panelMark = mark;
+  panelStars = ParticleSystem::create("bestscore.plist");
+  if (panelStars) panelStars->setPosition(VisibleArea::center().x, VisibleArea::topY() + 30);
   endPanel.bindButtons(this);
 }
 
@@ -78,10 +80,7 @@ void CircleGame::showGameOver() {
   panel.settleBest(StoreKeys::kBest, -1);
   Node* root = panel.getPanel();
   if (panel.isNewBest()) {
-    if (ParticleSystem* stars = ParticleSystem::create("bestscore.plist")) {
-      stars->setPosition(VisibleArea::center().x, VisibleArea::topY() + 30);
-      addChild(stars, 150);
-    }
+    if (panelStars) addChild(panelStars.get(), 150);
   } else if (panelMark) {
     panelMark->setTexture("hoops_gameover.png");
   }

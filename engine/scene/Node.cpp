@@ -21,6 +21,7 @@ namespace {
 using ChildShelf = VectorShelf<Node*, 256, 64>;
 
 uint64_t nextArrival = 1;
+uint64_t nodesMade = 0;
 
 struct SinCos {
   float s, c;
@@ -95,7 +96,9 @@ Node* Node::create() {
   return n;
 }
 
-Node::Node() = default;
+Node::Node() { ++nodesMade; }
+
+uint64_t Node::getMadeCount() { return nodesMade; }
 
 Node::~Node() {
   for (Node* c : children_) {

@@ -27,6 +27,8 @@ class Node : public Ref {
   Node();
   ~Node() override;
   virtual bool init() { return true; }
+  // Nodes made so far in the process, so that a test can see a frame made none.
+  static uint64_t getMadeCount();
 
   // Geometry. Position is in the parent's space; the anchor is a fraction of the content size.
   // Inline, with setRotation: games and actions move many nodes every frame.
