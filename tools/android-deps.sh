@@ -9,7 +9,8 @@
 # -DANDROID_ABI=arm64-v8a -DANDROID_PLATFORM=android-24 -DANDROID_STL=c++_shared.
 #
 # Static: jansson (MIT), SQLite (public domain), FreeType (FTL), libzip (BSD) and its zlib.
-# Shared, as their LGPL asks: libplist, OpenAL Soft and libmpg123. Off Android, also what the NDK
+# Shared, as their LGPL asks: libplist, OpenAL Soft (with tools/patches/openal-soft-*.patch) and
+# libmpg123. Off Android, also what the NDK
 # provides on Android: libglvnd's GLESv2 (shared) and Android's jni.h (Debian's
 # android-libnativehelper-dev). The stb headers go to PREFIX/include/stb.
 #
@@ -35,7 +36,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 say() { echo "android-deps: $*"; }
 
 # The build machine's tools: apt-get source, autotools for libplist, SQLite and libglvnd.
-tools=(dpkg-dev autoconf automake libtool pkg-config tcl cmake ninja-build python3 build-essential
+tools=(dpkg-dev patch autoconf automake libtool pkg-config tcl cmake ninja-build python3 build-essential
   android-libnativehelper-dev)
 missing=()
 for p in "${tools[@]}"; do
@@ -129,6 +130,7 @@ done
 key=$({
   sha256sum < "$0"
   sha256sum < "$toolchain"
+  cat "$here"/patches/*.patch | sha256sum
   printf '%s\n' "${extra[@]}" "$COMPILER" "$CC" "$CXX" "$HOST"
   for p in "${packages[@]}"; do echo "${dsc[$p]}"; done
 } | sha256sum | cut -d' ' -f1)
@@ -161,6 +163,20 @@ source_of() {
     touch "$d/.unpacked"
   fi
   find "$d" -mindepth 1 -maxdepth 1 -type d | head -n1
+}
+
+# A copy of package $1's source at $2 with our patches to it (tools/patches/$1-*.patch) applied.
+patched_source() {
+  local d=$work/build/$1-src p
+  rm -rf "$d"
+  cp -a "$2" "$d"
+  for p in "$here"/patches/"$1"-*.patch; do
+    patch -d "$d" -p1 -s --forward < "$p" >> "$work/logs/$1.log" 2>&1 || {
+      echo "android-deps: $p does not apply to $1" >&2
+      exit 1
+    }
+  done
+  echo "$d"
 }
 
 # Runs a step with its output in a log, shown when it fails.
@@ -258,6 +274,7 @@ src=$(source_of libplist)
 autotools_package libplist "$src" --enable-shared --disable-static --without-cython
 
 src=$(source_of openal-soft)
+src=$(patched_source openal-soft "$src")
 # 1.19 defines its ambisonic scale tables in a header: -fcommon, as compilers defaulted to before.
 cmake_package openal-soft "$src" -DCMAKE_C_FLAGS=-fcommon -DLIBTYPE=SHARED -DALSOFT_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON \
   -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF -DALSOFT_CONFIG=OFF -DALSOFT_HRTF_DEFS=OFF \

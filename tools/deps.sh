@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the assets need, when any is missing.
+# Installs the Debian packages the build, the tests and the assets need, when any is missing, then
+# builds what the desktop builds take from a patched source (tools/host-deps.sh: OpenAL Soft).
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config python3
+  dpkg-dev patch libasound2-dev libpulse-dev
   libjansson-dev libplist-dev libsqlite3-dev libzip-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libsdl2-dev libopenal-dev libmpg123-dev libfreetype-dev libstb-dev zlib1g-dev
+  libsdl2-dev libmpg123-dev libfreetype-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin sox libsox-fmt-mp3 lame fonts-dejavu-core fonts-wqy-microhei fonts-bebas-neue
   default-jdk-headless xvfb xauth openbox
@@ -27,3 +29,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get -o DPkg::Lock::Timeout=300 update -qq
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+bash "$(dirname "$0")/host-deps.sh"

@@ -28,6 +28,9 @@ LPALCDEVICERESUMESOFT deviceResume = nullptr;
 
 ALenum formatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
+// The effects' sources; the music has one more, stereo.
+int effectSources(int voiceCount) { return voiceCount > 0 ? voiceCount : OpenAlAudio::kVoices; }
+
 float clampPan(float pan) {
   if (!std::isfinite(pan)) return 0;
   return pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
@@ -45,9 +48,17 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openDevice(int voiceCount) {
               alcGetError(nullptr));
     return nullptr;
   }
-  // No effect sends: nothing here uses effect slots, and each send costs every one of the
-  // library's voices (256 whatever the source counts) its filter state, 0.4 MB a send.
-  const ALCint attrs[] = {ALC_HRTF_SOFT, ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  // No effect sends: nothing here uses effect slots, and each send costs every voice its
+  // filter state. The source counts size the library's voices (ours patched: 256 otherwise).
+  const ALCint attrs[] = {ALC_HRTF_SOFT,
+                          ALC_FALSE,
+                          ALC_MAX_AUXILIARY_SENDS,
+                          0,
+                          ALC_MONO_SOURCES,
+                          effectSources(voiceCount),
+                          ALC_STEREO_SOURCES,
+                          1,
+                          0};
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   if (!a->start(dev, attrs, voiceCount)) return nullptr;
   ELOG("audio", "output: %s", name ? name : "default device");
@@ -78,7 +89,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openLoopback(int voiceCount, int sampl
     return nullptr;
   }
   // Float samples: no dither, so silence is exactly 0 and a run is exactly repeatable. No
-  // limiter: levels stay linear. No effect sends, as on the device.
+  // limiter: levels stay linear. No effect sends and the source counts, as on the device.
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
                           ALC_STEREO_SOFT,
                           ALC_FORMAT_TYPE_SOFT,
@@ -91,6 +102,10 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::openLoopback(int voiceCount, int sampl
                           ALC_FALSE,
                           ALC_MAX_AUXILIARY_SENDS,
                           0,
+                          ALC_MONO_SOURCES,
+                          effectSources(voiceCount),
+                          ALC_STEREO_SOURCES,
+                          1,
                           0};
   std::unique_ptr<OpenAlAudio> a(new OpenAlAudio());
   a->loopback = true;
@@ -122,7 +137,7 @@ bool OpenAlAudio::start(void* handle, const int* attrs, int voiceCount) {
   }
   // Sounds are placed on a circle in front of the listener, never attenuated by distance.
   alDistanceModel(AL_NONE);
-  const int n = voiceCount > 0 ? voiceCount : kVoices;
+  const int n = effectSources(voiceCount);
   for (int i = 0; i < n; ++i) {
     ALuint s = 0;
     alGenSources(1, &s);

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds what the desktop builds take from a source of ours instead of Debian's binary packages:
+# OpenAL Soft from Debian's source package with tools/patches/openal-soft-*.patch, for the build
+# machine, with the ALSA, PulseAudio, wave-file and null outputs (ALSA and PulseAudio loaded when
+# first used, as Debian builds it). CMake finds it in ARCADE_HOST_DEPS (CMakeLists.txt).
+#
+#   tools/host-deps.sh [PREFIX]     (default: ~/.cache/arcade/deps-host)
+#
+# tools/deps.sh runs it. A second run with the same source version, compiler, script and patches
+# does nothing: PREFIX/.deps-key holds what it was built from. Sources and the build go to
+# PREFIX.work. Runs at once wait for each other.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$(realpath -m "${1:-${XDG_CACHE_HOME:-$HOME/.cache}/arcade/deps-host}")
+work=$prefix.work
+say() { echo "host-deps: $*"; }
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@"; }
+
+mkdir -p "$(dirname "$prefix")"
+exec 9> "$prefix.lock"
+flock 9
+
+# apt-get source needs Debian's source lists: the same archives as the binary ones.
+if ! dsc=$(apt-get source --print-uris -qq openal-soft 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}') ||
+    [ -z "$dsc" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "host-deps: no deb-src lines for apt (add them as root)" >&2; exit 1; }
+  list=/etc/apt/sources.list.d/arcade-deb-src.sources
+  say "adding Debian's source archives ($list)"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$list"
+  else
+    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "${list%.sources}.list"
+  fi
+  apt_get update -qq
+  dsc=$(apt-get source --print-uris -qq openal-soft | awk '$2 ~ /\.dsc$/ {print $2; exit}')
+  [ -n "$dsc" ] || { echo "host-deps: apt-get source knows no openal-soft" >&2; exit 1; }
+fi
+dsc=${dsc##*/}
+
+# Debian's own compiler flags for the package, with -fcommon as its rules add (1.19 defines its
+# ambisonic scale tables in a header).
+cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fcommon"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+key=$({
+  sha256sum < "$0"
+  cat "$here"/patches/openal-soft-*.patch | sha256sum
+  echo "$dsc $cflags $ldflags"
+  cc --version | head -n1
+} | sha256sum | cut -d' ' -f1)
+if [ -f "$prefix/.deps-key" ] && [ "$(cat "$prefix/.deps-key")" = "$key" ]; then
+  exit 0
+fi
+
+if [ -d "$prefix" ] && [ ! -f "$prefix/.deps-key" ] && [ -n "$(ls -A "$prefix")" ]; then
+  echo "host-deps: $prefix is not empty and was not made by this script; name another" >&2
+  exit 1
+fi
+start=$SECONDS
+say "building OpenAL Soft ($dsc, patched) into $prefix"
+rm -rf "$prefix" "$work/build" "$work/src"
+mkdir -p "$prefix" "$work/build" "$work/src"
+echo incomplete > "$prefix/.deps-key"
+log=$work/build.log
+: > "$log"
+logged() {
+  if ! "$@" >> "$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "host-deps: failed: $* (log: $log)" >&2
+    exit 1
+  fi
+}
+(cd "$work/src" && logged apt-get source -qq openal-soft)
+src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d | head -n1)
+for p in "$here"/patches/openal-soft-*.patch; do
+  logged patch -d "$src" -p1 -s --forward -i "$p"
+done
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+logged cmake -S "$src" -B "$work/build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DLIBTYPE=SHARED \
+  -DALSOFT_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
+  -DALSOFT_CONFIG=OFF -DALSOFT_HRTF_DEFS=OFF -DALSOFT_AMBDEC_PRESETS=OFF \
+  -DALSOFT_REQUIRE_ALSA=ON -DALSOFT_REQUIRE_PULSEAUDIO=ON -DALSOFT_BACKEND_OSS=OFF \
+  -DALSOFT_BACKEND_SOLARIS=OFF -DALSOFT_BACKEND_SNDIO=OFF -DALSOFT_BACKEND_QSA=OFF \
+  -DALSOFT_BACKEND_PORTAUDIO=OFF -DALSOFT_BACKEND_JACK=OFF -DALSOFT_BACKEND_SDL2=OFF
+logged cmake --build "$work/build" -j "${JOBS:-$(nproc)}"
+logged cmake --install "$work/build"
+rm -rf "$prefix/bin" "$prefix/share"
+echo "openal-soft $dsc" > "$prefix/deps.txt"
+echo "$key" > "$prefix/.deps-key"
+say "done in $((SECONDS - start)) s: $prefix"
