@@ -20,7 +20,8 @@
 #endif
 #endif
 #ifdef VOICES_TEST_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's tally of the heap (malloc's own is not kept under it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using engine::OpenAlAudio;
