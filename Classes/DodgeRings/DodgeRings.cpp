@@ -162,6 +162,7 @@ bool DodgeRings::init() {
 
   update(0);
   update(0);
+  prepareEndLayer();
   return true;
 }
 
@@ -436,6 +437,53 @@ void DodgeRings::soundButtonTapped(Ref* sender) { SoundSwitch::toggleSound(sende
 
 // ---- end layer -----------------------------------------------------------------------------
 
+void DodgeRings::prepareEndLayer() {
+  const Vec2 c = VisibleArea::center();
+  const float top = VisibleArea::topY();
+  overLabel = Label::create("GAME OVER", kFont, kOverSize);
+  overLabel->setHorizontalAlignment(TextHAlign::Center);
+  overLabel->setPosition(c.x, top + 200);
+
+  std::string panelFile = "endNode.ccbi";
+  if (GameShare::chinese()) {
+    // A Chinese panel that is missing falls back to the plain one, which still has its buttons.
+    if (FileSystem::instance().exists("endNode_cn.ccbi")) {
+      panelFile = "endNode_cn.ccbi";
+    } else {
+      ELOG_WARN(kTag, "no endNode_cn.ccbi; the end layer uses endNode.ccbi");
+    }
+  }
+  Node* panel = art.sceneFile(panelFile, this, LoaderLibrary::createDefault());
+  madePanel = panel;
+  panel->setScale(1);
+  panel->setCascadeOpacity(true);
+  panel->setOpacity(0);
+  panel->setPosition(-500, -500);
+
+  if (Node* box = panel->getChildByTag(11)) {
+    box->setScale(1.5f);
+  } else {
+    ELOG_ERROR(kTag, "end panel has no node 11");
+  }
+
+  auto place = [panel](int tag) {
+    if (Node* mark = panel->getChildByTag(tag)) return mark->getPosition();
+    ELOG_ERROR(kTag, "end panel has no node %d", tag);
+    return Vec2();
+  };
+  // Their texts are the run's, set as it ends.
+  shownLabel = Label::create("", kFont, kShownSize);
+  shownLabel->setAnchor(Vec2(0, 0.5f));
+  shownLabel->setHorizontalAlignment(TextHAlign::Left);
+  shownLabel->setPosition(place(14));
+  bestLabel = Label::create("", kFont, kBestSize);
+  bestLabel->setAnchor(Vec2(0, 0.5f));
+  bestLabel->setHorizontalAlignment(TextHAlign::Left);
+  bestLabel->setPosition(place(15));
+
+  endLayerMenu(panel);
+}
+
 void DodgeRings::showEndLayer(float) {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
@@ -443,9 +491,7 @@ void DodgeRings::showEndLayer(float) {
   panelShown = true;
   player->runAction(FadeOut::create(0.3f));
 
-  Label* over = Label::create("GAME OVER", kFont, kOverSize);
-  over->setHorizontalAlignment(TextHAlign::Center);
-  over->setPosition(c.x, top + 200);
+  Label* over = overLabel.get();
   addChild(over, 11);
   over->runAction(EaseIn::create(MoveTo::create(0.2f, c), 0.7f));
   over->runAction(Sequence::create(
@@ -463,54 +509,22 @@ void DodgeRings::showEndLayer(float) {
     if (child->getTag() == kHudTag) child->runAction(FadeOut::create(0.2f));
   player->setEmissionRate(0);
 
-  std::string panelFile = "endNode.ccbi";
-  if (GameShare::chinese()) {
-    // A Chinese panel that is missing falls back to the plain one, which still has its buttons.
-    if (FileSystem::instance().exists("endNode_cn.ccbi")) {
-      panelFile = "endNode_cn.ccbi";
-    } else {
-      ELOG_WARN(kTag, "no endNode_cn.ccbi; the end layer uses endNode.ccbi");
-    }
-  }
-  endPanel = art.sceneFile(panelFile, this, LoaderLibrary::createDefault());
-  endPanel->setScale(1);
+  if (!madePanel || madePanel->getParent()) return;
+  endPanel = madePanel.get();
   addChild(endPanel, 13);
-  endPanel->setCascadeOpacity(true);
-  endPanel->setOpacity(0);
-  endPanel->setPosition(-500, -500);
-
-  if (Node* box = endPanel->getChildByTag(11)) {
-    box->setScale(1.5f);
-  } else {
-    ELOG_ERROR(kTag, "end panel has no node 11");
-  }
-
-  auto place = [this](int tag) {
-    if (Node* mark = endPanel->getChildByTag(tag)) return mark->getPosition();
-    ELOG_ERROR(kTag, "end panel has no node %d", tag);
-    return Vec2();
-  };
-  Label* shown = Label::create(scoreLabel->getString(), kFont, kShownSize);
-  shown->setAnchor(Vec2(0, 0.5f));
-  shown->setHorizontalAlignment(TextHAlign::Left);
-  shown->setPosition(place(14));
-  endPanel->addChild(shown);
-  Label* best =
-      Label::create(formatString("%d", settings.getInt(StoreKeys::kDataBest, 0)), kFont, kBestSize);
-  best->setAnchor(Vec2(0, 0.5f));
-  best->setHorizontalAlignment(TextHAlign::Left);
-  best->setPosition(place(15));
-  endPanel->addChild(best);
-
-  endLayerMenu();
+  madePanel = nullptr;
+  shownLabel->setString(scoreLabel->getString());
+  endPanel->addChild(shownLabel.get());
+  bestLabel->setString(formatString("%d", settings.getInt(StoreKeys::kDataBest, 0)));
+  endPanel->addChild(bestLabel.get());
 
   endPanel->runAction(Sequence::create({FadeTo::create(0, 0), MoveTo::create(0, Vec2(0, top - 960)),
                                         Delay::create(1.6f), FadeIn::create(0.3f),
                                         Call::create([this] { onEndLayerShown(); })}));
 }
 
-void DodgeRings::endLayerMenu() {
-  auto* menu = dynamic_cast<Menu*>(endPanel->getChildByTag(50));
+void DodgeRings::endLayerMenu(Node* panel) {
+  auto* menu = dynamic_cast<Menu*>(panel->getChildByTag(50));
   if (!menu) {
     ELOG_ERROR(kTag, "end panel has no menu 50");
     return;

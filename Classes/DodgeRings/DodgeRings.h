@@ -47,6 +47,8 @@ class DodgeRings : public engine::Layer {
   void musicButtonTapped(engine::Ref* sender);
   void soundButtonTapped(engine::Ref* sender);
   // End layer, 1.0 s after the death.
+  // The end layer's nodes, made with the scene; showEndLayer attaches them.
+  void prepareEndLayer();
   void showEndLayer(float unused);
   void onEndLayerShown();
   void shareButtonTapped(engine::Ref* sender);
@@ -89,7 +91,7 @@ class DodgeRings : public engine::Layer {
   void addPattern();
   void die();
   void stopRunningLoop();
-  void endLayerMenu();
+  void endLayerMenu(engine::Node* panel);
 
   engine::ParticleSystem* player = nullptr;
   float speed = -400;
@@ -114,7 +116,9 @@ class DodgeRings : public engine::Layer {
 
   // The looped "running.mp3" of the current hold, stopped when the layer leaves the stage.
   unsigned runningLoop = 0;
-  engine::Node* endPanel = nullptr;
+  engine::Node* endPanel = nullptr;  // once shown
+  engine::RefPtr<engine::Node> madePanel;
+  engine::RefPtr<engine::Label> overLabel, shownLabel, bestLabel;
   std::string shownScore;
   bool warnedNoPatterns = false;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs

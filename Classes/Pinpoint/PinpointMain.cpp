@@ -222,6 +222,7 @@ bool PinpointMain::init() {
 
   setupPauseButton();
   scheduleUpdate();
+  prepareGameOverLayer();
   return true;
 }
 

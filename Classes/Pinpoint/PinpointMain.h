@@ -47,6 +47,8 @@ class PinpointMain : public engine::Layer {
   void musicButtonTapped(engine::Ref* sender);
   void soundButtonTapped(engine::Ref* sender);
   void replayButtonTapped(engine::Ref* sender);
+  // The end panel's nodes, made with the scene; showGameOverLayer attaches them.
+  void prepareGameOverLayer();
   void showGameOverLayer(float unused);
   void shareButtonTapped(engine::Ref* sender);
   void rankButtonTapped(engine::Ref* sender);
@@ -144,6 +146,11 @@ class PinpointMain : public engine::Layer {
   int spawned = 0;
   std::map<int, std::string> messageScript;
 
-  engine::Node* endPanel = nullptr;
+  engine::Node* endPanel = nullptr;  // once shown
+  engine::RefPtr<engine::Node> madePanel;
+  engine::RefPtr<engine::ParticleSystem> bestBurst;
+  engine::RefPtr<engine::Sprite> bestBadge;
+  engine::Label* panelScore = nullptr;
+  engine::Label* panelBest = nullptr;
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

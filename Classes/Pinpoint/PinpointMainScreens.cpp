@@ -112,50 +112,33 @@ void PinpointMain::replayButtonTapped(Ref*) {
   Stage::instance().replaceSceneFade(createScene(), 0.3f);
 }
 
-void PinpointMain::showGameOverLayer(float) {
-  if (endPanel) return;
+void PinpointMain::prepareGameOverLayer() {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 
   Node* panel = art.sceneFile(QMHelper::convertToLocalFile("endNode.ccbi"), this,
                               LoaderLibrary::createDefault());
-  endPanel = panel;
-  addChild(panel, 100);
-  panel->setPosition(0, 0);
+  madePanel = panel;
   panel->setCascadeOpacity(true);
   panel->setOpacity(0);
   panel->setPosition(-1000, -1000);
-  panel->runAction(
-      Sequence::create({MoveTo::create(0, Vec2(0, (top - 480) / 2)), FadeIn::create(0.3f)}));
 
   auto* scoreText = dynamic_cast<Label*>(panel->getChildByTag(5));
   auto* bestText = dynamic_cast<Label*>(panel->getChildByTag(6));
   if (!scoreText || !bestText)
     ELOG_ERROR("pinpoint", "endNode.ccbi has no score label 5 or best label 6");
+  for (Label* label : {scoreText, bestText})
+    if (label) label->setFont("codefontbold.ttf", 20);
+  panelScore = scoreText;
+  panelBest = bestText;
 
-  int best = Settings::instance().getInt(StoreKeys::kDataBest, 0);
-  std::map<std::string, std::string> params;
-  if (best < score) {
-    if (ParticleSystem* burst = ParticleSystem::create("bestscore.plist")) {
-      burst->setPosition(c.x, top + 30);
-      addChild(burst, 0);
-    }
-    Settings::instance().setInt(StoreKeys::kDataBest, score);
-    best = score;
-    if (Node* mark = panel->getChildByTag(9)) {
-      Sprite* badge = art.sprite(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));
-      badge->setPosition(mark->getPosition());
-      panel->addChild(badge);
-      mark->removeFromParent();
-    }
-    params[MessageParams::kBest] = formatString("%d", score);
+  // Shown over a new best.
+  bestBurst = ParticleSystem::create("bestscore.plist");
+  if (bestBurst) bestBurst->setPosition(c.x, top + 30);
+  if (Node* mark = panel->getChildByTag(9)) {
+    bestBadge = art.sprite(QMHelper::convertToLocalFile("pinpt_word_bestscore.png"));
+    bestBadge->setPosition(mark->getPosition());
   }
-  for (auto [label, value] : {std::pair<Label*, int>{scoreText, score}, {bestText, best}}) {
-    if (!label) continue;
-    label->setFont("codefontbold.ttf", 20);
-    label->setString(formatString("%d", value));
-  }
-  Bridge::instance().send(Messages::kShowFullScreenAds, params);
 
   Node* menu = panel->getChildByTag(50);
   if (!menu) {
@@ -180,6 +163,34 @@ void PinpointMain::showGameOverLayer(float) {
     if (share) share->setPositionX(share->getPositionX() + 45);
     if (rate && rank) rate->setPosition(rank->getPositionX() + 45, rank->getPositionY());
   }
+}
+
+void PinpointMain::showGameOverLayer(float) {
+  if (endPanel || !madePanel) return;
+  const float top = VisibleArea::topY();
+
+  Node* panel = madePanel.get();
+  endPanel = panel;
+  addChild(panel, 100);
+  madePanel = nullptr;
+  panel->runAction(
+      Sequence::create({MoveTo::create(0, Vec2(0, (top - 480) / 2)), FadeIn::create(0.3f)}));
+
+  int best = Settings::instance().getInt(StoreKeys::kDataBest, 0);
+  std::map<std::string, std::string> params;
+  if (best < score) {
+    if (bestBurst) addChild(bestBurst.get(), 0);
+    Settings::instance().setInt(StoreKeys::kDataBest, score);
+    best = score;
+    if (Node* mark = panel->getChildByTag(9)) {
+      if (bestBadge) panel->addChild(bestBadge.get());
+      mark->removeFromParent();
+    }
+    params[MessageParams::kBest] = formatString("%d", score);
+  }
+  for (auto [label, value] : {std::pair<Label*, int>{panelScore, score}, {panelBest, best}})
+    if (label) label->setString(formatString("%d", value));
+  Bridge::instance().send(Messages::kShowFullScreenAds, params);
 }
 
 void PinpointMain::shareButtonTapped(Ref*) { GameShare::sendScreenshot("pinpoint", score); }

@@ -9,11 +9,13 @@
 
 #include "Circle/CircleGame.h"
 #include "Corsair/CorsairMain.h"
+#include "DodgeRings/DodgeRings.h"
 #include "Endure/EndureGame.h"
 #include "GameList.h"
 #include "Hoops/HoopsMain.h"
 #include "Hover/HoverGameScene.h"
 #include "Nebula/NebulaMain.h"
+#include "Pinpoint/PinpointMain.h"
 #include "Prism/PrismGame.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
@@ -71,6 +73,7 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
     int score;
     std::string scoreText, bestText;
     Badge badge;
+    const char* bestKey = StoreKeys::kBest;
   } cases[] = {
       {"hover", "hover", &HoverGameScene::createScene, &endRun<HoverGameScene>, nullptr, 0, "0",
        "7", Badge::Hidden},
@@ -115,6 +118,22 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
          return game->getPanel();
        },
        nullptr, 12, "12", "BEST 12", Badge::Unchecked},
+      {"pinpoint", "pinpoint", &PinpointMain::createScene,
+       [](GameStage& s) -> Node* {
+         PinpointMain* game = s.top<PinpointMain>();
+         if (!game) return nullptr;
+         game->showGameOverLayer(0);
+         return game->getEndPanel();
+       },
+       nullptr, 0, "0", "7", Badge::Unchecked, StoreKeys::kDataBest},
+      {"dodgerings", "dodgerings", &DodgeRings::createScene,
+       [](GameStage& s) -> Node* {
+         DodgeRings* game = s.top<DodgeRings>();
+         if (!game) return nullptr;
+         game->showEndLayer(0);
+         return game->getEndPanel();
+       },
+       nullptr, 0, "", "7", Badge::Unchecked, StoreKeys::kDataBest},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +141,7 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
     setup.folders = GameList::find(c.game)->folders;
     GameStage stage(setup);
     ASSERT_TRUE(stage.ok());
-    Settings::instance().setInt(StoreKeys::kBest, kStoredBest);
+    Settings::instance().setInt(c.bestKey, kStoredBest);
     stage.run(c.make());
     stage.step(2);
     if (c.setScore) c.setScore(stage, c.score);
@@ -149,13 +168,19 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
       ASSERT_NE(badge, nullptr);
       EXPECT_EQ(badge->isVisible(), c.badge == Badge::Shown);
     }
-    const int stored = Settings::instance().getInt(StoreKeys::kBest, 0);
+    const int stored = Settings::instance().getInt(c.bestKey, 0);
     EXPECT_EQ(stored, c.score > kStoredBest ? c.score : kStoredBest);
 
-    // Its actions run: the panel moves in from above the screen.
-    const float top = VisibleArea::topY();
-    EXPECT_GT(panel->convertToWorldSpaceAR(Vec2()).y, top);
-    stage.advance(2.0);
-    EXPECT_LT(panel->convertToWorldSpaceAR(Vec2()).y, top);
+    // Its actions run: the panel comes onto the screen from off it.
+    auto middle = [panel] {
+      const Size& size = panel->getContentSize();
+      return panel->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+    };
+    auto onScreen = [](const Vec2& at) {
+      return at.x > 0 && at.x < VisibleArea::rightX() && at.y > 0 && at.y < VisibleArea::topY();
+    };
+    EXPECT_FALSE(onScreen(middle())) << middle().x << "," << middle().y;
+    stage.advance(2.5);
+    EXPECT_TRUE(onScreen(middle())) << middle().x << "," << middle().y;
   }
 }
