@@ -119,11 +119,12 @@ bool QMSoftMaskNode::initData() {
 
   int w = static_cast<int>(origin.x + visible.width);
   int h = static_cast<int>(origin.y + visible.height);
-  layer = engine::RenderTexture::create(static_cast<float>(w), static_cast<float>(h));
+  // Its pixels only while on the stage: the next scene's canvas takes them over.
+  layer = engine::RenderTexture::createForStage(static_cast<float>(w), static_cast<float>(h));
   if (!layer) return false;
   layer->setPosition(c);
   // Shown pixel for pixel, a part of it as well as the whole: no filtering between texels.
-  if (layer->getTexture()) layer->getTexture()->setAntiAlias(false);
+  layer->setAntiAlias(false);
   addChild(layer);
   return true;
 }
@@ -157,6 +158,12 @@ void QMSoftMaskNode::onEnter() {
   scheduleUpdate();
 }
 
+void QMSoftMaskNode::onExit() {
+  Node::onExit();
+  // The canvas let its pixels go.
+  invalidate();
+}
+
 void QMSoftMaskNode::update(float) {
   for (const engine::Node* n = this; n; n = n->getParent())
     if (!n->isVisible()) return;
@@ -169,6 +176,7 @@ engine::Sprite* QMSoftMaskNode::getForeground() const { return foreground.get();
 void QMSoftMaskNode::setForeground(engine::Sprite* s) { foreground = s; }
 
 void QMSoftMaskNode::redraw() {
+  if (layer) layer->makeCanvas();
   keyValid = currentKey(key);
   drawCanvas();
   ++redraws;
@@ -281,6 +289,8 @@ bool QMSoftMaskNode::currentKey(std::vector<uint8_t>& out) const {
 
 bool QMSoftMaskNode::redrawIfChanged() {
   if (!layer) return false;
+  // Keyed by the pixels it draws into, once it holds them.
+  layer->makeCanvas();
   keyValid = currentKey(key);
   if (keyValid && !drawnKey.empty() && key == drawnKey) return false;
   drawCanvas();

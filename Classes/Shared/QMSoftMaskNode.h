@@ -21,6 +21,9 @@
 // drawn into one framebuffer from start to end, with no switch to the canvas in its middle. What
 // changes later in the frame is still drawn into the canvas when the node is visited.
 //
+// The canvas holds its pixels only while the node is on the stage: leaving, it hands them to
+// the next scene's canvas, which enters in the same frame, and is drawn again if it comes back.
+//
 // The first time the node enters the stage (with its scene, whose first frame may load), it
 // draws into its canvas once with the brush at a sliver of its size, clears that part again and
 // shows the canvas under an empty scissor, so that the driver prepares those draws then rather
@@ -78,6 +81,7 @@ class QMSoftMaskNode : public engine::Node, public engine::GlResource {
   }
 
   void onEnter() override;
+  void onExit() override;
   void update(float dt) override;
   void glLost() override { invalidate(); }
   void glRestore() override { invalidate(); }

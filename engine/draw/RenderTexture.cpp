@@ -10,31 +10,78 @@
 
 namespace engine {
 
-RenderTexture* RenderTexture::create(float w, float h) {
+RenderTexture* RenderTexture::create(float w, float h) { return make(w, h, false); }
+
+RenderTexture* RenderTexture::createForStage(float w, float h) { return make(w, h, true); }
+
+RenderTexture* RenderTexture::make(float w, float h, bool onStage) {
   float scale = TextureCache::instance().getContentScale();
   int pw = (int)std::lround(w * scale), ph = (int)std::lround(h * scale);
   if (!Renderer::instance()) {
     ELOG_ERROR("render", "render texture %gx%g: no renderer", w, h);
     return nullptr;
   }
-  RenderTarget* t = RenderTarget::create(pw, ph, scale);
-  if (!t) return nullptr;
   auto* rt = new RenderTexture();
   rt->autorelease();
-  rt->target = t;
+  rt->forStage = onStage;
+  rt->pixelsWide = pw;
+  rt->pixelsHigh = ph;
+  rt->scale = scale;
   rt->setAnchor(Vec2::ANCHOR_MIDDLE);
   rt->setContentSize(Size(w, h));
-  rt->sprite = Sprite::createWithTexture(t->getTexture());
+  rt->sprite = Sprite::create();
   rt->sprite->setAnchor(Vec2::ANCHOR_BOTTOM_LEFT);
   rt->sprite->setPosition(0, 0);
   rt->addChild(rt->sprite);
-  rt->clear(Color4F(0, 0, 0, 0));
+  if (!onStage && !rt->makeCanvas()) return nullptr;
   return rt;
+}
+
+bool RenderTexture::makeCanvas() {
+  if (target) return true;
+  RenderTarget* t = RenderTarget::create(pixelsWide, pixelsHigh, scale);
+  if (!t) return false;
+  target = t;
+  if (t->getTexture()->isAntiAlias() != antiAlias) t->getTexture()->setAntiAlias(antiAlias);
+  // Its whole picture, as a new sprite of it would show.
+  sprite->setTexture(t->getTexture());
+  clear(Color4F(0, 0, 0, 0));
+  return true;
+}
+
+void RenderTexture::setAntiAlias(bool on) {
+  antiAlias = on;
+  if (Texture* t = getTexture())
+    if (t->isAntiAlias() != on) t->setAntiAlias(on);
+}
+
+void RenderTexture::onEnter() {
+  Node::onEnter();
+  if (forStage) makeCanvas();
+}
+
+void RenderTexture::onExit() {
+  Node::onExit();
+  if (!forStage || !target) return;
+  end();
+  RenderTarget::letGo(target.get());
+  target = nullptr;
+  sprite->setTexture(nullptr);
+}
+
+void RenderTexture::visit(Renderer* renderer, const AffineTransform& parentToWorld,
+                          bool parentDirty) {
+  // No pixels: nothing to show.
+  if (!target) {
+    if (parentDirty) markWorldDirty();
+    return;
+  }
+  Node::visit(renderer, parentToWorld, parentDirty);
 }
 
 void RenderTexture::begin() {
   Renderer* r = Renderer::instance();
-  if (!r || !target || drawing) return;
+  if (!r || drawing || !makeCanvas()) return;
   Size s = getContentSize();
   r->pushRenderTarget(target.get(), Rect(0, 0, s.width, s.height));
   drawing = true;
@@ -69,7 +116,7 @@ void RenderTexture::drawNode(Node* node) {
 
 std::vector<uint8_t> RenderTexture::readPixels(int x, int y, int w, int h) {
   Renderer* r = Renderer::instance();
-  if (!r || !target) return {};
+  if (!r || !makeCanvas()) return {};
   bool was = drawing;
   if (!was) begin();
   std::vector<uint8_t> px = r->readPixels(x, y, w, h);

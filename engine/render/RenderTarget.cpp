@@ -2,18 +2,59 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
+namespace {
+// Let go, waiting for a create of their size; each leaves the list when taken or freed.
+std::vector<RenderTarget*>& spares() {
+  static std::vector<RenderTarget*> list;
+  return list;
+}
+}  // namespace
+
+void RenderTarget::letGo(RenderTarget* t) {
+  if (!t) return;
+  for (RenderTarget* s : spares())
+    if (s == t) return;
+  spares().push_back(t);
+  // Alive until the pool drains, whoever else lets go of it.
+  t->retain();
+  t->autorelease();
+}
+
+size_t RenderTarget::getSpareCount() { return spares().size(); }
+
+RenderTarget* RenderTarget::takeSpare(int w, int h, float contentScale) {
+  auto& list = spares();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    RenderTarget* t = *it;
+    if (t->w != w || t->h != h || t->scale != contentScale) continue;
+    list.erase(it);
+    if (!t->texture->isAntiAlias()) t->texture->setAntiAlias(true);
+    if (t->texture->isRepeat()) t->texture->setRepeat(false);
+    // As a new one: one reference for the pool, besides the one letGo handed it.
+    t->retain();
+    t->autorelease();
+    return t;
+  }
+  return nullptr;
+}
+
 RenderTarget* RenderTarget::create(int w, int h, float contentScale) {
+  if (RenderTarget* spare = takeSpare(w, h, contentScale)) return spare;
   Texture* tex = Texture::createEmpty(w, h, contentScale);
   if (!tex) return nullptr;
   if (Renderer* r = Renderer::instance()) r->flush();
   auto* t = new RenderTarget();
   t->w = w;
   t->h = h;
+  t->scale = contentScale;
   t->texture = tex;
   GLenum status = t->build();
   if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -58,6 +99,8 @@ void RenderTarget::glRestore() {
 }
 
 RenderTarget::~RenderTarget() {
+  auto& list = spares();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
   if (fbo) glDeleteFramebuffers(1, &fbo);
   if (stencil) glDeleteRenderbuffers(1, &stencil);
 }

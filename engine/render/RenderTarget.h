@@ -15,7 +15,15 @@ namespace engine {
 class RenderTarget : public Ref, public GlResource {
  public:
   // w x h pixels; contentScale pixels per point. Null (logged) when the framebuffer fails.
+  // A target of that size let go (letGo) and not yet freed is taken instead, its texture back
+  // to linear filtering without repeat; its pixels are then left as they were, as undefined as
+  // a new texture's: clear it before use.
   static RenderTarget* create(int w, int h, float contentScale = 1.0f);
+  // Keeps t for a create of its size until the autorelease pool next drains; freed then if no
+  // one took it and its holders have let go of it too. What it holds is no longer theirs.
+  static void letGo(RenderTarget* t);
+  // Targets let go and not yet taken or freed.
+  static size_t getSpareCount();
   ~RenderTarget() override;
   uint32_t getFramebuffer() const { return fbo; }
   Texture* getTexture() const { return texture.get(); }
@@ -29,8 +37,10 @@ class RenderTarget : public Ref, public GlResource {
   RenderTarget() : GlResource(Order::Target) {}
   // Makes the framebuffer and stencil for the texture; the GL status.
   uint32_t build();
+  static RenderTarget* takeSpare(int w, int h, float contentScale);
   uint32_t fbo = 0, stencil = 0;
   int w = 0, h = 0;
+  float scale = 1.0f;
   RefPtr<Texture> texture;
 };
 

@@ -89,8 +89,10 @@ class Texture : public Ref, public GlResource {
   bool hasPremultipliedAlpha() const { return premultiplied; }
   // Linear (default) or nearest filtering; on a sheet, for the whole sheet.
   void setAntiAlias(bool on);
+  bool isAntiAlias() const { return sheet ? sheet->antiAlias : antiAlias; }
   // Not for a picture on a sheet (logged): such pictures are published alone.
   void setRepeat(bool on);
+  bool isRepeat() const { return repeat; }
   // Replaces every pixel (w x h, as createWithData takes them).
   void upload(const void* pixels, Alpha alpha = Alpha::Straight);
   // Gives the texture a new size and all its pixels (premultiplied, as createWithData takes

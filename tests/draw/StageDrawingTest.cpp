@@ -1,7 +1,9 @@
 // Drawing driven by the Stage: actions acting on the drawing kinds, and the fade's black.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/draw/ClippingNode.h"
@@ -9,6 +11,7 @@
 #include "engine/draw/DrawNode.h"
 #include "engine/draw/ProgressTimer.h"
 #include "engine/draw/ProgressTo.h"
+#include "engine/draw/RenderTexture.h"
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/stage/Stage.h"
@@ -114,4 +117,59 @@ TEST(StageDrawing, ClippingStencilRunsWithItsNode) {
   RefPtr<DrawNode> keep(window);
   clip->removeFromParent();
   EXPECT_FALSE(window->isRunning());
+}
+
+// A canvas made for the stage holds pixels only there: leaving, it hands them to a canvas of its
+// size entering in the same frame, which starts from transparent and shows what it draws; a
+// canvas let go that no one takes is freed at the frame's end.
+TEST(StageDrawing, ACanvasForTheStageHandsItsPixelsToTheNextScenesCanvas) {
+  GLTestStage gl(640, 960, 2);
+  ASSERT_TRUE(gl.ok());
+  auto transparent = [](RenderTexture* rt) {
+    const std::vector<uint8_t> px = rt->readPixels(0, 0, rt->getPixelsWide(), rt->getPixelsHigh());
+    return !px.empty() && std::all_of(px.begin(), px.end(), [](uint8_t b) { return b == 0; });
+  };
+  RefPtr<Scene> first(Scene::create());
+  RenderTexture* old = RenderTexture::createForStage(64, 32);
+  ASSERT_NE(old, nullptr);
+  EXPECT_FALSE(old->hasCanvas()) << "pixels before it is on the stage";
+  EXPECT_EQ(old->getPixelsWide(), 128);
+  first->addChild(old);
+  gl.run(first.get());
+  gl.step(1);
+  ASSERT_TRUE(old->hasCanvas());
+  old->beginWithClear(Color4F(1, 0, 0, 1));
+  old->end();
+  RefPtr<Texture> held(old->getTexture());
+
+  RefPtr<Scene> second(Scene::create());
+  RenderTexture* same = RenderTexture::createForStage(64, 32);
+  RenderTexture* other = RenderTexture::createForStage(32, 32);
+  ASSERT_NE(same, nullptr);
+  ASSERT_NE(other, nullptr);
+  same->setPosition(100, 100);
+  second->addChild(same);
+  second->addChild(other);
+  EXPECT_FALSE(same->hasCanvas());
+  Stage::instance().replaceScene(second.get());
+  gl.step(1);
+  EXPECT_FALSE(old->hasCanvas());
+  EXPECT_EQ(same->getTexture(), held.get()) << "the canvas let go in its frame";
+  ASSERT_TRUE(other->hasCanvas());
+  EXPECT_NE(other->getTexture(), held.get()) << "another size";
+  EXPECT_TRUE(transparent(same)) << "taken over, it starts as new";
+  EXPECT_TRUE(transparent(other));
+  EXPECT_EQ(RenderTarget::getSpareCount(), 0u);
+  same->beginWithClear(Color4F(0, 0, 1, 1));
+  same->end();
+  gl.step(1);
+  EXPECT_TRUE(near(gl.at(100, 100), Color4B(0, 0, 255, 255))) << str(gl.at(100, 100));
+  EXPECT_TRUE(near(gl.at(50, 50), Color4B(0, 0, 0, 255))) << str(gl.at(50, 50));
+
+  // Nothing of their sizes enters next: both are freed when the frame ends.
+  Stage::instance().replaceScene(Scene::create());
+  gl.step(1);
+  EXPECT_FALSE(same->hasCanvas());
+  EXPECT_EQ(RenderTarget::getSpareCount(), 0u);
+  EXPECT_EQ(held->getReferenceCount(), 1) << "only this test holds the old texture";
 }
