@@ -36,8 +36,6 @@ RenderTarget* RenderTarget::takeSpare(int w, int h, float contentScale) {
     RenderTarget* t = *it;
     if (t->w != w || t->h != h || t->scale != contentScale) continue;
     list.erase(it);
-    if (!t->texture->isAntiAlias()) t->texture->setAntiAlias(true);
-    if (t->texture->isRepeat()) t->texture->setRepeat(false);
     // As a new one: one reference for the pool, besides the one letGo handed it.
     t->retain();
     t->autorelease();

@@ -15,9 +15,8 @@ namespace engine {
 class RenderTarget : public Ref, public GlResource {
  public:
   // w x h pixels; contentScale pixels per point. Null (logged) when the framebuffer fails.
-  // A target of that size let go (letGo) and not yet freed is taken instead, its texture back
-  // to linear filtering without repeat; its pixels are then left as they were, as undefined as
-  // a new texture's: clear it before use.
+  // A target of that size let go (letGo) and not yet freed is taken instead, its texture's
+  // pixels and filtering as they were left: clear it before use, as a new one's are undefined.
   static RenderTarget* create(int w, int h, float contentScale = 1.0f);
   // Keeps t for a create of its size until the autorelease pool next drains; freed then if no
   // one took it and its holders have let go of it too. What it holds is no longer theirs.

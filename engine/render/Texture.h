@@ -92,7 +92,6 @@ class Texture : public Ref, public GlResource {
   bool isAntiAlias() const { return sheet ? sheet->antiAlias : antiAlias; }
   // Not for a picture on a sheet (logged): such pictures are published alone.
   void setRepeat(bool on);
-  bool isRepeat() const { return repeat; }
   // Replaces every pixel (w x h, as createWithData takes them).
   void upload(const void* pixels, Alpha alpha = Alpha::Straight);
   // Gives the texture a new size and all its pixels (premultiplied, as createWithData takes

@@ -138,6 +138,7 @@ TEST(StageDrawing, ACanvasForTheStageHandsItsPixelsToTheNextScenesCanvas) {
   gl.run(first.get());
   gl.step(1);
   ASSERT_TRUE(old->hasCanvas());
+  old->setAntiAlias(false);
   old->beginWithClear(Color4F(1, 0, 0, 1));
   old->end();
   RefPtr<Texture> held(old->getTexture());
@@ -158,6 +159,7 @@ TEST(StageDrawing, ACanvasForTheStageHandsItsPixelsToTheNextScenesCanvas) {
   ASSERT_TRUE(other->hasCanvas());
   EXPECT_NE(other->getTexture(), held.get()) << "another size";
   EXPECT_TRUE(transparent(same)) << "taken over, it starts as new";
+  EXPECT_TRUE(held->isAntiAlias()) << "filtered, as new";
   EXPECT_TRUE(transparent(other));
   EXPECT_EQ(RenderTarget::getSpareCount(), 0u);
   same->beginWithClear(Color4F(0, 0, 1, 1));

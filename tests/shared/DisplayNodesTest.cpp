@@ -19,6 +19,7 @@
 #include "engine/render/GlResource.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/stage/Stage.h"
 
 using engine::Color4B;
 using engine::Vec2;
@@ -352,6 +353,50 @@ TEST_F(SoftMask, CanvasIsUpToDateBeforeTheFrameIsDrawn) {
   EXPECT_EQ(mask->getRedrawCount(), 4u) << "the visits drew nothing more";
   Color4B centre = gl.at(160, 284);
   EXPECT_GT(centre.r, 0) << str(centre);
+}
+
+// The next scene's mask takes over the canvas the last one let go, and what it draws there is
+// what it would draw into a new one; a mask coming back, and a context loss, draw it again.
+TEST_F(SoftMask, TheNextScenesMaskTakesTheCanvasOverAndDrawsAsIntoANewOne) {
+  auto scene = [](QMSoftMaskNode*& mask) {
+    engine::RefPtr<engine::Scene> s(engine::Scene::create());
+    mask = QMSoftMaskNode::create();
+    if (mask) s->addChild(mask);
+    return s;
+  };
+  auto canvas = [](QMSoftMaskNode* mask) { return mask->getLayer()->readPixels(0, 0, 640, 1136); };
+  QMSoftMaskNode *first = nullptr, *second = nullptr;
+  engine::RefPtr<engine::Scene> one = scene(first), two = scene(second);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->getBrush()->setScale(1);
+  second->getBrush()->setScale(1);
+  gl.run(one.get());
+  gl.step(2);
+  const std::vector<uint8_t> drawn = canvas(first);
+  const Color4B shown = gl.at(160, 284);
+  ASSERT_GT(shown.r, 0) << str(shown);
+  engine::RefPtr<engine::Texture> held(first->getLayer()->getTexture());
+
+  engine::Stage::instance().replaceScene(two.get());
+  gl.step(2);
+  EXPECT_EQ(second->getLayer()->getTexture(), held.get());
+  EXPECT_FALSE(first->getLayer()->hasCanvas());
+  EXPECT_TRUE(canvas(second) == drawn) << "the canvas taken over";
+  EXPECT_EQ(gl.at(160, 284), shown) << str(gl.at(160, 284));
+  EXPECT_FALSE(held->isAntiAlias()) << "shown pixel for pixel";
+
+  const uint64_t redraws = first->getRedrawCount();
+  engine::Stage::instance().replaceScene(one.get());
+  gl.step(2);
+  EXPECT_EQ(first->getRedrawCount(), redraws + 1);
+  EXPECT_TRUE(canvas(first) == drawn) << "the first mask back";
+  EXPECT_EQ(gl.at(160, 284), shown) << str(gl.at(160, 284));
+
+  engine::GlResource::contextReplaced();
+  gl.step(1);
+  EXPECT_TRUE(canvas(first) == drawn) << "after a context loss";
+  EXPECT_EQ(gl.at(160, 284), shown) << str(gl.at(160, 284));
 }
 
 TEST_F(SoftMask, DrawsAgainAfterAContextLoss) {
