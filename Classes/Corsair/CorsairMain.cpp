@@ -23,6 +23,17 @@ namespace {
 constexpr const char* kTag = "corsair";
 constexpr GameArt art(kTag);
 
+// The timeline a burst plays on load, named once (its name is longer than a short string holds).
+const std::string kBurstTimeline = "Default Timeline";
+
+// How many of each an event may show at once before play makes another.
+constexpr int kBooms = 16;
+constexpr int kShipBooms = 2;
+constexpr int kCoins = 20;
+constexpr int kPopups = 4;
+constexpr int kBoxes = 4;
+constexpr int kBanners = 1;
+
 // A coin piece is told from a shell by its picture's size alone.
 bool isCoin(Node* piece) {
   const Size s = piece->getContentSize();
@@ -94,8 +105,45 @@ bool CorsairMain::init() {
   addPlanet(info.previewCcbi);
   addScoreHud();
   addCoinBank();
+  makeSpares();
   prepareGameOver();
   return true;
+}
+
+Node* CorsairMain::Spares::take() const {
+  for (const RefPtr<Node>& n : nodes)
+    if (!n->getParent()) return n.get();
+  return nullptr;
+}
+
+void CorsairMain::makeSpares() {
+  for (int i = 0; i < kBooms; ++i) booms.keep(makeBoom("cr_boom.ccbi", 55));
+  for (int i = 0; i < kShipBooms; ++i) shipBooms.keep(makeBoom("cr_shipboom.ccbi", 92));
+  for (int i = 0; i < kCoins; ++i) coins.keep(art.sprite("cr_coin.png"));
+  for (int i = 0; i < kPopups; ++i)
+    popups.keep(Label::create("+", "ws.ttf", 20, Size::ZERO, TextHAlign::Center));
+  for (int i = 0; i < kBanners; ++i) banners.keep(Label::create("ROUND ", "ws.ttf", 40));
+  for (int i = 0; i < kBoxes; ++i) boxSpares.keep(makeBox());
+}
+
+Node* CorsairMain::makeBoom(const char* file, float height) {
+  Node* holder = Node::create();
+  Node* boom = art.sceneFile(file, this);
+  boom->setPosition(0, height);
+  holder->addChild(boom);
+  return holder;
+}
+
+Node* CorsairMain::makeBox() {
+  Node* holder = Node::create();
+  Node* box = art.sceneFile("cr_earth_box.ccbi", this);
+  box->setPosition(0, 45);
+  holder->addChild(box);
+  if (Node* picture = box->getChildAt(0)) {
+    boxPictureAt = picture->getPosition();
+    boxPictureOpacity = picture->getOpacity();
+  }
+  return holder;
 }
 
 void CorsairMain::preloadPlay() {
@@ -462,13 +510,21 @@ void CorsairMain::startGameRounds(float) {
 
 void CorsairMain::beginCurrentGameRounds(float) {
   const Vec2 c = VisibleArea::center();
-  Label* banner = Label::create(formatString("ROUND %d", round + 1), "ws.ttf", 40);
+  const std::string text = formatString("ROUND %d", round + 1);
+  auto* banner = static_cast<Label*>(banners.take());
+  if (banner) {
+    banner->setString(text);
+  } else {
+    banner = Label::create(text, "ws.ttf", 40);
+    banners.keep(banner);
+  }
   banner->setTextColor(Color4B(255, 255, 255, 255));
   banner->setPosition(160, VisibleArea::topY() + 200);
   addChild(banner, 10);
   banner->runAction(Sequence::create(
       {EaseIn::create(MoveTo::create(0.2f, c), 0.6f), Delay::create(1.0f),
-       EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f)}));
+       EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f),
+       RemoveSelf::create()}));  // out of sight below: used again next round
   waveClock = 0;
   if (!isScheduled("updateCurrentGameSubRounds"))
     schedule(
@@ -540,10 +596,18 @@ Node* CorsairMain::startWave(const std::string& name) {
 }
 
 void CorsairMain::generateTreasureBox() {
-  Node* holder = Node::create();
-  Node* box = art.sceneFile("cr_earth_box.ccbi", this);
-  box->setPosition(0, 45);
-  holder->addChild(box);
+  Node* holder = boxSpares.take();
+  if (!holder) {
+    holder = makeBox();
+    boxSpares.keep(holder);
+  } else if (Node* box = holder->getChildAt(0)) {
+    // A sunk box rises as its file placed it.
+    if (AnimationManager* anim = GameArt::animation(box)) anim->stopAll();
+    if (Node* picture = box->getChildAt(0)) {
+      picture->setPosition(boxPictureAt);
+      picture->setOpacity(boxPictureOpacity);
+    }
+  }
   boxes.push_back(holder);
   addChild(holder, 2);
   holder->setRotation(static_cast<float>(QMHelper::random01() * 360));
@@ -558,7 +622,11 @@ Point CorsairMain::boxContactPoint(Node* holder) const {
 }
 
 void CorsairMain::sinkBox(Node* holder) {
-  if (holder->getChildrenCount() > 0) art.runTimeline(holder->getChildAt(0), "down");
+  if (holder->getChildrenCount() > 0 && art.runTimeline(holder->getChildAt(0), "down")) {
+    // Faded out, it leaves the layer (a little after, so its last step is never cut).
+    const float gone = GameArt::animation(holder->getChildAt(0))->getTimelineDuration("down");
+    holder->runAction(Sequence::create({Delay::create(gone + 0.1f), RemoveSelf::create()}));
+  }
   boxes.erase(std::remove(boxes.begin(), boxes.end(), holder), boxes.end());
 }
 
@@ -640,10 +708,12 @@ void CorsairMain::heartLoss() {
 
 void CorsairMain::generateBoomAtPos(const Point& p) {
   const Vec2 c = VisibleArea::center();
-  Node* holder = Node::create();
-  Node* boom = art.sceneFile("cr_boom.ccbi", this);
-  boom->setPosition(0, 55);
-  holder->addChild(boom);
+  Node* holder = booms.take();
+  if (!holder) {
+    holder = makeBoom("cr_boom.ccbi", 55);
+    booms.keep(holder);
+  }
+  replayBurst(holder);
   holder->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
   addChild(holder, 2);
   holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
@@ -652,10 +722,12 @@ void CorsairMain::generateBoomAtPos(const Point& p) {
 
 void CorsairMain::generateShipBoomAtPos(const Point& p) {
   const Vec2 c = VisibleArea::center();
-  Node* holder = Node::create();
-  Node* boom = art.sceneFile("cr_shipboom.ccbi", this);
-  boom->setPosition(0, 92);
-  holder->addChild(boom);
+  Node* holder = shipBooms.take();
+  if (!holder) {
+    holder = makeBoom("cr_shipboom.ccbi", 92);
+    shipBooms.keep(holder);
+  }
+  replayBurst(holder);
   holder->runAction(Sequence::create(
       {Delay::create(1.0f), Call::create([this] { invincible = false; }), RemoveSelf::create()}));
   addChild(holder, 5);
@@ -669,7 +741,12 @@ void CorsairMain::showScoreNearDot(int points) {
   const Point from = shipWorldPosition();
   const Point target = scoreCoinIcon->getPosition();
   for (int i = 0; i < n; ++i) {
-    Sprite* coin = art.sprite("cr_coin.png");
+    auto* coin = static_cast<Sprite*>(coins.take());
+    if (!coin) {
+      coin = art.sprite("cr_coin.png");
+      coins.keep(coin);
+    }
+    coin->setOpacity(255);
     coin->setPosition(from);
     coin->setScale(0);
     addChild(coin, 16);
@@ -678,12 +755,19 @@ void CorsairMain::showScoreNearDot(int points) {
     coin->runAction(Sequence::create(
         {Delay::create(d),
          Spawn::create({ScaleTo::create(0.1f, 1.0f), JumpTo::create(t, target, 100, 1)}),
-         Call::create([this, share] { score += share; })}));
+         Call::create([this, share] { score += share; }),
+         RemoveSelf::create()}));  // faded out by then: used again by a later award
     coin->runAction(Sequence::create({Delay::create(d + 0.4f * t), FadeOut::create(0.1f * t)}));
     d += t / 4;
   }
-  Label* label =
-      Label::create(formatString("+%d", points), "ws.ttf", 20, Size::ZERO, TextHAlign::Center);
+  const std::string text = formatString("+%d", points);
+  auto* label = static_cast<Label*>(popups.take());
+  if (label) {
+    label->setString(text);
+  } else {
+    label = Label::create(text, "ws.ttf", 20, Size::ZERO, TextHAlign::Center);
+    popups.keep(label);
+  }
   label->setTextColor(Color4B(255, 255, 0, 255));
   label->setPosition(pivot->convertToWorldSpace(ship->getPosition() + Vec2(0, 40)));
   label->setAnchor(Vec2(0, 0.5f));
@@ -692,4 +776,10 @@ void CorsairMain::showScoreNearDot(int points) {
   label->runAction(Sequence::create(
       {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
        Delay::create(0.2f), FadeOut::create(0.2f), RemoveSelf::create()}));
+}
+
+void CorsairMain::replayBurst(Node* holder) {
+  // A burst used again plays from its start, as a new one plays on load.
+  if (Node* boom = holder->getChildAt(0))
+    if (AnimationManager* anim = GameArt::animation(boom)) anim->runTimeline(kBurstTimeline);
 }

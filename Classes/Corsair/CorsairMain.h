@@ -161,6 +161,31 @@ class CorsairMain : public engine::Layer {
   engine::Point boxContactPoint(engine::Node* holder) const;
   void sinkBox(engine::Node* holder);
 
+  // Nodes an event shows for a while, made before play and used again once they have left the
+  // layer, so that play makes none (a busier moment than any before adds one).
+  class Spares {
+   public:
+    // One off the layer, or null when every one is out.
+    engine::Node* take() const;
+    void keep(engine::Node* node) { nodes.emplace_back(node); }
+
+   private:
+    std::vector<engine::RefPtr<engine::Node>> nodes;
+  };
+  void makeSpares();
+  engine::Node* makeBoom(const char* file, float height);
+  engine::Node* makeBox();
+  void replayBurst(engine::Node* holder);
+  Spares booms;      // a piece bursting on the planet
+  Spares shipBooms;  // the ship hit
+  Spares coins;      // an award's coins flying to the bank
+  Spares popups;     // an award's "+N"
+  Spares boxSpares;  // treasure boxes sunk and gone
+  Spares banners;    // the round's banner
+  // The box's picture as its file places it, for a box used again.
+  engine::Vec2 boxPictureAt;
+  uint8_t boxPictureOpacity = 255;
+
   std::vector<std::vector<std::string>> pathRecord;
   engine::RefPtr<engine::Sprite> planetSprite;
   engine::Node* pivot = nullptr;

@@ -413,7 +413,9 @@ void steerHover(GameStage& s) {
 void steerCorsair(GameStage& s) {
   CorsairMain* g = s.top<CorsairMain>();
   if (!g || g->isGameOver() || !g->isStarted()) return;
-  std::vector<Vec2> shells;
+  // Kept: the steering's own storage stays out of the traced allocations.
+  static std::vector<Vec2> shells;
+  shells.clear();
   for (Node* w : g->getWaves())
     for (Node* piece : w->getChildren()) {
       const Size size = piece->getContentSize();

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "Corsair/CorsairMain.h"
 #include "CorsairStage.h"
 #include "Shared/QMHelper.h"
+#include "engine/base/Log.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/store/Settings.h"
@@ -499,4 +501,80 @@ TEST_F(Corsair, TheRecordingKeepsTheClockAndTheShipsPlace) {
   EXPECT_EQ(record[0], (std::vector<std::string>{"0.000000", "{160.000000,380.000000}"}));
   EXPECT_EQ(record[1][0], "0.250000");
   EXPECT_EQ(record[1][1], "{256.000000,284.000000}");
+}
+
+// What a node and everything under it show: place, size, turn, opacity, visibility, text.
+std::vector<std::string> looks(Node* n) {
+  std::vector<std::string> out;
+  auto* label = dynamic_cast<Label*>(n);
+  out.push_back(formatString("%.3f,%.3f s%.3f,%.3f r%.3f o%d v%d %s", n->getPositionX(),
+                             n->getPositionY(), n->getScaleX(), n->getScaleY(), n->getRotation(),
+                             n->getOpacity(), n->isVisible(),
+                             label ? label->getString().c_str() : ""));
+  for (Node* child : n->getChildren())
+    for (const std::string& line : looks(child)) out.push_back("  " + line);
+  return out;
+}
+
+TEST_F(Corsair, AnEventShownAgainLooksAsItsFirstShowing) {
+  // Each case makes its event and leaves it long enough to be over; the second showing, with
+  // the first one's nodes gone from the layer, shows the same nodes in the same state.
+  struct Case {
+    const char* name;
+    std::function<void(Corsair&)> show;
+    float over;  // seconds until the event is gone
+  } cases[] = {
+      {"burst",
+       [](Corsair& t) {
+         t.still("fx_burst.ccbi", {piece(false, 160, 200)});  // inside the planet
+         t.stage->step();
+       },
+       1},
+      {"award",
+       [](Corsair& t) {
+         const Vec2 s = t.shipInWave();
+         t.still("fx_coin.ccbi", {piece(true, s.x, s.y)});
+         t.stage->step();
+       },
+       3},
+      {"ship hit",
+       [](Corsair& t) {
+         const Vec2 s = t.shipInWave();
+         Node* w = t.still("fx_shell.ccbi", {piece(false, s.x, s.y)});
+         t.stage->step();
+         w->getChildAt(0)->setTag(CorsairMain::kSpentTag);  // it hits once
+       },
+       2},
+      {"box",
+       [](Corsair& t) {
+         t.game->setRound(1);
+         t.game->generateTreasureBox();
+         t.game->getBoxes().back()->setRotation(0);  // under the ship, which sinks it
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(4);  // three hearts
+    std::vector<std::string> first;
+    for (int round = 0; round < 2; ++round) {
+      const std::vector<Node*> before = game->getChildren();
+      c.show(*this);
+      std::vector<std::string> shown;
+      for (Node* child : game->getChildren()) {
+        const auto& waves = game->getWaves();
+        if (std::find(before.begin(), before.end(), child) != before.end() ||
+            std::find(waves.begin(), waves.end(), child) != waves.end())
+          continue;
+        for (const std::string& line : looks(child)) shown.push_back(line);
+      }
+      ASSERT_FALSE(shown.empty());
+      if (round == 0)
+        first = shown;
+      else
+        EXPECT_EQ(shown, first);
+      stage->advance(c.over);
+    }
+    EXPECT_FALSE(game->isGameOver());
+  }
 }
