@@ -23,16 +23,18 @@ namespace {
 constexpr const char* kTag = "corsair";
 constexpr GameArt art(kTag);
 
-// The timeline a burst plays on load, named once (its name is longer than a short string holds).
-const std::string kBurstTimeline = "Default Timeline";
+// The timeline bursts play on load and waves run, named once (longer than a short string holds).
+const std::string kDefaultTimeline = "Default Timeline";
+const std::string kWaveTimer = "updateCurrentGameSubRounds";
 
 // How many of each an event may show at once before play makes another.
 constexpr int kBooms = 16;
 constexpr int kShipBooms = 2;
-constexpr int kCoins = 20;
+constexpr int kCoins = 30;
 constexpr int kPopups = 4;
 constexpr int kBoxes = 4;
 constexpr int kBanners = 1;
+constexpr int kWavesOfAFile = 2;
 
 // A coin piece is told from a shell by its picture's size alone.
 bool isCoin(Node* piece) {
@@ -110,6 +112,10 @@ bool CorsairMain::init() {
   return true;
 }
 
+void CorsairMain::Spares::each(const std::function<void(Node*)>& f) const {
+  for (const RefPtr<Node>& n : nodes) f(n.get());
+}
+
 Node* CorsairMain::Spares::take() const {
   for (const RefPtr<Node>& n : nodes)
     if (!n->getParent()) return n.get();
@@ -120,10 +126,26 @@ void CorsairMain::makeSpares() {
   for (int i = 0; i < kBooms; ++i) booms.keep(makeBoom("cr_boom.ccbi", 55));
   for (int i = 0; i < kShipBooms; ++i) shipBooms.keep(makeBoom("cr_shipboom.ccbi", 92));
   for (int i = 0; i < kCoins; ++i) coins.keep(art.sprite("cr_coin.png"));
+  // Labels made at their longest, so their glyph storage never grows in play.
   for (int i = 0; i < kPopups; ++i)
-    popups.keep(Label::create("+", "ws.ttf", 20, Size::ZERO, TextHAlign::Center));
-  for (int i = 0; i < kBanners; ++i) banners.keep(Label::create("ROUND ", "ws.ttf", 40));
+    popups.keep(Label::create(formatString("+%d", std::max(coinAward(100), boxAward(100))),
+                              "ws.ttf", 20, Size::ZERO, TextHAlign::Center));
+  for (int i = 0; i < kBanners; ++i) banners.keep(Label::create("ROUND 100", "ws.ttf", 40));
   for (int i = 0; i < kBoxes; ++i) boxSpares.keep(makeBox());
+  for (const std::vector<std::string>& list : waveLists)
+    for (const std::string& file : list)
+      while (waveSpares[file].size() < kWavesOfAFile) makeWave(file);
+  for (const std::string& file : goldList)
+    while (waveSpares[file].size() < kWavesOfAFile) makeWave(file);
+  // Each one's actions made once and dropped, so that the memory of a busy moment's actions is
+  // kept from now on.
+  booms.each([this](Node* n) { endBurst(n); });
+  shipBooms.each([this](Node* n) { endShipBurst(n); });
+  coins.each([this](Node* n) { flyCoin(n, Vec2::ZERO, 0, 0.5f, 0); });
+  popups.each([this](Node* n) { popUp(n); });
+  banners.each([this](Node* n) { bannerIn(n); });
+  for (Spares* spares : {&booms, &shipBooms, &coins, &popups, &banners})
+    spares->each([](Node* n) { n->stopAllActions(); });
 }
 
 Node* CorsairMain::makeBoom(const char* file, float height) {
@@ -132,6 +154,54 @@ Node* CorsairMain::makeBoom(const char* file, float height) {
   boom->setPosition(0, height);
   holder->addChild(boom);
   return holder;
+}
+
+CorsairMain::WaveSpare& CorsairMain::makeWave(const std::string& file) {
+  std::vector<WaveSpare>& spares = waveSpares[file];
+  spares.emplace_back();
+  WaveSpare& w = spares.back();
+  w.root = art.sceneFile(file, this);
+  w.tag = w.root->getTag();
+  for (Node* piece : w.root->getChildren())
+    w.pieces.push_back({piece->getPosition(), piece->getScaleX(), piece->getScaleY(),
+                        piece->getRotation(), piece->getOpacity(), piece->isVisible(),
+                        piece->getTag()});
+  // The timeline of a wave that runs one started once (and stopped), so that a start in play
+  // finds its actions made.
+  AnimationManager* anim = GameArt::animation(w.root.get());
+  if (anim && file.find("noA") == std::string::npos && anim->hasTimeline(kDefaultTimeline)) {
+    anim->runTimeline(kDefaultTimeline);
+    anim->stopAll();
+  }
+  return w;
+}
+
+Node* CorsairMain::takeWave(const std::string& file) {
+  WaveSpare* w = nullptr;
+  auto found = waveSpares.find(file);
+  if (found != waveSpares.end())
+    for (WaveSpare& spare : found->second)
+      if (!spare.root->getParent()) {
+        w = &spare;
+        break;
+      }
+  if (!w) w = &makeWave(file);
+  Node* root = w->root.get();
+  root->setTag(w->tag);
+  if (AnimationManager* anim = GameArt::animation(root)) anim->stopAll();
+  const size_t n = std::min(w->pieces.size(), root->getChildrenCount());
+  for (size_t i = 0; i < n; ++i) {
+    Node* piece = root->getChildAt(i);
+    const Look& look = w->pieces[i];
+    piece->stopAllActions();
+    piece->setPosition(look.at);
+    piece->setScale(look.scaleX, look.scaleY);
+    piece->setRotation(look.rotation);
+    piece->setOpacity(look.opacity);
+    piece->setVisible(look.visible);
+    piece->setTag(look.tag);
+  }
+  return root;
 }
 
 Node* CorsairMain::makeBox() {
@@ -143,7 +213,20 @@ Node* CorsairMain::makeBox() {
     boxPictureAt = picture->getPosition();
     boxPictureOpacity = picture->getOpacity();
   }
+  // Sunk once (and stopped), so that a sinking in play finds its actions made.
+  if (art.runTimeline(box, "down")) riseBox(holder);
   return holder;
+}
+
+void CorsairMain::riseBox(Node* holder) {
+  // A sunk box rises as its file placed it.
+  Node* box = holder->getChildAt(0);
+  if (!box) return;
+  if (AnimationManager* anim = GameArt::animation(box)) anim->stopAll();
+  if (Node* picture = box->getChildAt(0)) {
+    picture->setPosition(boxPictureAt);
+    picture->setOpacity(boxPictureOpacity);
+  }
 }
 
 void CorsairMain::preloadPlay() {
@@ -509,7 +592,6 @@ void CorsairMain::startGameRounds(float) {
 }
 
 void CorsairMain::beginCurrentGameRounds(float) {
-  const Vec2 c = VisibleArea::center();
   const std::string text = formatString("ROUND %d", round + 1);
   auto* banner = static_cast<Label*>(banners.take());
   if (banner) {
@@ -521,14 +603,11 @@ void CorsairMain::beginCurrentGameRounds(float) {
   banner->setTextColor(Color4B(255, 255, 255, 255));
   banner->setPosition(160, VisibleArea::topY() + 200);
   addChild(banner, 10);
-  banner->runAction(Sequence::create(
-      {EaseIn::create(MoveTo::create(0.2f, c), 0.6f), Delay::create(1.0f),
-       EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f),
-       RemoveSelf::create()}));  // out of sight below: used again next round
+  bannerIn(banner);
   waveClock = 0;
-  if (!isScheduled("updateCurrentGameSubRounds"))
+  if (!isScheduled(kWaveTimer))
     schedule(
-        "updateCurrentGameSubRounds", [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
+        kWaveTimer, [this](float dt) { updateCurrentGameSubRounds(dt); }, 1.0f);
 }
 
 void CorsairMain::updateCurrentGameSubRounds(float dt) {
@@ -560,7 +639,7 @@ void CorsairMain::updateCurrentGameSubRounds(float dt) {
 Node* CorsairMain::startWave(const std::string& name) {
   const Vec2 c = VisibleArea::center();
   const float f = speedFactorForRound(round);
-  Node* w = art.sceneFile(name, this);
+  Node* w = takeWave(name);
   w->setAnchor(Vec2(0.5f, 0.5f));
   w->setPosition(160, c.y);
   addChild(w, 3);
@@ -569,9 +648,9 @@ Node* CorsairMain::startWave(const std::string& name) {
   if (name.find("noA") == std::string::npos) {
     if (AnimationManager* anim = GameArt::animation(w)) {
       anim->setSpeed(f);
-      if (anim->hasTimeline("Default Timeline")) {
-        anim->runTimeline("Default Timeline");
-        life = anim->getTimelineDuration("Default Timeline") / f + 1;
+      if (anim->hasTimeline(kDefaultTimeline)) {
+        anim->runTimeline(kDefaultTimeline);
+        life = anim->getTimelineDuration(kDefaultTimeline) / f + 1;
       }
     }
   } else {
@@ -600,13 +679,8 @@ void CorsairMain::generateTreasureBox() {
   if (!holder) {
     holder = makeBox();
     boxSpares.keep(holder);
-  } else if (Node* box = holder->getChildAt(0)) {
-    // A sunk box rises as its file placed it.
-    if (AnimationManager* anim = GameArt::animation(box)) anim->stopAll();
-    if (Node* picture = box->getChildAt(0)) {
-      picture->setPosition(boxPictureAt);
-      picture->setOpacity(boxPictureOpacity);
-    }
+  } else {
+    riseBox(holder);
   }
   boxes.push_back(holder);
   addChild(holder, 2);
@@ -714,7 +788,7 @@ void CorsairMain::generateBoomAtPos(const Point& p) {
     booms.keep(holder);
   }
   replayBurst(holder);
-  holder->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
+  endBurst(holder);
   addChild(holder, 2);
   holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
   holder->setPosition(c);
@@ -728,8 +802,7 @@ void CorsairMain::generateShipBoomAtPos(const Point& p) {
     shipBooms.keep(holder);
   }
   replayBurst(holder);
-  holder->runAction(Sequence::create(
-      {Delay::create(1.0f), Call::create([this] { invincible = false; }), RemoveSelf::create()}));
+  endShipBurst(holder);
   addChild(holder, 5);
   holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
   holder->setPosition(c);
@@ -751,13 +824,7 @@ void CorsairMain::showScoreNearDot(int points) {
     coin->setScale(0);
     addChild(coin, 16);
     const float t = std::max(0.5f, from.distance(target) / 500);
-    const int share = points / n;
-    coin->runAction(Sequence::create(
-        {Delay::create(d),
-         Spawn::create({ScaleTo::create(0.1f, 1.0f), JumpTo::create(t, target, 100, 1)}),
-         Call::create([this, share] { score += share; }),
-         RemoveSelf::create()}));  // faded out by then: used again by a later award
-    coin->runAction(Sequence::create({Delay::create(d + 0.4f * t), FadeOut::create(0.1f * t)}));
+    flyCoin(coin, target, d, t, points / n);
     d += t / 4;
   }
   const std::string text = formatString("+%d", points);
@@ -773,13 +840,43 @@ void CorsairMain::showScoreNearDot(int points) {
   label->setAnchor(Vec2(0, 0.5f));
   label->setOpacity(0);
   addChild(label, 5);
+  popUp(label);
+}
+
+void CorsairMain::flyCoin(Node* coin, const Point& target, float d, float t, int share) {
+  coin->runAction(Sequence::create(
+      {Delay::create(d),
+       Spawn::create({ScaleTo::create(0.1f, 1.0f), JumpTo::create(t, target, 100, 1)}),
+       Call::create([this, share] { score += share; }),
+       RemoveSelf::create()}));  // faded out by then: used again by a later award
+  coin->runAction(Sequence::create({Delay::create(d + 0.4f * t), FadeOut::create(0.1f * t)}));
+}
+
+void CorsairMain::popUp(Node* label) {
   label->runAction(Sequence::create(
       {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
        Delay::create(0.2f), FadeOut::create(0.2f), RemoveSelf::create()}));
 }
 
+void CorsairMain::endBurst(Node* holder) {
+  holder->runAction(Sequence::create({Delay::create(0.5f), RemoveSelf::create()}));
+}
+
+void CorsairMain::endShipBurst(Node* holder) {
+  holder->runAction(Sequence::create(
+      {Delay::create(1.0f), Call::create([this] { invincible = false; }), RemoveSelf::create()}));
+}
+
+void CorsairMain::bannerIn(Node* banner) {
+  const Vec2 c = VisibleArea::center();
+  banner->runAction(Sequence::create(
+      {EaseIn::create(MoveTo::create(0.2f, c), 0.6f), Delay::create(1.0f),
+       EaseIn::create(MoveTo::create(0.2f, Vec2(160, VisibleArea::bottomY() - 200)), 0.6f),
+       RemoveSelf::create()}));  // out of sight below: used again next round
+}
+
 void CorsairMain::replayBurst(Node* holder) {
   // A burst used again plays from its start, as a new one plays on load.
   if (Node* boom = holder->getChildAt(0))
-    if (AnimationManager* anim = GameArt::animation(boom)) anim->runTimeline(kBurstTimeline);
+    if (AnimationManager* anim = GameArt::animation(boom)) anim->runTimeline(kDefaultTimeline);
 }

@@ -5,6 +5,8 @@
 // shells and coins come in at the planet. Shells cost hearts, coins and treasure boxes give
 // points, and the last heart brings the end panel, whose score fills the coin bank the ship
 // yard spends.
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,7 @@ class CorsairMain : public engine::Layer {
     // One off the layer, or null when every one is out.
     engine::Node* take() const;
     void keep(engine::Node* node) { nodes.emplace_back(node); }
+    void each(const std::function<void(engine::Node*)>& f) const;
 
    private:
     std::vector<engine::RefPtr<engine::Node>> nodes;
@@ -175,13 +178,37 @@ class CorsairMain : public engine::Layer {
   void makeSpares();
   engine::Node* makeBoom(const char* file, float height);
   engine::Node* makeBox();
+  void riseBox(engine::Node* holder);
   void replayBurst(engine::Node* holder);
+  // The actions of each event on its node.
+  void flyCoin(engine::Node* coin, const engine::Point& target, float d, float t, int share);
+  void popUp(engine::Node* label);
+  void endBurst(engine::Node* holder);
+  void endShipBurst(engine::Node* holder);
+  void bannerIn(engine::Node* banner);
   Spares booms;      // a piece bursting on the planet
   Spares shipBooms;  // the ship hit
   Spares coins;      // an award's coins flying to the bank
   Spares popups;     // an award's "+N"
   Spares boxSpares;  // treasure boxes sunk and gone
   Spares banners;    // the round's banner
+  // A wave read once and used again after its wave has gone, put back as its file made it.
+  struct Look {
+    engine::Vec2 at;
+    float scaleX, scaleY, rotation;
+    uint8_t opacity;
+    bool visible;
+    int tag;
+  };
+  struct WaveSpare {
+    engine::RefPtr<engine::Node> root;
+    int tag;
+    std::vector<Look> pieces;  // by child
+  };
+  // The wave of a file off the layer and as its file made it; a new one when all are out.
+  engine::Node* takeWave(const std::string& file);
+  WaveSpare& makeWave(const std::string& file);
+  std::map<std::string, std::vector<WaveSpare>, std::less<>> waveSpares;
   // The box's picture as its file places it, for a box used again.
   engine::Vec2 boxPictureAt;
   uint8_t boxPictureOpacity = 255;

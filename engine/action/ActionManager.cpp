@@ -25,6 +25,8 @@ void ActionManager::addAction(Action* action, Node* target) {
     } else {
       if (spareEntries.empty()) {
         e = new Entry();
+        // Most nodes run a few actions at once: an entry handed to another node seldom grows.
+        e->actions.reserve(4);
       } else {
         e = spareEntries.back();
         spareEntries.pop_back();

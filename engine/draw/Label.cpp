@@ -185,6 +185,9 @@ void Label::buildQuads() {
     }
     quads[j] = q;
   }
+  // Room for every glyph at its first draw, so a label that keeps its length draws with no new
+  // memory.
+  worldQuads.reserve(quads.size());
 }
 
 void Label::draw(Renderer* renderer, const AffineTransform& toWorld) {

@@ -503,13 +503,14 @@ TEST_F(Corsair, TheRecordingKeepsTheClockAndTheShipsPlace) {
   EXPECT_EQ(record[1][1], "{256.000000,284.000000}");
 }
 
-// What a node and everything under it show: place, size, turn, opacity, visibility, text.
+// What a node and everything under it show (place, size, turn, opacity, visibility, text), and
+// their tags, which the hit tests read.
 std::vector<std::string> looks(Node* n) {
   std::vector<std::string> out;
   auto* label = dynamic_cast<Label*>(n);
-  out.push_back(formatString("%.3f,%.3f s%.3f,%.3f r%.3f o%d v%d %s", n->getPositionX(),
+  out.push_back(formatString("%.3f,%.3f s%.3f,%.3f r%.3f o%d v%d t%d %s", n->getPositionX(),
                              n->getPositionY(), n->getScaleX(), n->getScaleY(), n->getRotation(),
-                             n->getOpacity(), n->isVisible(),
+                             n->getOpacity(), n->isVisible(), n->getTag(),
                              label ? label->getString().c_str() : ""));
   for (Node* child : n->getChildren())
     for (const std::string& line : looks(child)) out.push_back("  " + line);
@@ -576,5 +577,35 @@ TEST_F(Corsair, AnEventShownAgainLooksAsItsFirstShowing) {
       stage->advance(c.over);
     }
     EXPECT_FALSE(game->isGameOver());
+  }
+}
+
+TEST_F(Corsair, AWaveOfAFileFlownAgainStartsAsItsFirstDid) {
+  // The second wave of a file comes after the first has burst and left the layer; with the same
+  // draws of chance it starts, and moves, as the first one did.
+  struct Case {
+    const char* file;
+  } cases[] = {{"test_m_01.ccbi"}, {"test_m_05_noA.ccbi"}, {"test_m_04_gold.ccbi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open();
+    stage->ships()[0].hp = 1000;  // shells that reach the ship on the way end no game
+    build();
+    std::vector<std::string> first;
+    for (int showing = 0; showing < 2; ++showing) {
+      srand48(11);
+      Node* w = game->startWave(c.file);
+      std::vector<std::string> shown = looks(w);
+      stage->step();
+      for (const std::string& line : looks(w)) shown.push_back(line);
+      if (showing == 0)
+        first = shown;
+      else
+        EXPECT_EQ(shown, first);
+      stage->advance(game->getNextWaveDelay() * 2 + 0.1f);
+      for (Node* p : w->getChildren()) EXPECT_EQ(p->getTag(), CorsairMain::kSpentTag);
+      game->updateCurrentGameSubRounds(0);
+      ASSERT_EQ(w->getParent(), nullptr);
+    }
   }
 }
