@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 constexpr int kPad = 1;
-}
+// Where glyphs with their pads go: all but the last column and row.
+constexpr int kRoom = GlyphPages::kPageSize - kPad;
+}  // namespace
 
 GlyphPages::GlyphPages() {
   static unsigned serials = 0;
@@ -29,48 +31,76 @@ void GlyphPages::dropTexture(Page& p) {
   cache.removeTextureForKey(p.textureKey);
 }
 
-bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
-  if (w + kPad > kPageSize || h + kPad > kPageSize) return false;
-  const int pw = w + kPad, ph = h + kPad;
-  // Sizes share the pages, so each shelf keeps to glyphs about its height: the lowest shelf
-  // that takes the glyph and wastes less than a third of its height, else a new shelf.
-  auto fit = [&](Page& p, int& shelf) {
-    shelf = -1;
-    for (size_t i = 0; i < p.shelves.size(); ++i) {
-      const Shelf& s = p.shelves[i];
-      if (s.h < ph || s.h * 2 > ph * 3 || s.x + pw > kPageSize) continue;
-      if (shelf < 0 || s.h < p.shelves[shelf].h) shelf = static_cast<int>(i);
+bool GlyphPages::Page::fit(int w, int h, int& x, int& y) const {
+  // Bottom-left on the skyline: of the places where the glyph rests on what is above it, the
+  // one whose bottom is highest, the leftmost of equals.
+  int bestBottom = kPageSize + 1;
+  for (size_t i = 0; i < skyline.size(); ++i) {
+    const int left = skyline[i].x;
+    if (left + w > kRoom) break;
+    int top = 0;
+    for (size_t j = i; j < skyline.size() && skyline[j].x < left + w; ++j)
+      top = std::max(top, skyline[j].y);
+    if (top + h > kRoom || top + h >= bestBottom) continue;
+    bestBottom = top + h;
+    x = left;
+    y = top;
+  }
+  return bestBottom <= kRoom;
+}
+
+void GlyphPages::Page::take(int x, int w, int below) {
+  // Columns x .. x + w - 1 now filled down to below (x starts a span): one span for them, the
+  // spans they cover gone or cut, equal neighbours joined.
+  auto at = [this](size_t k) { return skyline.begin() + static_cast<std::ptrdiff_t>(k); };
+  size_t i = 0;
+  while (i < skyline.size() && skyline[i].x < x) ++i;
+  size_t j = i;
+  while (j < skyline.size() && skyline[j].x + skyline[j].w <= x + w) ++j;
+  if (j < skyline.size() && skyline[j].x < x + w) {
+    skyline[j].w -= x + w - skyline[j].x;
+    skyline[j].x = x + w;
+  }
+  skyline.erase(at(i), at(j));
+  skyline.insert(at(i), Span{x, w, below});
+  for (size_t k = 0; k + 1 < skyline.size();) {
+    if (skyline[k].y == skyline[k + 1].y) {
+      skyline[k].w += skyline[k + 1].w;
+      skyline.erase(at(k + 1));
+    } else {
+      ++k;
     }
-    if (shelf >= 0) return true;
-    if (p.bottom + ph > kPageSize) return false;
-    p.shelves.push_back({p.bottom, ph, 0});
-    p.bottom += ph;
-    shelf = static_cast<int>(p.shelves.size()) - 1;
-    return true;
-  };
+  }
+  bottom = std::max(bottom, below);
+}
+
+bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
+  // Each glyph has a clear pixel above and left of it in its own room, and one right of and
+  // under it in the next glyph's room or where nothing is: the page keeps its last column and
+  // last row clear for that.
+  const int pw = w + kPad, ph = h + kPad;
+  if (pw > kRoom || ph > kRoom) return false;
   // The first page with room: an emptied page is used again before a new one is made.
   size_t i = 0;
-  int shelf = -1;
-  while (i < pages.size() && !fit(pages[i], shelf)) ++i;
+  int rx = 0, ry = 0;
+  while (i < pages.size() && !pages[i].fit(pw, ph, rx, ry)) ++i;
   if (i == pages.size()) {
     pages.emplace_back();
-    fit(pages.back(), shelf);
+    pages.back().fit(pw, ph, rx, ry);
   }
   Page& p = pages[i];
-  // Rows for the new shelf and the clear row under it: glyphs sampled at their bottom edge
-  // read that row, as on a page of the whole height.
-  const int need = std::min(kPageSize, p.bottom + kPad);
+  p.take(rx, pw, ry + ph);
+  // Rows down to the clear one under the lowest glyph.
+  const int need = p.bottom + kPad;
   if (p.height < need) {
     int rows = std::max(p.height, kFirstHeight);
     while (rows < need) rows *= 2;
     p.height = std::min(rows, kPageSize);
     p.pixels.resize(static_cast<size_t>(kPageSize) * p.height, 0);
   }
-  Shelf& s = p.shelves[shelf];
   page = static_cast<int>(i);
-  x = s.x + kPad;
-  y = s.y + kPad;
-  s.x += pw;
+  x = rx + kPad;
+  y = ry + kPad;
   p.dirtyTop = std::min(p.dirtyTop, y);
   p.dirtyBottom = std::max(p.dirtyBottom, y + h);
   ++p.users;
@@ -83,7 +113,7 @@ void GlyphPages::empty(Page& p) {
   p.textureKey.clear();
   // Emptied pages keep no pixels until a glyph needs the room.
   std::vector<uint8_t>().swap(p.pixels);
-  p.shelves.clear();
+  p.skyline.assign(1, Span{0, kRoom, 0});
   p.bottom = 0;
   p.height = 0;
   p.dirtyTop = kPageSize;

@@ -47,13 +47,17 @@ class GlyphPages {
   int uploadPending();
 
  private:
-  struct Shelf {
-    int y, h, x;  // top, height and the first free column
+  struct Span {
+    int x, w, y;  // columns x .. x + w - 1 are free from row y down
   };
   struct Page {
     std::vector<uint8_t> pixels;
-    std::vector<Shelf> shelves;
-    int bottom = 0;                             // below the last shelf
+    std::vector<Span> skyline{Span{0, kPageSize - 1, 0}};  // left to right, every column
+    // Where a w x h room rests highest on the skyline; false when it does not fit.
+    bool fit(int w, int h, int& x, int& y) const;
+    // The room at x, w wide, taken down to row below.
+    void take(int x, int w, int below);
+    int bottom = 0;                             // below the lowest glyph's room
     int height = 0;                             // rows of pixels
     int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
     int users = 0;

@@ -287,7 +287,7 @@ TEST_F(LabelRender, APageGrowsWithItsGlyphsAndTextDrawsTheSame) {
     float size;
   };
   // Each needs new shelves under the last: the page doubles each time, to its whole height.
-  const Step steps[] = {{"Grow", 40}, {"Taller", 70}, {"Big", 80}};
+  const Step steps[] = {{"Grow", 50}, {"Taller", 90}, {"Big", 120}};
   int height = atlas->getPageHeight(0);
   for (const Step& step : steps) {
     SCOPED_TRACE(step.text);
