@@ -1,5 +1,6 @@
 #include "engine/base/BlockPool.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -58,9 +59,13 @@ void BlockPool::giveBack(void* block, size_t bytes) noexcept {
     const size_t i = shelfOf(bytes);
     Shelves& s = shelves();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.free[i].size() < kMostKept) {
+    std::vector<void*>& shelf = s.free[i];
+    if (shelf.size() < kMostKept) {
       try {
-        s.free[i].push_back(block);
+        // Room for many at once, so that blocks going back rarely grow the shelf.
+        if (shelf.size() == shelf.capacity())
+          shelf.reserve(std::max<size_t>(256, 2 * shelf.size()));
+        shelf.push_back(block);
         return;
       } catch (...) {
       }

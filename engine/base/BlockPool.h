@@ -4,6 +4,7 @@
 // Sanitized builds go straight to the heap, so a use after free is still caught there.
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace engine {
 
@@ -41,5 +42,29 @@ class BlockPool {
     ::engine::BlockPool::giveBackUnsized(block);                                       \
   }                                                                                    \
   static void operator delete(void*, void*) noexcept {}
+
+// A standard allocator over the pool: the storage of small lists that are made and dropped with
+// their owners (a scene file's instance) comes back for the next owner.
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= 16, "the pool's blocks are 16-byte aligned");
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(BlockPool::take(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { BlockPool::giveBack(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const PoolAllocator<U>&) const noexcept {
+    return false;
+  }
+};
+
+template <class T>
+using PooledVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace engine

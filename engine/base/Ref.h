@@ -5,10 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/BlockPool.h"
+
 namespace engine {
 
-// Shared between an object and its weak references; outlives the object.
+// Shared between an object and its weak references; outlives the object. From the pool: every
+// node that a delayed call or a timeline points to makes one.
 struct WeakState {
+  ENGINE_POOLED_BLOCKS
   int weakCount = 0;
   bool alive = true;
 };

@@ -16,6 +16,7 @@ class VectorShelf {
     static auto* shelf = new VectorShelf();
     return *shelf;
   }
+  VectorShelf() { kept.reserve(Lists); }  // giving back never grows the shelf itself
   // Empty, with room for at least n: a kept one if one is that long, else new.
   std::vector<T> take(size_t n) {
     {

@@ -171,6 +171,11 @@ std::string FileSystem::versionOf(const std::string& path) const {
   return sourceFor(path).version(path);
 }
 
+bool FileSystem::hasVersion(const std::string& path, const std::string& token) const {
+  std::lock_guard<std::mutex> g(lock);
+  return sourceFor(path).hasVersion(path, token);
+}
+
 bool FileSystem::isFile(const std::string& path) const {
   std::lock_guard<std::mutex> g(lock);
   return sourceFor(path).isFile(path);

@@ -52,6 +52,11 @@ class FileSystem {
   bool isFile(const std::string& path) const;
   // The version token of a path as it is (FileSource::version).
   std::string versionOf(const std::string& path) const;
+  // Whether versionOf(path) would give this non-empty token, without making one.
+  bool hasVersion(const std::string& path, const std::string& token) const;
+  // fullPathFor into out, whose storage is kept: a lookup that makes no string once out has
+  // grown. False (out empty) when nothing matches.
+  bool findPath(const std::string& name, std::string& out) const;
   bool readFile(const std::string& path, std::string& out) const;
   // The same file to read piece by piece (a long one: music); null when readFile would fail.
   std::unique_ptr<FileStream> openFile(const std::string& path) const;
@@ -85,8 +90,6 @@ class FileSystem {
 
   mutable std::mutex lock;
   mutable std::string candidate;  // fullPathFor's, under lock: its storage kept from call to call
-  // fullPathFor into out; false when nothing matches.
-  bool findPath(const std::string& name, std::string& out) const;
   std::string root;
   std::vector<std::string> searchPaths;  // as given, each ending with '/'
   std::vector<std::string> resolutionOrder;

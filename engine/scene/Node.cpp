@@ -218,7 +218,14 @@ void Node::addChild(Node* child, int z, int t) {
 }
 
 void Node::insertChild(Node* child) {
-  if (children_.capacity() == 0) children_ = ChildShelf::get().take(0);
+  if (children_.size() == children_.capacity()) {
+    // Full (or none yet): a longer list kept from a node gone before the heap's.
+    std::vector<Node*> longer =
+        ChildShelf::get().take(children_.empty() ? 1 : 2 * children_.size());
+    longer.assign(children_.begin(), children_.end());
+    ChildShelf::get().giveBack(children_);
+    children_ = std::move(longer);
+  }
   auto at =
       std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
         return drawsBefore(a->zOrder_, a->arrival_, b->zOrder_, b->arrival_);

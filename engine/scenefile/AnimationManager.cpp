@@ -20,7 +20,7 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v),
 
 AnimationManager* AnimationManager::create(Node* root,
                                            std::shared_ptr<const std::vector<Timeline>> timelines,
-                                           const std::vector<Node*>& nodes) {
+                                           const PooledVector<Node*>& nodes) {
   auto* m = new AnimationManager();
   m->autorelease();
   m->root = root;
@@ -28,6 +28,7 @@ AnimationManager* AnimationManager::create(Node* root,
   m->timelines = timelines ? std::move(timelines)
                            : std::shared_ptr<const std::vector<Timeline>>(timelines, &none);
   m->actionTag = nextActionTag++;
+  m->nodes.reserve(nodes.size());
   for (Node* n : nodes) m->nodes.emplace_back(n);
   for (const Timeline& t : *m->timelines) {
     for (const Track& tr : t.tracks) {
@@ -42,6 +43,11 @@ AnimationManager* AnimationManager::create(Node* root,
 }
 
 AnimationManager::~AnimationManager() = default;
+
+const std::string& AnimationManager::getRunningTimelineName() const {
+  static const std::string none;
+  return running ? running->name : none;
+}
 
 void AnimationManager::setBaseValue(int node, TrackProperty property, const TrackValue& value) {
   for (Base& b : bases) {
@@ -93,7 +99,7 @@ bool AnimationManager::runTimeline(const std::string& name) {
   // holding the root).
   RefPtr<AnimationManager> self(this);
   stopAll();
-  running = t->name;
+  running = t;
   for (const Base& b : bases) {
     bool animated = std::any_of(t->tracks.begin(), t->tracks.end(), [&](const Track& tr) {
       return tr.node == b.node && tr.property == b.property;
@@ -103,7 +109,7 @@ bool AnimationManager::runTimeline(const std::string& name) {
     if (Node* n = nodes[b.node].get()) applyValue(n, b.property, b.value);
   }
   float seconds = t->duration / speed;
-  played.resize(timelines->size());
+  if (played.size() != timelines->size()) played.resize(timelines->size());
   Played& last = played[static_cast<size_t>(t - timelines->data())];
   if (last.seconds != seconds) {
     last.tracks.clear();
@@ -131,11 +137,7 @@ bool AnimationManager::runTimeline(const std::string& name) {
   if (!t->next.empty()) {
     if (Node* r = root.get()) {
       if (!last.end) {
-        WeakRef<AnimationManager> weak(this);
-        std::string next = t->next;
-        last.end = TimelineEndAction::create(seconds, [weak, next]() {
-          if (AnimationManager* m = weak.get()) m->onTimelineEnd(next);
-        });
+        last.end = TimelineEndAction::create(seconds, this, &t->next);
         last.end->setTag(actionTag);
       }
       r->runAction(last.end.get());

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/BlockPool.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 #include "engine/scenefile/Timeline.h"
@@ -16,19 +17,23 @@ namespace engine {
 class TimelineEndAction;
 class TrackAction;
 
+// Its memory and its lists' come from the block pool: a file instanced again and again costs
+// no heap once the first instances have gone.
 class AnimationManager : public Ref {
  public:
+  ENGINE_POOLED_BLOCKS
+
   // Autoreleased. nodes[i] is the node with the file's i-th id. The timelines are shared with
   // every other instance of their file and never changed.
   static AnimationManager* create(Node* root,
                                   std::shared_ptr<const std::vector<Timeline>> timelines,
-                                  const std::vector<Node*>& nodes);
+                                  const PooledVector<Node*>& nodes);
   ~AnimationManager() override;
 
   // Starts a timeline, replacing the one running. False (logged) when there is none of that name.
   bool runTimeline(const std::string& name);
   // The timeline last started (by a call, a chain or play on load); "" before any.
-  const std::string& getRunningTimelineName() const { return running; }
+  const std::string& getRunningTimelineName() const;
   // Seconds at speed 1; -1 for an unknown name.
   float getTimelineDuration(const std::string& name) const;
   bool hasTimeline(const std::string& name) const { return find(name) != nullptr; }
@@ -52,30 +57,31 @@ class AnimationManager : public Ref {
   static TrackValue readValue(Node* node, TrackProperty property);
 
  private:
+  friend class TimelineEndAction;
   AnimationManager() = default;
   const Timeline* find(const std::string& name) const;
   void onTimelineEnd(const std::string& next);
 
   WeakRef<Node> root;
   std::shared_ptr<const std::vector<Timeline>> timelines;
-  std::vector<WeakRef<Node>> nodes;
+  PooledVector<WeakRef<Node>> nodes;
   // The file's values of every property some timeline animates.
   struct Base {
     int node;
     TrackProperty property;
     TrackValue value;
   };
-  std::vector<Base> bases;
-  std::string running;
+  PooledVector<Base> bases;
+  const Timeline* running = nullptr;  // in timelines, which this manager keeps
   // The actions of each timeline's last start, by timeline, started again at its next start (a
   // looping timeline's every loop), so that starting costs no heap once each has run. A start
   // stops all of this manager's actions first, so none of these is running then.
   struct Played {
-    float seconds = -1;                       // what they were made for
-    std::vector<RefPtr<TrackAction>> tracks;  // by track; null where none was made
+    float seconds = -1;                        // what they were made for
+    PooledVector<RefPtr<TrackAction>> tracks;  // by track; null where none was made
     RefPtr<TimelineEndAction> end;
   };
-  std::vector<Played> played;
+  PooledVector<Played> played;
   float speed = 1;
   int actionTag = 0;
 };

@@ -22,6 +22,7 @@ class SceneParseCache {
     std::shared_ptr<const SceneDocument> doc;
   };
   std::map<std::string, Entry> files;
+  std::string path;  // the lookup's, kept so that a known file's costs no string
 };
 
 }  // namespace engine

@@ -30,16 +30,26 @@ namespace {
 // neither read nor parse them again. The runtime keeps them (SceneParseCache).
 using ParsedFile = SceneParseCache::Entry;
 
-std::map<std::string, ParsedFile>& parsedFiles() {
-  return Service<SceneParseCache>::get("SceneParseCache").files;
-}
+SceneParseCache& parseCache() { return Service<SceneParseCache>::get("SceneParseCache"); }
+
+std::map<std::string, ParsedFile>& parsedFiles() { return parseCache().files; }
 
 // The parse of a scene file found by name, and its size; null with the reason when it is
 // missing or bad, and without parsing when it is larger than room bytes (size tells).
 std::shared_ptr<const SceneDocument> parsedFile(const std::string& file, size_t room, size_t& size,
                                                 std::string& error) {
   FileSystem& fs = FileSystem::instance();
-  const std::string path = file.empty() ? std::string() : fs.fullPathFor(file);
+  // A file parsed before and unchanged since costs no string: its path is found into kept
+  // storage and its version checked in place.
+  SceneParseCache& cache = parseCache();
+  if (fs.findPath(file, cache.path)) {
+    auto known = cache.files.find(cache.path);
+    if (known != cache.files.end() && fs.hasVersion(cache.path, known->second.version)) {
+      size = known->second.bytes.size();
+      return known->second.doc;
+    }
+  }
+  const std::string path = cache.path;
   std::string bytes;
   if (path.empty()) {
     error = "scene file \"" + file + "\" is missing";
@@ -47,10 +57,6 @@ std::shared_ptr<const SceneDocument> parsedFile(const std::string& file, size_t 
   }
   const std::string version = fs.versionOf(path);
   auto known = parsedFiles().find(path);
-  if (known != parsedFiles().end() && !version.empty() && known->second.version == version) {
-    size = known->second.bytes.size();
-    return known->second.doc;
-  }
   if (!fs.readFile(path, bytes)) {
     error = "scene file \"" + file + "\" is missing";
     return nullptr;
@@ -76,8 +82,6 @@ std::shared_ptr<const SceneDocument> parsedFile(const std::string& file, size_t 
 
 namespace {
 
-// A file may include others, which may include more; past this depth it is an error.
-constexpr size_t kMaxIncludeDepth = 16;
 // Files that include others several times multiply: one read makes at most this many nodes and
 // reads at most this much text, the files it includes counted, or it fails.
 constexpr size_t kMaxNodesPerRead = 10000;
@@ -131,10 +135,10 @@ TextVAlign vAlignOf(const std::string& s) {
 struct SceneReader::Build {
   SceneReader* reader;
   const SceneDocument& doc;
-  std::string file;
-  std::vector<std::string>& stack;
-  std::vector<Node*> nodes;                           // by id index
-  std::vector<std::pair<int, std::string>> textures;  // sprite files of nodes with an id
+  const std::string& file;
+  IncludeStack& stack;
+  PooledVector<Node*> nodes;                                  // by id index
+  PooledVector<std::pair<int, const std::string*>> textures;  // sprite files of nodes with an id
   std::string error;
 
   Node* failAt(const NodeDesc& d, const std::string& what) {
@@ -315,7 +319,7 @@ struct SceneReader::Build {
     if (d.opacity) n->setOpacity(static_cast<uint8_t>(*d.opacity));
     if (d.idIndex >= 0) {
       nodes[d.idIndex] = n;
-      if (d.kind == NodeKind::Sprite && d.file) textures.emplace_back(d.idIndex, *d.file);
+      if (d.kind == NodeKind::Sprite && d.file) textures.emplace_back(d.idIndex, &*d.file);
     }
     return n;
   }
@@ -351,7 +355,7 @@ Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner) {
 
 Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner, const Size& parentSize) {
   (void)owner;
-  std::vector<std::string> stack;
+  IncludeStack stack;
   nodesMade = bytesRead = 0;
   lastManager = nullptr;
   lastError.clear();
@@ -363,7 +367,7 @@ Node* SceneReader::readNodeGraph(const std::string& file, Ref* owner, const Size
 Node* SceneReader::readNodeGraphFromText(const std::string& text, const std::string& name,
                                          Ref* owner, const Size& parentSize) {
   (void)owner;
-  std::vector<std::string> stack;
+  IncludeStack stack;
   nodesMade = bytesRead = 0;
   lastManager = nullptr;
   lastError.clear();
@@ -373,12 +377,13 @@ Node* SceneReader::readNodeGraphFromText(const std::string& text, const std::str
 }
 
 Node* SceneReader::read(const std::string& file, const std::string* text, const Size& parentSize,
-                        std::vector<std::string>& stack, std::string& error) {
-  if (std::find(stack.begin(), stack.end(), file) != stack.end()) {
-    error = file + ": includes itself (through \"" + stack.back() + "\")";
+                        IncludeStack& stack, std::string& error) {
+  for (size_t i = 0; i < stack.depth; ++i) {
+    if (*stack.files[i] != file) continue;
+    error = file + ": includes itself (through \"" + *stack.files[stack.depth - 1] + "\")";
     return nullptr;
   }
-  if (stack.size() >= kMaxIncludeDepth) {
+  if (stack.depth >= kMaxIncludeDepth) {
     error = file + ": included more than " + std::to_string(kMaxIncludeDepth) + " files deep";
     return nullptr;
   }
@@ -403,10 +408,10 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
     error = file + ": root: the root cannot be a \"file\" node";
     return nullptr;
   }
-  stack.push_back(file);
-  Build b{this, *doc, file, stack, std::vector<Node*>(doc->ids.size(), nullptr), {}, {}};
+  stack.files[stack.depth++] = &file;
+  Build b{this, *doc, file, stack, PooledVector<Node*>(doc->ids.size(), nullptr), {}, {}};
   Node* root = b.build(*doc->root, parentSize);
-  stack.pop_back();
+  --stack.depth;
   if (!root) {
     error = file + ": " + b.error;
     return nullptr;
@@ -415,11 +420,11 @@ Node* SceneReader::read(const std::string& file, const std::string* text, const 
       root, std::shared_ptr<const std::vector<Timeline>>(doc, &doc->timelines), b.nodes);
   for (const auto& t : b.textures) {
     TrackValue v;
-    v.file = t.second;
+    v.file = *t.second;
     manager->setBaseValue(t.first, TrackProperty::Texture, v);
   }
   root->setUserObject(manager);
-  if (stack.empty()) lastManager = manager;
+  if (stack.depth == 0) lastManager = manager;
   if (!doc->playOnLoad.empty()) manager->runTimeline(doc->playOnLoad);
   return root;
 }

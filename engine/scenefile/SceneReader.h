@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/BlockPool.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
@@ -19,6 +20,8 @@ struct NodeDesc;
 
 class SceneReader : public Ref {
  public:
+  ENGINE_POOLED_BLOCKS
+
   // A null library reads with the shared one. Autoreleased.
   static SceneReader* create(LoaderLibrary* library = nullptr);
   explicit SceneReader(LoaderLibrary* library = nullptr);
@@ -48,8 +51,15 @@ class SceneReader : public Ref {
 
  private:
   struct Build;
+  // A file may include others, which may include more; past this depth it is an error.
+  static constexpr size_t kMaxIncludeDepth = 16;
+  // The files being read, outermost first: the names of the reads under way.
+  struct IncludeStack {
+    const std::string* files[kMaxIncludeDepth];
+    size_t depth = 0;
+  };
   Node* read(const std::string& file, const std::string* text, const Size& parentSize,
-             std::vector<std::string>& stack, std::string& error);
+             IncludeStack& stack, std::string& error);
 
   RefPtr<LoaderLibrary> library;
   RefPtr<AnimationManager> lastManager;

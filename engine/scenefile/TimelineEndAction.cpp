@@ -1,13 +1,15 @@
 #include "engine/scenefile/TimelineEndAction.h"
 
-#include "engine/base/Ref.h"
+#include "engine/scenefile/AnimationManager.h"
 
 namespace engine {
 
-TimelineEndAction* TimelineEndAction::create(float seconds, std::function<void()> onEnd) {
+TimelineEndAction* TimelineEndAction::create(float seconds, AnimationManager* manager,
+                                             const std::string* next) {
   auto* a = new TimelineEndAction();
   a->initWithDuration(seconds);
-  a->onEnd = std::move(onEnd);
+  a->manager = manager;
+  a->next = next;
   a->autorelease();
   return a;
 }
@@ -20,12 +22,16 @@ void TimelineEndAction::startWithTarget(Node* t) {
 void TimelineEndAction::update(float t) {
   if (t < 1 || ended || !target) return;
   ended = true;
-  // The callback may stop this action, or start it again.
+  // The next start may stop this action, or start it again.
   RefPtr<TimelineEndAction> keep(this);
-  if (onEnd) onEnd();
+  if (AnimationManager* m = manager.get()) {
+    if (next) m->onTimelineEnd(*next);
+  }
 }
 
-TimelineEndAction* TimelineEndAction::clone() const { return create(getDuration(), onEnd); }
+TimelineEndAction* TimelineEndAction::clone() const {
+  return create(getDuration(), manager.get(), next);
+}
 
 TimelineEndAction* TimelineEndAction::reverse() const { return clone(); }
 

@@ -214,6 +214,64 @@ TEST_F(Timelines, InstancesOfOneFileShareTheTimelinesButNotWhatEachSets) {
   EXPECT_FLOAT_EQ(anim2->getSpeed(), 1);
 }
 
+// A running instance keeps playing the parse it was read from after the file changed and the
+// cache let that parse go: its running name and its chain live in that parse. An instance made
+// after another was dropped (in its memory, where the pool hands it back) starts as read.
+TEST_F(Timelines, AnInstanceOutlivesItsParseAndTheNextStartsAsRead) {
+  RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
+  auto instance = [&](Sprite*& sprite) {
+    Node* n = r->readNodeGraph("rotor.ccbi", scene);
+    EXPECT_TRUE(n) << allLogs();
+    if (!n) return static_cast<AnimationManager*>(nullptr);
+    scene->addChild(n);
+    sprite = n->getChildByTag<Sprite>(44);
+    return dynamic_cast<AnimationManager*>(n->getUserObject());
+  };
+  anim->runTimeline("once");
+  // Now "once" chains to "stop" and "spin" is "turn": only the first instance holds the old.
+  std::string changed = kRotor;
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"\"next\": \"spin\"", "\"next\": \"stop\""},
+        {"\"name\": \"spin\"", "\"name\": \"turn\""}})
+    changed.replace(changed.find(from), from.size(), to);
+  writeFile("rotor.ccbi", changed);
+  Sprite* rotor2 = nullptr;
+  AnimationManager* anim2 = instance(rotor2);
+  ASSERT_TRUE(anim2 && rotor2);
+  EXPECT_FALSE(anim2->hasTimeline("spin"));
+  anim2->runTimeline("once");
+  frames(31);  // past 0.5 s: each has chained as its own file said
+  EXPECT_EQ(anim->getRunningTimelineName(), "spin");
+  EXPECT_EQ(anim2->getRunningTimelineName(), "stop");
+  frames(120);  // "spin" loops on from the parse no cache holds any more
+  EXPECT_EQ(anim->getRunningTimelineName(), "spin");
+  EXPECT_TRUE(anim->hasTimeline("spin"));
+
+  // The second instance, changed every way it can be, is dropped; the next one is as read.
+  anim2->setSpeed(3);
+  TrackValue faint;
+  faint.v[0] = 10;
+  anim2->setBaseValue(0, TrackProperty::Opacity, faint);
+  anim2->runTimeline("Default Timeline");
+  frames(5);
+  anim2->getRootNode()->removeFromParent();
+  frames(1);  // the pool drains: the instance is gone
+  Sprite* rotor3 = nullptr;
+  AnimationManager* anim3 = instance(rotor3);
+  ASSERT_TRUE(anim3 && rotor3);
+  EXPECT_FLOAT_EQ(anim3->getSpeed(), 1);
+  EXPECT_EQ(anim3->getRunningTimelineName(), "");
+  EXPECT_EQ(rotor3->getOpacity(), 200);
+  EXPECT_FLOAT_EQ(rotor3->getRotation(), 0);
+  anim3->runTimeline("stop");
+  EXPECT_EQ(rotor3->getOpacity(), 200);
+  anim3->runTimeline("once");
+  frames(15);
+  EXPECT_NEAR(rotor3->getPositionX(), 15, 0.01f);
+  frames(16);
+  EXPECT_EQ(anim3->getRunningTimelineName(), "stop");
+}
+
 TEST_F(Timelines, TracksPauseAndStopWithTheirNode) {
   anim->runTimeline("Default Timeline");
   frames(15);
