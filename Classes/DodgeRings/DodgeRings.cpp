@@ -100,6 +100,13 @@ bool DodgeRings::init() {
     ELOG_ERROR(kTag, "ps.plist gave no list of patterns");
     patternList.clear();
   }
+  patternPoints.clear();
+  for (const Value& entry : patternList)
+    patternPoints.push_back(entry.getType() == Value::Type::String
+                                ? DodgeRingsPatternText::points(entry.asString())
+                                : std::vector<Vec2>());
+  ringLibrary = LoaderLibrary::createDefault();
+  dropped.reserve(std::max({kTiles, kLines, kPatterns}));
 
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
@@ -229,13 +236,14 @@ void DodgeRings::addPattern() {
 }
 
 template <class T>
-static void scrollAndDrop(std::vector<RefPtr<T>>& stack, bool moving, float dy) {
-  std::vector<T*> gone;
+static void scrollAndDrop(std::vector<RefPtr<T>>& stack, bool moving, float dy,
+                          std::vector<Node*>& gone) {
+  gone.clear();
   for (const RefPtr<T>& node : stack) {
     if (below(node.get())) gone.push_back(node.get());  // before this frame's move
     if (moving) node->setPositionY(node->getPositionY() + dy);
   }
-  for (T* node : gone) {
+  for (Node* node : gone) {
     node->removeFromParent();
     for (auto it = stack.begin(); it != stack.end(); ++it)
       if (it->get() == node) {
@@ -248,11 +256,11 @@ static void scrollAndDrop(std::vector<RefPtr<T>>& stack, bool moving, float dy) 
 void DodgeRings::updateSceneObjects(float dt) {
   const float dy = speed * dt;
   if (tiles.size() < kTiles) addTile();
-  scrollAndDrop(tiles, holding, dy);
+  scrollAndDrop(tiles, holding, dy, dropped);
   if (lines.size() < kLines) addLine();
-  scrollAndDrop(lines, false, 0);  // lines stay where they are
+  scrollAndDrop(lines, false, 0, dropped);  // lines stay where they are
   if (patterns.size() < kPatterns) addPattern();
-  scrollAndDrop(patterns, holding, dy);
+  scrollAndDrop(patterns, holding, dy, dropped);
   if (holding) {
     distanceAcc = static_cast<int>(distanceAcc + std::fabs(dy));
     if (distanceAcc > 99) {
@@ -272,15 +280,14 @@ Node* DodgeRings::createRandomCircle() {
     warnedNoPatterns = true;
     return pattern;
   }
-  const Value& entry =
-      patternList[static_cast<size_t>(QMHelper::randomIndex(static_cast<int>(patternList.size())))];
-  if (entry.getType() != Value::Type::String) {
+  const size_t index =
+      static_cast<size_t>(QMHelper::randomIndex(static_cast<int>(patternList.size())));
+  if (patternList[index].getType() != Value::Type::String) {
     ELOG_WARN(kTag, "ps.plist: a pattern that is not text stays empty");
     return pattern;
   }
-  RefPtr<LoaderLibrary> library(LoaderLibrary::createDefault());
-  for (const Vec2& p : DodgeRingsPatternText::points(entry.asString())) {
-    Node* ring = art.sceneFile("dr_hoops.ccbi", this, library.get());
+  for (const Vec2& p : patternPoints[index]) {
+    Node* ring = art.sceneFile("dr_hoops.ccbi", this, ringLibrary.get());
     ring->setScale(0.4f);
     ring->setPosition(DodgeRingsPatternText::nodePosition(p));
     pattern->addChild(ring);

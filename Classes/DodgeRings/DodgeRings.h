@@ -14,6 +14,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/ScenePreload.h"
 
 class DodgeRings : public engine::Layer {
@@ -113,6 +114,12 @@ class DodgeRings : public engine::Layer {
   engine::Menu* pauseMenu = nullptr;
   engine::Sprite* pauseBackground = nullptr;
   engine::ValueVector patternList;
+  // Each pattern's points, read once from its text (none for an entry that is not text).
+  std::vector<std::vector<engine::Vec2>> patternPoints;
+  // What the scroll drops in a frame; its storage kept from frame to frame.
+  std::vector<engine::Node*> dropped;
+  // The loader library of the rings' scene file, one for the scene.
+  engine::RefPtr<engine::LoaderLibrary> ringLibrary;
 
   // The looped "running.mp3" of the current hold, stopped when the layer leaves the stage.
   unsigned runningLoop = 0;
