@@ -26,6 +26,14 @@ constexpr int kShakeTag = 0x5a4b;
 constexpr float kTurnRate = 150;
 constexpr float kCutReach = 10;
 constexpr float kBumpReach = 10;
+// Room made before play for the lists that ships and gems come and go in.
+constexpr size_t kShipRoom = 64, kGemRoom = 32;
+// Names longer than a short string holds, made once rather than at every event.
+const std::string kGemHalo = "nr_gem_halo.ccbi";
+const std::string kCoinHalo = "nr_coin_halo.ccbi";
+const std::string kGemRing = "nr_coin_halo_01.ccbi";
+const std::string kFirstTrailPicture = "nr_rocket_fire_tail.png";
+const std::string kTrailPicture = "nr_rocket_fire.png";
 
 // A place clear of the edges by 5: x drawn first, then y.
 Vec2 randomPlace(float W, float H) {
@@ -87,6 +95,14 @@ bool NebulaMain::init(bool twoPlayers) {
                            "nr_coin_halo_01.ccbi", "nr_gem_halo.ccbi", "nr_bomb.ccbi",
                            "nr_rocket.ccbi", "nr_rocket_hit.ccbi", "nr_rocket_smoke.ccbi"})
     preloaded->addSceneFile(file);
+  // The trail's pieces and the shield, first shown in play.
+  for (const std::string& picture :
+       {kFirstTrailPicture, kTrailPicture, std::string("nr_rocket_shell.png")})
+    preloaded->addPicture(picture);
+  for (auto* list : {&ships, &players, &moving}) list->reserve(kShipRoom);
+  cutShips.reserve(kShipRoom);
+  gems.reserve(kGemRoom);
+  pickedGems.reserve(kGemRoom);
   initData();
   prepareGameOver();
   return true;
@@ -383,7 +399,8 @@ void NebulaMain::ufoContact(SpaceShip* rocket) {
 }
 
 void NebulaMain::trailCuts(SpaceShip* rocket) {
-  std::vector<SpaceShip*> cut;
+  std::vector<SpaceShip*>& cut = cutShips;
+  cut.clear();
   for (const RefPtr<Node>& piece : rocket->getTrails()) {
     for (const RefPtr<SpaceShip>& ship : ships) {
       if (ship->getTag() != 1) continue;
@@ -434,18 +451,19 @@ void NebulaMain::rivalCuts(SpaceShip* rocket) {
 }
 
 void NebulaMain::pickGems(SpaceShip* rocket) {
-  std::vector<RefPtr<Node>> picked;
+  std::vector<RefPtr<Node>>& picked = pickedGems;
+  picked.clear();
   for (const RefPtr<Node>& gem : gems)
     if (gem->getTag() != 0 && gem->getPosition().distance(rocket->getPosition()) < pickDistance)
       picked.push_back(gem);
   for (const RefPtr<Node>& gem : picked) {
-    std::string halo = "nr_gem_halo.ccbi";
+    const std::string* halo = &kGemHalo;
     switch (gem->getTag()) {
       case 1:
         ++score;
         addTrailToSpaceShip(rocket);
         Audio::instance().playEffect("coin.mp3");
-        halo = "nr_coin_halo.ccbi";
+        halo = &kCoinHalo;
         break;
       case 2:
         activePauseShipsEffect();
@@ -460,7 +478,7 @@ void NebulaMain::pickGems(SpaceShip* rocket) {
     Node* flash = art.sceneFile("nr_rocket.ccbi", this);
     rocket->addChild(flash, 9);
     flash->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
-    Node* ring = art.sceneFile(halo, this);
+    Node* ring = art.sceneFile(*halo, this);
     playField->addChild(ring, 8);
     ring->runAction(Sequence::create({Delay::create(0.4f), RemoveSelf::create()}));
     ring->setScale(2.0f);
@@ -470,14 +488,13 @@ void NebulaMain::pickGems(SpaceShip* rocket) {
                               [&gem](const RefPtr<Node>& g) { return g.get() == gem.get(); }),
                gems.end());
   }
+  picked.clear();
 }
 
 void NebulaMain::addTrailToSpaceShip(SpaceShip* ship) {
-  SpaceShip::Trail trail = ship->getTrails();
-  Sprite* piece = art.sprite(trail.empty() ? "nr_rocket_fire_tail.png" : "nr_rocket_fire.png");
+  Sprite* piece = art.sprite(ship->getTrails().empty() ? kFirstTrailPicture : kTrailPicture);
   playField->addChild(piece, 1);
-  trail.insert(trail.begin(), RefPtr<Node>(piece));
-  ship->setTrails(trail);
+  ship->addTrailPiece(piece);
 }
 
 // Levels, spawning and time stop.
@@ -531,7 +548,7 @@ void NebulaMain::randomGenerateGen() {
   holder->setPosition(at);
   gems.push_back(holder);
 
-  Node* halo = art.sceneFile("nr_coin_halo_01.ccbi", this);
+  Node* halo = art.sceneFile(kGemRing, this);
   holder->addChild(picture);
   holder->addChild(halo);
   playField->addChild(holder, 0);

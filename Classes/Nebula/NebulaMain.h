@@ -141,6 +141,9 @@ class NebulaMain : public engine::Layer {
   std::vector<engine::RefPtr<SpaceShip>> ships;
   std::vector<engine::RefPtr<SpaceShip>> players;  // the rockets of ships, in their order
   std::vector<engine::RefPtr<SpaceShip>> moving;   // moveShips' copy of ships, kept for its storage
+  // The steps' own lists, kept for their storage: ships cut, gems picked.
+  std::vector<SpaceShip*> cutShips;
+  std::vector<engine::RefPtr<engine::Node>> pickedGems;
   engine::ProgressTimer* timeStopBar = nullptr;
   engine::Scene* parentScene = nullptr;
   engine::Node* hud = nullptr;

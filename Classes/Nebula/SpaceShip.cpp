@@ -10,6 +10,15 @@ using namespace engine;
 
 constexpr GameArt art("nebula");
 
+namespace {
+// Longer than a short string holds: made once, not at every ship.
+const std::string kSmokeFile = "nr_rocket_smoke.ccbi";
+const std::string kHaloFile = "nr_ufo_halo.ccbi";
+// Room for the history of a ship with no trail (the rocket's grows with its trail).
+constexpr size_t kHistoryRoom = 16;
+constexpr size_t kTrailRoom = 32;
+}  // namespace
+
 SpaceShip* SpaceShip::create(SpaceShipType type) {
   SpaceShip* ship = new (std::nothrow) SpaceShip();
   if (ship && ship->init(type)) {
@@ -34,17 +43,19 @@ bool SpaceShip::init() {
 }
 
 void SpaceShip::initData() {
+  positionHistory.reserve(kHistoryRoom);
   if (type == kRocketShip) {
+    trails.reserve(kTrailRoom);
     mySprite = art.sprite("nr_rocket.png");
     addChild(mySprite);
-    Node* smoke = art.sceneFile("nr_rocket_smoke.ccbi", this);
+    Node* smoke = art.sceneFile(kSmokeFile, this);
     smoke->setPosition(0, -4);
     addChild(smoke);
     direction = kStraight;
   } else {
     mySprite = art.sprite("nr_ufo.png");
     addChild(mySprite, 1);
-    addChild(art.sceneFile("nr_ufo_halo.ccbi", this), 0);
+    addChild(art.sceneFile(kHaloFile, this), 0);
     switch (QMHelper::randomIndex(3)) {
       case 0:
         direction = kTurnAnticlockwise;

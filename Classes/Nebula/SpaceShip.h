@@ -4,6 +4,7 @@
 // frame by frame, along the path it has flown (newest position first).
 #include <vector>
 
+#include "engine/base/BlockPool.h"
 #include "engine/base/Math.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Sprite.h"
@@ -36,6 +37,8 @@ class SpaceShip : public engine::Node {
   // The list itself: copy it to keep it across a change of the trail.
   virtual const Trail& getTrails() const { return trails; }
   virtual void setTrails(const Trail& t) { trails = t; }
+  // A piece put at the trail's head (nearest the ship), in the list's own storage.
+  void addTrailPiece(engine::Node* piece) { trails.insert(trails.begin(), piece); }
   virtual bool getIsOpeningShield() const { return isOpeningShield; }
   virtual void setIsOpeningShield(bool v) { isOpeningShield = v; }
   virtual TurningDirection getDirection() const { return direction; }
@@ -64,7 +67,7 @@ class SpaceShip : public engine::Node {
 
   float getTrailSpacing() const { return trailSpacing; }
   // Oldest first: the newest position is the last.
-  const std::vector<engine::Vec2>& getPositionHistory() const { return positionHistory; }
+  const engine::PooledVector<engine::Vec2>& getPositionHistory() const { return positionHistory; }
   engine::Sprite* getShieldSprite() const { return shieldSprite; }
 
  protected:
@@ -77,5 +80,6 @@ class SpaceShip : public engine::Node {
   TurningDirection direction = kStraight;
   engine::Sprite* shieldSprite = nullptr;
   float trailSpacing = 0;
-  std::vector<engine::Vec2> positionHistory;  // a vector keeps its storage; a deque does not
+  // A vector keeps its storage, a deque does not; from the pool, as ships come and go in play.
+  engine::PooledVector<engine::Vec2> positionHistory;
 };
