@@ -45,6 +45,7 @@ void CorsairMain::prepareGameOver() {
   }
   madePanel = root;
   root->setPosition(0, (top - 480) / 2 + top);
+  ResultPanel::reserveActions(root);
 
   // Placeholders 2, 3 and 4 give way to labels in the device's font.
   const std::string font = CorsairMain::font();

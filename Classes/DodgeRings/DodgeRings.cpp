@@ -10,6 +10,7 @@
 #include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
@@ -462,6 +463,7 @@ void DodgeRings::prepareEndLayer() {
   }
   Node* panel = art.sceneFile(panelFile, this, LoaderLibrary::createDefault());
   madePanel = panel;
+  ResultPanel::reserveActions(panel);
   panel->setScale(1);
   panel->setCascadeOpacity(true);
   panel->setOpacity(0);

@@ -3,6 +3,7 @@
 #include "Shared/GameShare.h"
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
+#include "Shared/ResultPanel.h"
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
@@ -119,6 +120,7 @@ void PinpointMain::prepareGameOverLayer() {
   Node* panel = art.sceneFile(QMHelper::convertToLocalFile("endNode.ccbi"), this,
                               LoaderLibrary::createDefault());
   madePanel = panel;
+  ResultPanel::reserveActions(panel);
   panel->setCascadeOpacity(true);
   panel->setOpacity(0);
   panel->setPosition(-1000, -1000);

@@ -4,7 +4,9 @@
 #include "Shared/Messages.h"
 #include "Shared/QMHelper.h"
 #include "Shared/VisibleArea.h"
+#include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
+#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
@@ -71,7 +73,19 @@ Node* ResultPanel::makePanel(const std::string& file, LoaderLibrary* library) {
   madePanel = root;
   panel->setAnchor(Vec2(0.5f, 0.5f));
   panel->setPosition(VisibleArea::center().x, VisibleArea::topY() * 1.5f);
+  reserveActions(panel);
   return panel;
+}
+
+void ResultPanel::reserveActions(const Node* tree) {
+  if (!tree) return;
+  // Each child pops in; the dimmer, the panel, the owner (the ads), four buttons, the badge.
+  const size_t targets = tree->getChildrenCount() + 8;
+  ActionManager::instance().reserveTargets(targets);
+  BlockPool::reserve(
+      {sizeof(Delay), sizeof(Sequence), sizeof(Spawn), sizeof(ScaleTo), sizeof(EaseBackOut),
+       sizeof(EaseIn), sizeof(FadeIn), sizeof(FadeTo), sizeof(MoveTo), sizeof(Call)},
+      targets);
 }
 
 void ResultPanel::attachPanel(int z) {

@@ -72,6 +72,10 @@ class ResultPanel {
   engine::Node* makePanel(const std::string& file = "endNode.ccbi",
                           engine::LoaderLibrary* library = nullptr);
   void attachPanel(int z = 101);
+  // The memory for the actions the panel's steps start at the end of the run (a few on each
+  // child of the panel and on the dimmer, the buttons and the badge), taken now. makePanel does
+  // it; games with panels of their own call it on theirs.
+  static void reserveActions(const engine::Node* panel);
   // The panel's label with the tag replaced by a label in the font; null when there is none.
   engine::Label* restyleLabel(int tag, const std::string& font = "ws.ttf", float size = 30,
                               const engine::Color4B& color = engine::Color4B(140, 191, 94, 255));

@@ -52,6 +52,22 @@ void ActionManager::addAction(Action* action, Node* target) {
   action->startWithTarget(target);
 }
 
+void ActionManager::reserveTargets(size_t count) {
+  entries.reserve(entries.size() + count);
+  byTarget.reserve(byTarget.size() + count);
+  spareEntries.reserve(count);
+  while (spareEntries.size() < count) spareEntries.push_back(new Entry());
+  // Most nodes run one or two actions at a time.
+  for (Entry* e : spareEntries)
+    if (e->actions.capacity() < 2) e->actions.reserve(2);
+  std::unordered_map<const Node*, Entry*> maker;
+  spareSlots.reserve(count);
+  while (spareSlots.size() < count) {
+    maker.emplace(nullptr, nullptr);
+    spareSlots.push_back(maker.extract(maker.begin()));
+  }
+}
+
 void ActionManager::removeAt(Entry* e, size_t i) {
   Action* a = e->actions[i];
   if (!a) return;

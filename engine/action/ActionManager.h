@@ -27,6 +27,9 @@ class ActionManager {
   Action* getActionByTag(int tag, const Node* target) const;
   size_t getNumberOfRunningActionsInTarget(const Node* target) const;
   void removeAllActions();
+  // Room for count more nodes to get their first action at once (the children of a panel shown
+  // at the end of a run): their entries, map slots and lists are made now, not then.
+  void reserveTargets(size_t count);
 
   // One frame.
   void update(float dt);

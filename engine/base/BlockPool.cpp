@@ -75,6 +75,25 @@ void BlockPool::giveBack(void* block, size_t bytes) noexcept {
   ::operator delete(block);
 }
 
+void BlockPool::reserve(std::initializer_list<size_t> sizes, size_t count) {
+#ifndef ENGINE_POOL_OFF
+  size_t wanted[kSizes] = {};
+  for (size_t bytes : sizes)
+    if (bytes <= kLargestKept) wanted[shelfOf(bytes)] += count;
+  Shelves& s = shelves();
+  std::lock_guard<std::mutex> g(s.lock);
+  for (size_t i = 0; i < kSizes; ++i) {
+    const size_t want = wanted[i] < kMostKept ? wanted[i] : kMostKept;
+    if (s.free[i].size() >= want) continue;
+    s.free[i].reserve(want);
+    while (s.free[i].size() < want) s.free[i].push_back(::operator new((i + 1) * kGrain));
+  }
+#else
+  (void)sizes;
+  (void)count;
+#endif
+}
+
 void BlockPool::giveBackUnsized(void* block) noexcept { ::operator delete(block); }
 
 size_t BlockPool::kept(size_t bytes) {

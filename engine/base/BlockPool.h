@@ -3,6 +3,7 @@
 // kept by its size and handed out again, so steady play takes nothing new from the heap.
 // Sanitized builds go straight to the heap, so a use after free is still caught there.
 #include <cstddef>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -21,6 +22,9 @@ class BlockPool {
   static void giveBackUnsized(void* block) noexcept;
   // Blocks of this size waiting to be handed out (tests).
   static size_t kept(size_t bytes);
+  // Takes from the heap now what a burst of objects made later will need: count blocks for each
+  // of the sizes (sizes that share a block size add up), less those already kept.
+  static void reserve(std::initializer_list<size_t> sizes, size_t count);
 };
 
 // Gives a class (and those derived from it) its blocks from the pool; the other forms of new

@@ -62,3 +62,26 @@ TEST(BlockPool, BlocksGoBackByTheirSizeAndComeOutOnlyOnce) {
     for (void* p : {live[0], again, live[2]}) BlockPool::giveBack(p, c.bytes);
   }
 }
+
+TEST(BlockPool, AReserveKeepsEnoughBlocksForEverySizeAskedFor) {
+  if (!pooled()) GTEST_SKIP() << "sanitized builds keep no blocks";
+  // 600 and 605 share a block size, so they add up there; 700 is a size of its own; a size too
+  // large to keep is left to the heap.
+  BlockPool::reserve({600, 605, 700, BlockPool::kLargestKept + 1}, 5);
+  EXPECT_GE(BlockPool::kept(600), 10u);
+  EXPECT_GE(BlockPool::kept(700), 5u);
+  EXPECT_EQ(BlockPool::kept(BlockPool::kLargestKept + 1), 0u);
+  // What is kept already counts: asking again takes nothing more.
+  const size_t kept = BlockPool::kept(700);
+  BlockPool::reserve({700}, 3);
+  EXPECT_EQ(BlockPool::kept(700), kept);
+  // The reserved blocks are whole blocks of their size, each handed out once.
+  std::set<void*> out;
+  for (int i = 0; i < 10; ++i) {
+    void* block = BlockPool::take(605);
+    std::memset(block, 0x5A, 605);
+    out.insert(block);
+  }
+  EXPECT_EQ(out.size(), 10u);
+  for (void* block : out) BlockPool::giveBack(block, 605);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
@@ -391,6 +392,29 @@ TEST_F(ActionOnStage, ActionsOfANodeOffTheStageWait) {
   scene->addChild(off.get());
   ts.step(30);
   EXPECT_NEAR(off->getPositionX(), 30, 1e-3);
+}
+
+// Room made ahead for nodes' first actions: the nodes that take it run, are found and stop
+// like any others, more of them than were reserved, and one stopped leaves the rest running.
+TEST_F(ActionOnStage, NodesGivenReservedRoomRunTheirActionsAsOthersDo) {
+  ActionManager::instance().reserveTargets(4);
+  std::vector<Node*> nodes;
+  for (int i = 0; i < 7; ++i) {
+    nodes.push_back(Node::create());
+    scene->addChild(nodes.back());
+    Action* move = nodes.back()->runAction(MoveBy::create(1, Vec2(60, 0)));
+    move->setTag(100 + i);
+  }
+  ts.step(30);
+  nodes[2]->stopAllActions();
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(nodes[i]->getPositionX(), 30, 1e-3);
+    EXPECT_EQ(nodes[i]->getNumberOfRunningActions(), i == 2 ? 0u : 1u);
+    EXPECT_EQ(nodes[i]->getActionByTag(100 + i) != nullptr, i != 2);
+  }
+  ts.step(30);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(nodes[i]->getPositionX(), i == 2 ? 30 : 60, 1e-3) << i;
 }
 
 // The followed node stays at the visible centre (160, 240) unless that would show the outside
