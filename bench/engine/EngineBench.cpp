@@ -1,13 +1,15 @@
-// Frame cost of a busy scene, and the cost of replacing a scene.
+// Frame cost of a busy scene, the cost of replacing a scene, and of reading a setting.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "engine/action/Actions.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/Settings.h"
 #include "support/TestStage.h"
 
 using namespace engine;
@@ -78,6 +80,27 @@ void BM_SceneReplacement(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SceneReplacement)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A read of a key the store holds (0) and of one it does not hold (1), in a store on disk after
+// its first write (its log open), as a game's store is during play.
+void BM_SettingsRead(benchmark::State& state) {
+  TestStage ts(Size(640, 1136));
+  char folder[] = "/tmp/bench-settings-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  Settings& s = Settings::instance();
+  s.open(folder);
+  s.setInt("sIndex", 2);
+  const std::string key = state.range(0) == 1 ? "never" : "sIndex";
+  long sum = 0;
+  for (auto _ : state) sum += s.getInt(key, 1);
+  benchmark::DoNotOptimize(sum);
+  s.close();
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SettingsRead)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -199,6 +199,7 @@ void Settings::closeDb() {
   db = nullptr;
   file.clear();
   held.clear();
+  known.clear();
   failing = false;
   inMemoryWrites = false;
 }
@@ -253,10 +254,19 @@ Value Settings::load(const std::string& key) {
   ensureOpen();
   auto h = held.find(key);
   if (h != held.end()) return h->second;
-  if (!getStmt) return Value();
+  auto k = known.find(key);
+  if (k != known.end()) return k->second;
+  Value out;
+  // A read that fails is tried again next time.
+  if (readFile(key, out)) known.emplace(key, out);
+  return out;
+}
+
+bool Settings::readFile(const std::string& key, Value& out) {
+  out = Value();
+  if (!getStmt) return false;
   sqlite3_reset(getStmt);
   sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  Value out;
   int rc = sqlite3_step(getStmt);
   if (rc == SQLITE_ROW) {
     switch (sqlite3_column_type(getStmt, 0)) {
@@ -281,7 +291,7 @@ Value Settings::load(const std::string& key) {
   }
   sqlite3_reset(getStmt);
   sqlite3_clear_bindings(getStmt);
-  return out;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 bool Settings::exec(const char* sql, std::string& error) {
@@ -296,8 +306,11 @@ void Settings::store(const std::string& key, const Value& value) {
   std::lock_guard<std::recursive_mutex> g(lock);
   ensureOpen();
   if (!setStmt) return;
-  // The value the file already holds is not written again (nothing waits to be written).
-  if (held.empty() && !failing && load(key) == value) return;
+  known.insert_or_assign(key, value);
+  // The value the file already holds is not written again (nothing waits to be written). The
+  // file says, not memory: another process may have written it since.
+  Value inFile;
+  if (held.empty() && !failing && readFile(key, inFile) && inFile == value) return;
   held[key] = value;
   writeHeld();
 }

@@ -17,6 +17,10 @@
 // be a database (a 1-byte leftover) counts as unusable; an empty one is a new store (SQLite
 // makes it so, and another process may be about to write its first page). A missing key, or one
 // that cannot be read, gives the default.
+//
+// A key is read from the file once: later reads of it, and of what was written to it, come from
+// memory until the store is closed. Writes go to the file as they are made. A value another
+// process writes to the file while this store has it open is seen after the next open.
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -71,8 +75,10 @@ class Settings {
   bool openFile(const std::string& file, std::string& reason);
   void closeDb();
   void moveAside(const std::string& file);
-  // The stored value, Null when missing.
+  // The stored value, Null when missing: from memory once the key is known.
   Value load(const std::string& key);
+  // The value in the file; false (logged) when it cannot be read.
+  bool readFile(const std::string& key, Value& out);
   // Holds the value (Null: the key removed) and writes everything held.
   void store(const std::string& key, const Value& value);
   // Writes every held value in one transaction, or when that is refused each alone, so that
@@ -92,8 +98,10 @@ class Settings {
   std::string file;
   bool busy = false;                  // the last openFile failed on another connection's lock
   std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
-  bool failing = false;               // the last write was refused (and logged)
-  bool logged = false;                // this connection asked for the write-ahead log
+  // What each key read or written holds (Null: nothing), for reads after the first.
+  std::map<std::string, Value, std::less<>> known;
+  bool failing = false;  // the last write was refused (and logged)
+  bool logged = false;   // this connection asked for the write-ahead log
   // Switches to the write-ahead log before this connection's first write.
   void useLog();
   // Whether the file is in rollback-journal mode now.

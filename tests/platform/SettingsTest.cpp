@@ -150,6 +150,45 @@ TEST_F(SettingsTest, WritesGoToALogWhileOpenAndTheFileRestsWithAJournal) {
   EXPECT_EQ(st.getInt("bKey"), 3);
 }
 
+// Reads after the first come from memory: every write, removal and new open shows in them, and
+// a write is still checked against the file, which another connection may have changed.
+TEST_F(SettingsTest, ReadsKeptInMemoryFollowWritesRemovalsAndANewOpen) {
+  auto& st = Settings::instance();
+  auto writeAside = [&](const char* sql) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((tmp / "settings.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 2000);
+    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+  };
+  // Missing, then written, removed, written as another type.
+  EXPECT_EQ(st.getInt("bKey", -1), -1);
+  st.setInt("bKey", 3);
+  EXPECT_EQ(st.getInt("bKey", -1), 3);
+  EXPECT_TRUE(st.has("bKey"));
+  st.remove("bKey");
+  EXPECT_FALSE(st.has("bKey"));
+  EXPECT_EQ(st.getInt("bKey", -1), -1);
+  st.setString("bKey", "12");
+  EXPECT_EQ(st.getString("bKey"), "12");
+  EXPECT_EQ(rawValue("bKey"), "12");
+  // Changed in the file while the store was closed: the next open reads it.
+  EXPECT_EQ(st.getInt("word", -1), -1);
+  st.close();
+  writeAside("INSERT OR REPLACE INTO settings(key, value) VALUES('word', 9), ('bKey', 'x')");
+  st.open(tmp.path());
+  EXPECT_EQ(st.getInt("word", -1), 9);
+  EXPECT_EQ(st.getString("bKey"), "x");
+  // Changed by another connection while open: writing the value memory holds still writes it.
+  st.setInt("word", 4);
+  writeAside("UPDATE settings SET value=5 WHERE key='word'");
+  st.setInt("word", 4);
+  EXPECT_EQ(rawValue("word"), "4");
+  st.close();
+  st.open(tmp.path());
+  EXPECT_EQ(st.getInt("word"), 4);
+}
+
 // A run that writes nothing new (the value the file holds, a key it does not hold removed)
 // leaves the file as it found it: no log beside it while open, the same bytes after. A file a
 // killed run left in its log rests with a rollback journal again after the next run.
