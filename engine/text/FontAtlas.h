@@ -68,7 +68,8 @@ class FontAtlas : public Ref {
   // Pages (GlyphInfo::page) of the shared set: kPageSize wide, as high as their glyphs need
   // (getPageHeight), one coverage byte a pixel, row 0 at texture coordinate v = 0.
   size_t getPageCount() const { return pages->count(); }
-  const std::vector<uint8_t>& getPagePixels(size_t page) const { return pages->getPixels(page); }
+  // kPageSize x kPageSize, rows from the top.
+  const uint8_t* getPagePixels(size_t page) const { return pages->getPixels(page); }
   int getPageHeight(size_t page) const { return pages->height(page); }
   // The page as a texture, uploaded again when glyphs were added since. Page textures live in
   // the texture cache, so whoever ends the GL context and empties the cache drops them too;

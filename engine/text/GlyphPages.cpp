@@ -89,6 +89,10 @@ bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
     pages.back().fit(pw, ph, rx, ry);
   }
   Page& p = pages[i];
+  if (!p.pixels.data && !p.pixels.allocate(static_cast<size_t>(kPageSize) * kPageSize)) {
+    ELOG_ERROR("text", "no memory for a glyph page");
+    return false;
+  }
   p.take(rx, pw, ry + ph);
   // Rows down to the clear one under the lowest glyph.
   const int need = p.bottom + kPad;
@@ -96,7 +100,6 @@ bool GlyphPages::place(int w, int h, int& page, int& x, int& y) {
     int rows = std::max(p.height, kFirstHeight);
     while (rows < need) rows *= 2;
     p.height = std::min(rows, kPageSize);
-    p.pixels.resize(static_cast<size_t>(kPageSize) * p.height, 0);
   }
   page = static_cast<int>(i);
   x = rx + kPad;
@@ -112,7 +115,7 @@ void GlyphPages::empty(Page& p) {
   dropTexture(p);
   p.textureKey.clear();
   // Emptied pages keep no pixels until a glyph needs the room.
-  std::vector<uint8_t>().swap(p.pixels);
+  p.pixels.drop();
   p.skyline.assign(1, Span{0, kRoom, 0});
   p.bottom = 0;
   p.height = 0;
@@ -128,7 +131,7 @@ void GlyphPages::release(int page) {
 
 uint8_t* GlyphPages::pixels(int page, int x, int y) {
   Page& p = pages[page];
-  return &p.pixels[static_cast<size_t>(y) * kPageSize + x];
+  return p.pixels.data + static_cast<size_t>(y) * kPageSize + x;
 }
 
 bool GlyphPages::isPending(size_t i) const {
@@ -145,28 +148,28 @@ int GlyphPages::uploadPending() {
 }
 
 Texture* GlyphPages::texture(size_t index) {
-  if (index >= pages.size() || pages[index].pixels.empty()) return nullptr;
+  if (index >= pages.size() || !pages[index].pixels.data) return nullptr;
   Page& p = pages[index];
   TextureCache& cache = TextureCache::instance();
   if (p.textureKey.empty()) p.textureKey = formatString("glyphs#%u:%zu", serial, index);
   Texture* t = cache.getTextureForKey(p.textureKey);
   if (!t) {
-    t = Texture::createWithData(p.pixels.data(), kPageSize, p.height, Texture::Format::A8, 1.0f,
+    t = Texture::createWithData(p.pixels.data, kPageSize, p.height, Texture::Format::A8, 1.0f,
                                 Texture::Alpha::Premultiplied, Texture::Restore::ByRestorer);
     if (!t) return nullptr;
     // A new GL context takes the page's own pixels again: the texture keeps no copy of them.
     t->setRestorer([this, index](Texture& tex) {
-      if (index < pages.size() && !pages[index].pixels.empty())
-        tex.upload(pages[index].pixels.data(), Texture::Alpha::Premultiplied);
+      if (index < pages.size() && pages[index].pixels.data)
+        tex.upload(pages[index].pixels.data, Texture::Alpha::Premultiplied);
     });
     t->setKey(p.textureKey);
     cache.addTexture(p.textureKey, t);
   } else if (t->getPixelsHigh() != p.height) {
     // The page grew: the texture takes its new height and every row.
-    if (!t->resize(kPageSize, p.height, p.pixels.data())) return nullptr;
+    if (!t->resize(kPageSize, p.height, p.pixels.data)) return nullptr;
   } else if (p.dirtyBottom > p.dirtyTop) {
     t->updateRegion(0, p.dirtyTop, kPageSize, p.dirtyBottom - p.dirtyTop,
-                    &p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize]);
+                    p.pixels.data + static_cast<size_t>(p.dirtyTop) * kPageSize);
   }
   p.dirtyTop = kPageSize;
   p.dirtyBottom = 0;

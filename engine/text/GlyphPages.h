@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PixelBuffer.h"
+
 namespace engine {
 
 class Texture;
 
 class GlyphPages {
  public:
-  // Pages: kPageSize wide, one coverage byte a pixel, row 0 at texture coordinate v = 0. A page
-  // is as high as its glyphs need, in powers of two from kFirstHeight up to kPageSize, and its
-  // texture with it: a glyph's v is its row divided by the page's height then.
+  // Pages: kPageSize wide, one coverage byte a pixel, row 0 at texture coordinate v = 0. A page's
+  // texture is as high as its glyphs need, in powers of two from kFirstHeight up to kPageSize: a
+  // glyph's v is its row divided by the page's height then. Its pixels are kPageSize square
+  // pages of memory of their own, which the system backs only where glyphs were written.
   static constexpr int kPageSize = 1024;
   static constexpr int kFirstHeight = 64;
 
@@ -35,7 +38,8 @@ class GlyphPages {
   size_t count() const { return pages.size(); }
   // How many bitmaps were placed on the set so far, released ones included.
   size_t getPlacedCount() const { return placed; }
-  const std::vector<uint8_t>& getPixels(size_t page) const { return pages[page].pixels; }
+  // kPageSize x kPageSize, rows from the top; null for an emptied page.
+  const uint8_t* getPixels(size_t page) const { return pages[page].pixels.data; }
   // The page's rows (0 for an emptied page); its texture has as many once uploaded.
   int height(size_t page) const { return pages[page].height; }
   // The page as a texture (in the texture cache), uploaded again when glyphs were added since.
@@ -51,14 +55,14 @@ class GlyphPages {
     int x, w, y;  // columns x .. x + w - 1 are free from row y down
   };
   struct Page {
-    std::vector<uint8_t> pixels;
+    PixelBuffer pixels;
     std::vector<Span> skyline{Span{0, kPageSize - 1, 0}};  // left to right, every column
     // Where a w x h room rests highest on the skyline; false when it does not fit.
     bool fit(int w, int h, int& x, int& y) const;
     // The room at x, w wide, taken down to row below.
     void take(int x, int w, int below);
     int bottom = 0;                             // below the lowest glyph's room
-    int height = 0;                             // rows of pixels
+    int height = 0;                             // rows its texture has
     int dirtyTop = kPageSize, dirtyBottom = 0;  // rows changed since the last upload
     int users = 0;
     std::string textureKey;

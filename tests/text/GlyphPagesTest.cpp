@@ -1,6 +1,9 @@
 // Where glyph pages put their glyphs: each with a clear ring of pixels, and tightly.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -70,8 +73,8 @@ TEST(GlyphPagesTest, EveryGlyphHasAClearRingOnItsPage) {
     int bad = 0;
     for (const Placed& p : placed) {
       const int height = pages.height(p.page);
-      const std::vector<uint8_t>& px = pages.getPixels(p.page);
-      ASSERT_EQ(px.size(), static_cast<size_t>(GlyphPages::kPageSize) * height);
+      const uint8_t* px = pages.getPixels(p.page);
+      ASSERT_NE(px, nullptr);
       ASSERT_EQ(height & (height - 1), 0) << height << " rows";
       ASSERT_TRUE(p.x >= 1 && p.y >= 1 && p.x + p.w < GlyphPages::kPageSize && p.y + p.h < height)
           << p.w << "x" << p.h << " at " << p.x << "," << p.y << " on a page of " << height
@@ -118,4 +121,26 @@ TEST(GlyphPagesTest, AGamesTextInTenSizesTakesHalfAPage) {
   }
   EXPECT_EQ(pages->count(), 1u);
   EXPECT_LE(pages->height(0), GlyphPages::kPageSize / 2);
+}
+
+// A page's pixels take memory only in the rows that hold glyphs (what the page uploads beyond
+// them reads as clear without being backed).
+TEST(GlyphPagesTest, APagesPixelsTakeMemoryOnlyWhereItsGlyphsLie) {
+  GlyphPages pages;
+  int page = -1, x = 0, y = 0, lowest = 0;
+  for (const auto& [w, h] : sizes(7, 200, 10, 40)) {
+    ASSERT_TRUE(pages.place(w, h, page, x, y));
+    ASSERT_EQ(page, 0);
+    for (int row = 0; row < h; ++row) std::fill_n(pages.pixels(page, x, y + row), w, uint8_t(200));
+    lowest = std::max(lowest, y + h);
+  }
+  const size_t bytes = static_cast<size_t>(GlyphPages::kPageSize) * GlyphPages::kPageSize;
+  const size_t sysPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> in((bytes + sysPage - 1) / sysPage);
+  ASSERT_EQ(mincore(const_cast<uint8_t*>(pages.getPixels(0)), bytes, in.data()), 0);
+  size_t resident = 0;
+  for (unsigned char c : in) resident += (c & 1) ? sysPage : 0;
+  const size_t rows = static_cast<size_t>(lowest) * GlyphPages::kPageSize;
+  EXPECT_LE(resident, rows + sysPage) << "of " << rows << " bytes of rows with glyphs";
+  EXPECT_GE(resident, rows / 2);
 }

@@ -297,7 +297,6 @@ TEST_F(LabelRender, APageGrowsWithItsGlyphsAndTextDrawsTheSame) {
     ASSERT_EQ(atlas->getPageCount(), 1u);
     const int grown = atlas->getPageHeight(0);
     EXPECT_EQ(grown, height * 2) << "the page did not grow as it filled";
-    EXPECT_EQ(atlas->getPagePixels(0).size(), static_cast<size_t>(FontAtlas::kPageSize) * grown);
     Texture* page = atlas->getPageTexture(0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getPixelsHigh(), grown);

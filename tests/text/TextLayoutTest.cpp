@@ -234,7 +234,8 @@ TEST(FontAtlas, RasterizesEachGlyphOnceAndFallsBackForCjk) {
   EXPECT_EQ(g.face, 1);
   ASSERT_GE(g.page, 0);
   ASSERT_GT(g.width, 0);
-  const std::vector<uint8_t>& px = a->getPagePixels(g.page);
+  const uint8_t* px = a->getPagePixels(g.page);
+  ASSERT_NE(px, nullptr);
   int covered = 0;
   for (int y = 0; y < g.height; ++y)
     for (int x = 0; x < g.width; ++x)
