@@ -17,14 +17,21 @@ class VectorShelf {
     return *shelf;
   }
   VectorShelf() { kept.reserve(Lists); }  // giving back never grows the shelf itself
-  // Empty, with room for at least n: a kept one if one is that long, else new.
+  // Empty, with room for at least n: the shortest kept one that is that long (the long ones
+  // stay for long lists), else new.
   std::vector<T> take(size_t n) {
     {
       std::lock_guard<std::mutex> g(lock);
+      size_t best = kept.size();
       for (size_t i = kept.size(); i-- > 0;) {
-        if (kept[i].capacity() < n) continue;
-        std::vector<T> out = std::move(kept[i]);
-        kept[i] = std::move(kept.back());
+        const size_t room = kept[i].capacity();
+        if (room < n || (best < kept.size() && room >= kept[best].capacity())) continue;
+        best = i;
+        if (room == n) break;
+      }
+      if (best < kept.size()) {
+        std::vector<T> out = std::move(kept[best]);
+        kept[best] = std::move(kept.back());
         kept.pop_back();
         return out;
       }

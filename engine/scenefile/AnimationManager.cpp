@@ -30,6 +30,9 @@ AnimationManager* AnimationManager::create(Node* root,
   m->actionTag = nextActionTag++;
   m->nodes.reserve(nodes.size());
   for (Node* n : nodes) m->nodes.emplace_back(n);
+  size_t tracks = 0;
+  for (const Timeline& t : *m->timelines) tracks += t.tracks.size();
+  m->bases.reserve(tracks);  // at most one a track
   for (const Timeline& t : *m->timelines) {
     for (const Track& tr : t.tracks) {
       bool known = std::any_of(m->bases.begin(), m->bases.end(), [&](const Base& b) {

@@ -84,6 +84,21 @@ bool ScenePreload::addSceneFile(const std::string& file) {
   return addDocument(*doc, stack);
 }
 
+bool ScenePreload::addInstances(const std::string& file, size_t count, LoaderLibrary* library) {
+  if (!addSceneFile(file)) return false;
+  RefPtr<SceneReader> reader = SceneReader::create(library);
+  std::vector<RefPtr<Node>> made;
+  made.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    Node* n = reader->readNodeGraph(file);
+    if (!n) return false;  // the reader logged it
+    made.emplace_back(n);
+  }
+  // Their timelines stop: nothing holds them past the frame's end.
+  for (const RefPtr<Node>& n : made) n->cleanup();
+  return true;
+}
+
 bool ScenePreload::addRestyledTexts(const std::string& file, const std::string& font,
                                     float fontSize) {
   std::string error;

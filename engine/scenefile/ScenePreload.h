@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture.h"
+#include "engine/scenefile/LoaderLibrary.h"
 
 namespace engine {
 
@@ -31,6 +32,11 @@ class ScenePreload : public Ref {
   // Everything the scene file and the files it includes name; false, logged, when one of them
   // does not read (what could be read is still loaded).
   bool addSceneFile(const std::string& file);
+  // Memory for count instances of a scene file alive at once, read with the library (null: the
+  // shared one): they are read together now and let go at the frame's end, and play's
+  // instances take what they leave in the pools instead of the heap. False, logged, when the
+  // file does not read.
+  bool addInstances(const std::string& file, size_t count, LoaderLibrary* library = nullptr);
 
   // The texts of the scene file's labels in another font and size, for a game that puts its
   // own labels in their place; false, logged, when the file does not read.

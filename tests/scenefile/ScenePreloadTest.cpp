@@ -144,3 +144,26 @@ TEST_F(ScenePreloadTest, BadFilesAreLoggedAndWhatReadsIsStillLoaded) {
   EXPECT_FALSE(preload->addPicture("nowhere.png"));
   EXPECT_FALSE(preload->addParticles("nowhere.plist"));
 }
+
+// Instances made for their memory are let go at the frame's end, a looping timeline and all.
+TEST_F(ScenePreloadTest, InstancesMadeForTheirMemoryAreGoneAtTheFramesEnd) {
+  write("spin.ccbi", R"({"root": {"class": "Spinner", "kind": "node", "id": "r"},
+    "timelines": [{"name": "spin", "duration": 1, "loop": true, "tracks": [{"node": "r",
+      "property": "rotation", "keyframes": [{"time": 0, "value": 0}, {"time": 1, "value": 360}]}]}],
+    "playOnLoad": "spin"})");
+  std::vector<WeakRef<Node>> made;
+  RefPtr<LoaderLibrary> library = LoaderLibrary::createDefault();
+  library->registerLoader("Spinner", [&made] {
+    Node* n = Node::create();
+    made.emplace_back(n);
+    return n;
+  });
+  RefPtr<ScenePreload> preload(ScenePreload::create());
+  EXPECT_TRUE(preload->addInstances("spin.ccbi", 5, library.get()));
+  ASSERT_EQ(made.size(), 5u);
+  AutoreleasePool::instance().drain();  // the frame's end
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(made[i].get(), nullptr) << "instance " << i << " outlived the frame";
+  EXPECT_FALSE(preload->addInstances("none.ccbi", 2));
+  EXPECT_TRUE(logged("none.ccbi"));
+}
