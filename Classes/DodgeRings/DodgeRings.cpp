@@ -107,6 +107,11 @@ bool DodgeRings::init() {
                                 ? DodgeRingsPatternText::points(entry.asString())
                                 : std::vector<Vec2>());
   ringLibrary = LoaderLibrary::createDefault();
+  // Memory for as many rings as the patterns on the screen (and one more pattern) can hold.
+  size_t mostRings = 0;
+  for (const std::vector<Vec2>& points : patternPoints)
+    mostRings = std::max(mostRings, points.size());
+  preloaded->addInstances("dr_hoops.ccbi", (kPatterns + 1) * mostRings, ringLibrary.get());
   dropped.reserve(std::max({kTiles, kLines, kPatterns}));
 
   setTouchMode(TouchMode::OneByOne);
@@ -141,7 +146,9 @@ bool DodgeRings::init() {
   word->setPosition(c.x, top - 58);
   addChild(word, 15, kHudTag);
 
-  scoreLabel = Label::create("0", kFont, 88);
+  // Made at six digits, so that its glyph storage never grows in play.
+  scoreLabel = Label::create("000000", kFont, 88);
+  scoreLabel->setString("0");
   scoreLabel->setTextColor(Color4B(200, 200, 200, 255));
   scoreLabel->setHorizontalAlignment(TextHAlign::Center);
   scoreLabel->setPosition(c.x, word->getPositionY() - 58);

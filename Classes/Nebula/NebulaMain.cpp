@@ -28,6 +28,9 @@ constexpr float kCutReach = 10;
 constexpr float kBumpReach = 10;
 // Room made before play for the lists that ships and gems come and go in.
 constexpr size_t kShipRoom = 64, kGemRoom = 32;
+// Ufos stay until a trail cuts them, so a run gathers them: the memory of this many is made
+// before play.
+constexpr size_t kUfoRoom = 32;
 // Names longer than a short string holds, made once rather than at every event.
 const std::string kGemHalo = "nr_gem_halo.ccbi";
 const std::string kCoinHalo = "nr_coin_halo.ccbi";
@@ -103,6 +106,7 @@ bool NebulaMain::init(bool twoPlayers) {
   cutShips.reserve(kShipRoom);
   gems.reserve(kGemRoom);
   pickedGems.reserve(kGemRoom);
+  prepareUfos();
   initData();
   prepareGameOver();
   return true;
@@ -556,6 +560,20 @@ void NebulaMain::randomGenerateGen() {
   holder->runAction(Sequence::create({EaseIn::create(FadeIn::create(1), 2),
                                       Call::create([holder, kind] { holder->setTag(kind + 1); })}));
   holder->setTag(0);
+}
+
+void NebulaMain::prepareUfos() {
+  // Each as a spawn makes it (its ship, picture, halo, fade-in and the lists they join), all at
+  // once, then let go: they leave their memory in the pools when the frame ends.
+  std::vector<RefPtr<SpaceShip>> spares;
+  spares.reserve(kUfoRoom);
+  for (size_t i = 0; i < kUfoRoom; ++i) {
+    SpaceShip* ufo = SpaceShip::createSpare();
+    if (!ufo) break;
+    ufo->runAction(Sequence::create({EaseIn::create(FadeIn::create(1), 2), Call::create([] {})}));
+    spares.push_back(ufo);
+  }
+  for (const RefPtr<SpaceShip>& ufo : spares) ufo->cleanup();
 }
 
 void NebulaMain::randomGenerateEnemy() {

@@ -59,6 +59,8 @@ class NebulaMain : public engine::Layer {
   NLevelInfo getCurrentLevelInfo() const;
   void randomGenerateGen();
   void randomGenerateEnemy();
+  // The memory of the ufos a run gathers, made before play.
+  void prepareUfos();
   void activePauseShipsEffect();
 
   // The end panel's nodes (one player's or two players'), made with the scene; the two below

@@ -29,6 +29,18 @@ SpaceShip* SpaceShip::create(SpaceShipType type) {
   return nullptr;
 }
 
+SpaceShip* SpaceShip::createSpare() {
+  SpaceShip* ship = new (std::nothrow) SpaceShip();
+  if (!ship) return nullptr;
+  ship->spare = true;
+  if (!ship->init(kUfoShip)) {
+    delete ship;
+    return nullptr;
+  }
+  ship->autorelease();
+  return ship;
+}
+
 bool SpaceShip::init(SpaceShipType t) {
   Node::init();
   setType(t);
@@ -56,7 +68,7 @@ void SpaceShip::initData() {
     mySprite = art.sprite("nr_ufo.png");
     addChild(mySprite, 1);
     addChild(art.sceneFile(kHaloFile, this), 0);
-    switch (QMHelper::randomIndex(3)) {
+    switch (spare ? 2 : QMHelper::randomIndex(3)) {
       case 0:
         direction = kTurnAnticlockwise;
         break;

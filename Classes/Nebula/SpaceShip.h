@@ -22,6 +22,9 @@ class SpaceShip : public engine::Node {
 
   // Autoreleased, or null when set-up fails.
   static SpaceShip* create(SpaceShipType type);
+  // A ufo as play makes one, flying straight on without drawing from the random sequence: made
+  // before play and let go, so that the memory of play's ufos is there for them.
+  static SpaceShip* createSpare();
   bool init(SpaceShipType type);
   bool init() override;
   void initData();
@@ -78,6 +81,7 @@ class SpaceShip : public engine::Node {
   Trail trails;
   bool isOpeningShield = false;
   TurningDirection direction = kStraight;
+  bool spare = false;
   engine::Sprite* shieldSprite = nullptr;
   float trailSpacing = 0;
   // A vector keeps its storage, a deque does not; from the pool, as ships come and go in play.
