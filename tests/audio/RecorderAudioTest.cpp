@@ -231,3 +231,27 @@ TEST(Audio, SaysOnceWhenNoBackendWasSet) {
   }
   Audio::setInstance(nullptr);
 }
+
+TEST(RecorderAudio, EffectsPastItsReservedRoomAreFoundByTheirOwnIds) {
+  // Ids handed out by another backend in between leave gaps this one must not fill.
+  RecorderAudio r;
+  RecorderAudio other;
+  std::vector<unsigned> mine, theirs;
+  for (size_t i = 0; i < RecorderAudio::kReserved + 300; ++i) {
+    mine.push_back(r.playEffect("e" + std::to_string(i) + ".mp3"));
+    if (i % 7 == 0) theirs.push_back(other.playEffect("x.mp3"));
+    if (i % 3 == 0) r.stopEffect(mine.back());
+  }
+  for (size_t i = 0; i < mine.size(); ++i) {
+    const AudioCall* c = r.effectCall(mine[i]);
+    ASSERT_NE(c, nullptr) << "effect " << i;
+    EXPECT_EQ(c->file, "e" + std::to_string(i) + ".mp3");
+    EXPECT_EQ(r.effectState(mine[i]), i % 3 == 0 ? Effect::Stopped : Effect::Playing) << i;
+  }
+  for (unsigned id : theirs) EXPECT_EQ(r.effectState(id), Effect::Unknown) << id;
+  EXPECT_EQ(r.effectState(mine.back() + 1000), Effect::Unknown);
+  const std::vector<unsigned> playing = r.playingEffects();
+  ASSERT_EQ(playing.size(), mine.size() - (mine.size() + 2) / 3);
+  for (size_t k = 1; k < playing.size(); ++k) EXPECT_LT(playing[k - 1], playing[k]);
+  EXPECT_EQ(r.calls().size(), mine.size() + (mine.size() + 2) / 3);
+}

@@ -1,5 +1,7 @@
 #include "engine/audio/recorder/RecorderAudio.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -59,17 +61,25 @@ std::string AudioCall::describe() const {
   }
 }
 
+RecorderAudio::RecorderAudio(bool checkNames) : checkFiles(checkNames) {
+  log.reserve(kReserved);
+  effects.reserve(kReserved);
+}
+
+const RecorderAudio::Effect* RecorderAudio::findEffect(unsigned id) const {
+  auto it = std::lower_bound(effects.begin(), effects.end(), id,
+                             [](const Effect& e, unsigned key) { return e.start.id < key; });
+  return it != effects.end() && it->start.id == id ? &*it : nullptr;
+}
+
 bool RecorderAudio::fileMissing(const std::string& file, const char* what) const {
   return checkFiles ? findFile(file, what).empty() : !hasName(file, what);
 }
 
 RecorderAudio::Effect* RecorderAudio::find(unsigned id, const char* what) {
-  auto it = effects.find(id);
-  if (it == effects.end()) {
-    ELOG_WARN("audio", "%s: unknown effect id %u", what, id);
-    return nullptr;
-  }
-  return &it->second;
+  const Effect* e = findEffect(id);
+  if (!e) ELOG_WARN("audio", "%s: unknown effect id %u", what, id);
+  return const_cast<Effect*>(e);
 }
 
 RecorderAudio::Effect* RecorderAudio::recordIdCall(AudioCall::Op op, unsigned id) {
@@ -128,7 +138,7 @@ unsigned RecorderAudio::playEffect(const std::string& file, bool loop, float pit
   }
   c.id = nextEffectId();
   log.push_back(c);
-  effects.emplace(c.id, Effect{c, EffectState::Playing});
+  effects.push_back(Effect{c, EffectState::Playing});
   return c.id;
 }
 
@@ -148,18 +158,18 @@ void RecorderAudio::resumeEffect(unsigned id) {
 
 void RecorderAudio::stopAllEffects() {
   log.push_back(AudioCall(AudioCall::Op::StopAllEffects));
-  for (auto& [id, e] : effects) e.state = EffectState::Stopped;
+  for (Effect& e : effects) e.state = EffectState::Stopped;
 }
 
 void RecorderAudio::pauseAllEffects() {
   log.push_back(AudioCall(AudioCall::Op::PauseAllEffects));
-  for (auto& [id, e] : effects)
+  for (Effect& e : effects)
     if (e.state == EffectState::Playing) e.state = EffectState::Paused;
 }
 
 void RecorderAudio::resumeAllEffects() {
   log.push_back(AudioCall(AudioCall::Op::ResumeAllEffects));
-  for (auto& [id, e] : effects)
+  for (Effect& e : effects)
     if (e.state == EffectState::Paused) e.state = EffectState::Playing;
 }
 
@@ -193,19 +203,19 @@ std::vector<std::string> RecorderAudio::effectFiles() const {
 }
 
 RecorderAudio::EffectState RecorderAudio::effectState(unsigned id) const {
-  auto it = effects.find(id);
-  return it == effects.end() ? EffectState::Unknown : it->second.state;
+  const Effect* e = findEffect(id);
+  return e ? e->state : EffectState::Unknown;
 }
 
 const AudioCall* RecorderAudio::effectCall(unsigned id) const {
-  auto it = effects.find(id);
-  return it == effects.end() ? nullptr : &it->second.start;
+  const Effect* e = findEffect(id);
+  return e ? &e->start : nullptr;
 }
 
 std::vector<unsigned> RecorderAudio::playingEffects() const {
   std::vector<unsigned> out;
-  for (const auto& [id, e] : effects)
-    if (e.state == EffectState::Playing) out.push_back(id);
+  for (const Effect& e : effects)
+    if (e.state == EffectState::Playing) out.push_back(e.start.id);
   return out;
 }
 

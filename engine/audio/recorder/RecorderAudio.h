@@ -1,7 +1,8 @@
 #pragma once
 // A backend for tests: plays nothing, keeps every call in order and follows the state the
-// calls imply (which music is on, which effect ids play, are paused or stopped).
-#include <map>
+// calls imply (which music is on, which effect ids play, are paused or stopped). Its lists are
+// reserved for kReserved calls and effects when it is made, so a game's play records into kept
+// storage; past that they grow by doubling.
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ class RecorderAudio : public Audio {
 
   // With checkFiles, a file that FileSystem cannot find is logged and ignored, as a real backend
   // does (the call is still recorded). Off by default: game tests often run without assets.
-  explicit RecorderAudio(bool checkNames = false) : checkFiles(checkNames) {}
+  explicit RecorderAudio(bool checkNames = false);
+
+  static constexpr size_t kReserved = 2048;
 
   void playMusic(const std::string& file, bool loop) override;
   void stopMusic() override;
@@ -90,13 +93,15 @@ class RecorderAudio : public Audio {
     AudioCall start;
     EffectState state;
   };
+  // Ids only grow, so the effects stay in id order.
+  const Effect* findEffect(unsigned id) const;
   Effect* find(unsigned id, const char* what);
   // Records a call on one effect; its effect, or null for NoEffect and unknown ids.
   Effect* recordIdCall(AudioCall::Op op, unsigned id);
 
   bool checkFiles;
   std::vector<AudioCall> log;
-  std::map<unsigned, Effect> effects;
+  std::vector<Effect> effects;
   MusicState music = MusicState::None;
   std::string musicFile;
   bool musicLoop = false;
