@@ -17,6 +17,25 @@ LogSink& sinkRef() {
   return *s;
 }
 
+// Formats into out, keeping out's storage: a line no longer than one before costs no heap.
+void vformatInto(std::string& out, const char* fmt, va_list ap) {
+  char small[256];
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n <= 0) {
+    out.clear();
+    return;
+  }
+  if (static_cast<size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<size_t>(n));
+    return;
+  }
+  out.resize(static_cast<size_t>(n));
+  std::vsnprintf(&out[0], out.size() + 1, fmt, ap);
+}
+
 std::string vformat(const char* fmt, va_list ap) {
   // Most texts fit on the stack, so a short one (a score) costs no heap at all.
   char small[256];
@@ -33,20 +52,32 @@ std::string vformat(const char* fmt, va_list ap) {
 }  // namespace
 
 void logf(LogLevel level, const char* tag, const char* fmt, ...) {
+  // Each thread formats into its own kept line; a sink that logs again gets a fresh one.
+  thread_local std::string kept;
+  thread_local bool inUse = false;
+  struct Use {
+    bool outer;
+    explicit Use(bool& flag) : outer(!flag), flag_(flag) { flag_ = true; }
+    ~Use() {
+      if (outer) flag_ = false;
+    }
+    bool& flag_;
+  } use(inUse);
+  std::string fresh;
+  std::string& text = use.outer ? kept : fresh;
   va_list ap;
   va_start(ap, fmt);
-  std::string text = vformat(fmt, ap);
+  vformatInto(text, fmt, ap);
   va_end(ap);
   LogSink sink;
   {
     std::lock_guard<std::mutex> lock(sinkMutex());
     sink = sinkRef();
   }
-  if (sink) {
+  if (sink)
     sink(level, tag ? tag : "", text);
-    return;
-  }
-  std::fprintf(stderr, "%s: %s\n", tag ? tag : "", text.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", tag ? tag : "", text.c_str());
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -75,4 +77,26 @@ TEST(Log, CaptureSinkGetsFormattedTextUnderTag) {
   EXPECT_EQ(seenTag, "main");
   EXPECT_EQ(seenText, "touch began 3");
   EXPECT_EQ(formatString("%05d|%s", 42, "ok"), "00042|ok");
+}
+
+TEST(Log, ALineLoggedFromInsideTheSinkLeavesTheOuterLineWhole) {
+  // The sink logs again while it holds the outer line; lines past the stack buffer are whole.
+  const std::string longText(300, 'x');
+  std::vector<std::string> seen;
+  std::string outerAfter;
+  auto old = setLogSink([&](LogLevel, const std::string& tag, const std::string& text) {
+    if (tag == "outer") {
+      ELOG("inner", "%s", "nested line");
+      outerAfter = text;
+    }
+    seen.push_back(tag + ": " + text);
+  });
+  ELOG("outer", "first %s", longText.c_str());
+  ELOG("outer", "second %d", 2);
+  setLogSink(old);
+  const std::vector<std::string> want = {"inner: nested line", "outer: first " + longText,
+                                         "inner: nested line", "outer: second 2"};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(outerAfter, "second 2");
+  EXPECT_EQ(formatString("%s!", longText.c_str()), longText + "!");
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
@@ -113,8 +114,11 @@ GameStage::GameStage(const Setup& setup)
 
   Bridge::instance().attachToStage();
   Bridge::instance().setSink([this](const std::string& e) { envelopes.push_back(e); });
+  logText.reserve(64 * 1024);
+  logEnds.reserve(1024);
   setLogSink([this](LogLevel, const std::string& tag, const std::string& line) {
-    logLines.push_back(tag + ": " + line);
+    logText.append(tag).append(": ").append(line);
+    logEnds.push_back(logText.size());
   });
 
   // The service lives as long as the stage's runtime; made first, it seeds from the clock and
@@ -195,9 +199,23 @@ std::vector<std::string> GameStage::sentNames() const {
 
 void GameStage::reply(const std::string& json) { Bridge::instance().receive(json); }
 
+std::vector<std::string> GameStage::logged() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end : logEnds) {
+    lines.push_back(logText.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
 bool GameStage::loggedLine(const std::string& text) const {
-  for (const std::string& l : logLines)
-    if (l.find(text) != std::string::npos) return true;
+  const std::string_view all(logText);
+  size_t start = 0;
+  for (size_t end : logEnds) {
+    if (all.substr(start, end - start).find(text) != std::string_view::npos) return true;
+    start = end;
+  }
   return false;
 }
 

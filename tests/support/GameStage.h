@@ -113,7 +113,7 @@ class GameStage {
   // A reply from the app side, as JSON text.
   void reply(const std::string& json);
   // Lines logged so far, as "tag: line".
-  const std::vector<std::string>& logged() const { return logLines; }
+  std::vector<std::string> logged() const;
   bool loggedLine(const std::string& text) const;
 
   // The temp folder (no trailing '/') holding the settings and the writable files.
@@ -133,7 +133,10 @@ class GameStage {
   double clock = kClock;
   engine::RecorderAudio* recorder = nullptr;
   std::vector<std::string> envelopes;
-  std::vector<std::string> logLines;
+  // The logged lines end to end, and where each ends: kept storage, reserved when the stage is
+  // made, so logging during play takes nothing from the heap until it outgrows that.
+  std::string logText;
+  std::vector<size_t> logEnds;
   std::string dir;
 };
 
