@@ -1,9 +1,7 @@
 #include "engine/base/BlockPool.h"
 
-#include <algorithm>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ENGINE_POOL_OFF 1
@@ -19,9 +17,20 @@ namespace {
 constexpr size_t kGrain = 16;
 constexpr size_t kSizes = BlockPool::kLargestKept / kGrain;
 
+// A kept block holds the link to the next one of its size, so keeping one takes no memory.
+struct Link {
+  Link* next;
+};
+static_assert(kGrain >= sizeof(Link), "a block holds its link");
+
+struct Shelf {
+  Link* top = nullptr;
+  size_t count = 0;
+};
+
 struct Shelves {
   std::mutex lock;
-  std::vector<void*> free[kSizes];  // by (size - 1) / grain
+  Shelf free[kSizes];  // by (size - 1) / grain
 };
 
 Shelves& shelves() {
@@ -39,9 +48,10 @@ void* BlockPool::take(size_t bytes) {
     Shelves& s = shelves();
     {
       std::lock_guard<std::mutex> g(s.lock);
-      if (!s.free[i].empty()) {
-        void* block = s.free[i].back();
-        s.free[i].pop_back();
+      Shelf& shelf = s.free[i];
+      if (Link* block = shelf.top) {
+        shelf.top = block->next;
+        --shelf.count;
         return block;
       }
     }
@@ -59,16 +69,11 @@ void BlockPool::giveBack(void* block, size_t bytes) noexcept {
     const size_t i = shelfOf(bytes);
     Shelves& s = shelves();
     std::lock_guard<std::mutex> g(s.lock);
-    std::vector<void*>& shelf = s.free[i];
-    if (shelf.size() < kMostKept) {
-      try {
-        // Room for many at once, so that blocks going back rarely grow the shelf.
-        if (shelf.size() == shelf.capacity())
-          shelf.reserve(std::max<size_t>(256, 2 * shelf.size()));
-        shelf.push_back(block);
-        return;
-      } catch (...) {
-      }
+    Shelf& shelf = s.free[i];
+    if (shelf.count < kMostKept) {
+      shelf.top = new (block) Link{shelf.top};
+      ++shelf.count;
+      return;
     }
   }
 #endif
@@ -84,9 +89,11 @@ void BlockPool::reserve(std::initializer_list<size_t> sizes, size_t count) {
   std::lock_guard<std::mutex> g(s.lock);
   for (size_t i = 0; i < kSizes; ++i) {
     const size_t want = wanted[i] < kMostKept ? wanted[i] : kMostKept;
-    if (s.free[i].size() >= want) continue;
-    s.free[i].reserve(want);
-    while (s.free[i].size() < want) s.free[i].push_back(::operator new((i + 1) * kGrain));
+    Shelf& shelf = s.free[i];
+    while (shelf.count < want) {
+      shelf.top = new (::operator new((i + 1) * kGrain)) Link{shelf.top};
+      ++shelf.count;
+    }
   }
 #else
   (void)sizes;
@@ -100,7 +107,7 @@ size_t BlockPool::kept(size_t bytes) {
   if (bytes > kLargestKept) return 0;
   Shelves& s = shelves();
   std::lock_guard<std::mutex> g(s.lock);
-  return s.free[shelfOf(bytes)].size();
+  return s.free[shelfOf(bytes)].count;
 }
 
 }  // namespace engine

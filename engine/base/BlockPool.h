@@ -23,7 +23,8 @@ class BlockPool {
   // Blocks of this size waiting to be handed out (tests).
   static size_t kept(size_t bytes);
   // Takes from the heap now what a burst of objects made later will need: count blocks for each
-  // of the sizes (sizes that share a block size add up), less those already kept.
+  // of the sizes (sizes that share a block size add up), less those already kept, at most
+  // kMostKept a size.
   static void reserve(std::initializer_list<size_t> sizes, size_t count);
 };
 

@@ -85,3 +85,27 @@ TEST(BlockPool, AReserveKeepsEnoughBlocksForEverySizeAskedFor) {
   EXPECT_EQ(out.size(), 10u);
   for (void* block : out) BlockPool::giveBack(block, 605);
 }
+
+TEST(BlockPool, ReservedBlocksAreDistinctWholeBlocksOfTheirSize) {
+  if (!pooled()) GTEST_SKIP() << "sanitized builds keep no blocks";
+  const size_t bytes = 72;  // a size no other test here takes
+  BlockPool::reserve({bytes}, 40);
+  ASSERT_GE(BlockPool::kept(bytes), 40u);
+  const size_t before = BlockPool::kept(bytes);
+  // Every reserved block comes out once, wholly writable, and leaves the count.
+  std::vector<void*> taken;
+  for (size_t i = 0; i < before; ++i) {
+    taken.push_back(BlockPool::take(bytes));
+    std::memset(taken.back(), int(i), bytes);
+  }
+  EXPECT_EQ(std::set<void*>(taken.begin(), taken.end()).size(), before);
+  EXPECT_EQ(BlockPool::kept(bytes), 0u);
+  for (size_t i = 0; i < before; ++i)
+    EXPECT_EQ(static_cast<unsigned char*>(taken[i])[bytes - 1], static_cast<unsigned char>(i));
+  // A reserve never goes past the most kept, and asks for nothing when enough are kept.
+  for (void* p : taken) BlockPool::giveBack(p, bytes);
+  BlockPool::reserve({bytes}, 10);
+  EXPECT_EQ(BlockPool::kept(bytes), before);
+  BlockPool::reserve({bytes}, BlockPool::kMostKept + 100);
+  EXPECT_EQ(BlockPool::kept(bytes), BlockPool::kMostKept);
+}
