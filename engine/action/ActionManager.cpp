@@ -10,6 +10,15 @@ namespace engine {
 
 ActionManager& ActionManager::instance() { return Service<ActionManager>::get("ActionManager"); }
 
+ActionManager::ActionManager() {
+  // Room and spares made now, so play that runs actions on more nodes than ever before still
+  // takes them from what is kept.
+  graveyard.reserve(kKeptTargets);
+  gone.reserve(kKeptTargets);
+  reserveTargets(kKeptTargets);
+  for (Entry* e : spareEntries) e->actions.reserve(kKeptActions);
+}
+
 ActionManager::Entry* ActionManager::find(const Node* target) const {
   auto it = byTarget.find(target);
   return it == byTarget.end() ? nullptr : it->second;

@@ -46,7 +46,10 @@ class ActionManager {
 
  private:
   friend class Runtime;
-  ActionManager() = default;
+  // Room made up front for this many nodes running actions at once, and actions on each.
+  static constexpr size_t kKeptTargets = 128;
+  static constexpr size_t kKeptActions = 4;
+  ActionManager();
   struct Entry {
     Node* target;                  // retained
     std::vector<Action*> actions;  // retained; null once removed during a pass

@@ -116,6 +116,8 @@ class Label : public Node {
   TextLayoutResult layout;
   std::vector<GlyphQuad> quads;
   std::vector<Quad> worldQuads;  // reused every frame
+  static constexpr size_t kKeptGlyphs = 16;
+  static constexpr size_t kKeptLines = 2;
 };
 
 }  // namespace engine

@@ -96,9 +96,10 @@ bool FontCache::isFallbackOpen() const {
 FontAtlas* FontCache::atlas(const std::string& fontName, int pixelSize, int outlinePx) {
   if (pixelSize <= 0) return nullptr;
   const std::string& name = fontName.empty() ? systemFont() : fontName;
-  auto key = std::make_tuple(name, pixelSize, outlinePx);
-  auto it = atlases.find(key);
+  // Found without copying the name: a long one would cost a string every label change.
+  auto it = atlases.find(std::forward_as_tuple(name, pixelSize, outlinePx));
   if (it != atlases.end()) return it->second.get();
+  const auto key = std::make_tuple(name, pixelSize, outlinePx);
   RefPtr<FontAtlas> made;
   if (library()) {
     auto file = fontFile(name);

@@ -65,7 +65,7 @@ class FontCache {
   // Every atlas's glyphs, on pages shared across fonts, sizes and outlines (before the atlases:
   // they release their glyphs as they go).
   std::shared_ptr<GlyphPages> pages = std::make_shared<GlyphPages>();
-  std::map<std::tuple<std::string, int, int>, RefPtr<FontAtlas>> atlases;
+  std::map<std::tuple<std::string, int, int>, RefPtr<FontAtlas>, std::less<>> atlases;
   std::string systemName, fallbackName;
   bool fallbackLooked = false, fallbackChosen = false, systemChosen = false;
 };
