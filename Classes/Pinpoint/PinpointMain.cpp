@@ -8,6 +8,7 @@
 #include "Shared/VisibleArea.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/BlockPool.h"
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/scenefile/AnimationManager.h"
@@ -42,21 +43,6 @@ const Piece kPieces[] = {
     {"pinpt_mode_26.ccbi", 330}, {"pinpt_mode_27.ccbi", 330}, {"pinpt_mode_28.ccbi", 330},
 };
 bool chineseDevice() { return Device::language().compare(0, 2, "zh") == 0; }
-
-// A label that hops in, waits and fades away beside the dot.
-void popLabel(Node* dotNode, const std::string& text, float size, const Color3B& color,
-              const Vec2& at, float wait) {
-  Label* label = Label::create(text, "codefont.ttf", size);
-  label->setAnchor(Vec2(0, 0.5f));
-  label->setHorizontalAlignment(TextHAlign::Left);
-  label->setColor(color);
-  label->setPosition(at);
-  label->setOpacity(0);
-  dotNode->addChild(label, 50);
-  label->runAction(Sequence::create(
-      {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
-       Delay::create(wait), FadeOut::create(0.2f), RemoveSelf::create()}));
-}
 
 }  // namespace
 
@@ -126,6 +112,9 @@ float PinpointMain::textPieceFontSize(const std::string& text) {
 
 bool PinpointMain::init() {
   if (!Layer::init()) return false;
+  // All blue tints every node of the pieces on screen at once: their actions' memory is made
+  // now, for up to ten full pieces.
+  BlockPool::reserve({sizeof(TintTo)}, kMostTinted);
   setTouchMode(TouchMode::OneByOne);
   setSwallowTouches(true);
   setTouchEnabled(true);
@@ -435,7 +424,8 @@ void PinpointMain::eatDot(Node* dot) {
   dot->setTag(kEatenTag);
   dot->setVisible(false);
   // Kept spelling (docs/engine.md, "Names kept as they are spelt").
-  Sprite* flyer = art.sprite("pinpt_bule_dot.png");
+  static const std::string kFlyer = "pinpt_bule_dot.png";  // named once: no string a dot
+  Sprite* flyer = art.sprite(kFlyer);
   flyer->setPosition(dotNode->convertToNodeSpace(w));
   dotNode->addChild(flyer);
   // Timed by the dot's place in its own piece against the player's place on the layer.
@@ -446,8 +436,33 @@ void PinpointMain::eatDot(Node* dot) {
        RemoveSelf::create()}));
 }
 
+void PinpointMain::popLabel(const std::string& text, float size, const Color3B& color,
+                            const Vec2& at, float wait) {
+  Label* label = nullptr;
+  for (const RefPtr<Label>& kept : popLabels)
+    if (!kept->getParent() && kept->getFontSize() == size) {
+      label = kept.get();
+      label->setString(text);
+      break;
+    }
+  if (!label) {
+    if (popLabels.empty()) popLabels.reserve(16);
+    label = Label::create(text, "codefont.ttf", size);
+    label->setAnchor(Vec2(0, 0.5f));
+    label->setHorizontalAlignment(TextHAlign::Left);
+    popLabels.emplace_back(label);
+  }
+  label->setColor(color);
+  label->setPosition(at);
+  label->setOpacity(0);
+  dotNode->addChild(label, 50);
+  label->runAction(Sequence::create(
+      {Spawn::create({JumpBy::create(0.2f, Vec2(0, 0), 5, 1), FadeIn::create(0.1f)}),
+       Delay::create(wait), FadeOut::create(0.2f), RemoveSelf::create()}));
+}
+
 void PinpointMain::showScoreNearDot(int points) {
-  popLabel(dotNode, formatString("%d", points), 20, Color3B(255, 255, 255), Vec2(20, 0), 0.2f);
+  popLabel(formatString("%d", points), 20, Color3B(255, 255, 255), Vec2(20, 0), 0.2f);
   score += points;
   scoreLabel->setString(formatString("%04d", score));
   if (nextSpeedUp < static_cast<int>(speedUpScores.size()) &&
@@ -459,7 +474,7 @@ void PinpointMain::showScoreNearDot(int points) {
 
 void PinpointMain::showSpeedPlusNearDot(int amount) {
   speed -= static_cast<float>(amount);
-  popLabel(dotNode, "SPEED UP", 30, kSpeedUpYellow, Vec2(20, -15), 2.0f);
+  popLabel("SPEED UP", 30, kSpeedUpYellow, Vec2(20, -15), 2.0f);
 }
 
 void PinpointMain::startSkillAllBlueWithDuration(float seconds) {

@@ -68,6 +68,7 @@ class PinpointMain : public engine::Layer {
   static constexpr int kHudTag = 88;
   static constexpr int kComboBgTag = 101;
   static constexpr size_t kMaxSegments = 10;
+  static constexpr size_t kMostTinted = 1024;
   static constexpr float kComboFull = 50;
   static constexpr float kSkillSeconds = 3;
 
@@ -109,6 +110,9 @@ class PinpointMain : public engine::Layer {
   // The node whose children are a piece's dots.
   static engine::Node* holderOf(engine::Node* piece);
   void eatDot(engine::Node* dot);
+  // A label that hops in, waits and fades away beside the dot.
+  void popLabel(const std::string& text, float size, const engine::Color3B& color,
+                const engine::Vec2& at, float wait);
   void resolveContact(engine::Node* found);
   void die();
   void scaleComboBars(float sx, float duration);
@@ -123,6 +127,8 @@ class PinpointMain : public engine::Layer {
   engine::Label* scoreLabel = nullptr;
   int score = 0;
   std::vector<engine::RefPtr<engine::Node>> segments;
+  // The pop-up labels made so far; one whose pop-up is over (it has left the dot) is used again.
+  std::vector<engine::RefPtr<engine::Label>> popLabels;
   float speed = 0;
   float savedSpeed = 0;
   float combo = 0;

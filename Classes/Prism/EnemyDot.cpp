@@ -13,9 +13,10 @@ constexpr GameArt art("prism");
 
 namespace {
 
-const char* kDotPicture = "is_small_white_ball.png";
-const char* kDangerPicture = "is_small_red_ball.png";
-const char* kTailPicture = "is_white_ball_tail.png";
+// Strings made once: a dot's pictures are named without a string each.
+const std::string kDotPicture = "is_small_white_ball.png";
+const std::string kDangerPicture = "is_small_red_ball.png";
+const std::string kTailPicture = "is_white_ball_tail.png";
 
 }  // namespace
 
@@ -36,7 +37,7 @@ EnemyDot* EnemyDot::createEnemy(int type, float length) {
       bar->setPreferredSize(Size(18, length));
       body = bar;
     } else {
-      ELOG_ERROR("prism", "missing picture %s", kDotPicture);
+      ELOG_ERROR("prism", "missing picture %s", kDotPicture.c_str());
       body = Node::create();
       body->setContentSize(Size(18, length));
     }

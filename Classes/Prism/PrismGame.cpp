@@ -77,6 +77,8 @@ PrismGame* PrismGame::create(const std::string& unused) {
 
 bool PrismGame::init() {
   if (!Layer::init()) return false;
+  // A bar cut at the line per lane at most in one frame, with room to spare.
+  frameTally.newBars.reserve(8);
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   // Its sounds decoded now: a first play in the middle of the game would decode then.

@@ -56,8 +56,14 @@ bool TightropeMain::init() {
   offPathFrames = 0;
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
-  for (int n = 0; n <= kPathPictures; ++n)
-    preloaded->addPicture(formatString("other/path%d.png", n));
+  // Named once here, so a new piece of path costs no string.
+  pathNames.clear();
+  for (int n = 0; n <= kPathPictures; ++n) {
+    pathNames.push_back(formatString("other/path%d.png", n));
+    preloaded->addPicture(pathNames.back());
+  }
+  // Room for the pieces of a long run.
+  segmentNumbers.reserve(1024);
   setTouchMode(TouchMode::OneByOne);
   setTouchEnabled(true);
 
@@ -119,7 +125,7 @@ void TightropeMain::updatePathsContainer() {
   if (!pathsMade) {
     pathsMade = true;
     paths.clear();
-    Sprite* first = art.sprite("other/path0.png");
+    Sprite* first = art.sprite(pathNames[0]);
     first->setPosition(midX, padTop(touchPad) + first->getContentSize().height / 2);
     addChild(first, 1);
     paths.push_back(first);
@@ -128,7 +134,7 @@ void TightropeMain::updatePathsContainer() {
   if (paths.size() < kMaxSegments) {
     // An index, not a float product: a draw that rounds up to 1 would ask for a 24th picture.
     const int n = QMHelper::randomIndex(kPathPictures) + 1;
-    Sprite* next = art.sprite(formatString("other/path%d.png", n));
+    Sprite* next = art.sprite(pathNames[static_cast<size_t>(n)]);
     const float y = paths.empty()
                         ? padTop(touchPad) + next->getContentSize().height / 2
                         : paths.back()->getPositionY() + paths.back()->getContentSize().height / 2 +

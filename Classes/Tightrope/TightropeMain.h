@@ -3,6 +3,7 @@
 // drags the dot sideways on a pad below it. Each frame two pixels just left and right of the dot
 // are read back from the last frame drawn; more than five frames in a row with either of them
 // nearly white end the run. A test button talks to the app side over the bridge.
+#include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -85,6 +86,7 @@ class TightropeMain : public engine::Layer {
   bool pathsMade = false;
   bool warnedNoRenderer = false;
   std::vector<int> segmentNumbers;
+  std::vector<std::string> pathNames;              // "other/pathN.png", by N
   engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
   // The rows under the probes, read as each frame ends, before it is shown: what the frame
   // buffer holds once it is shown is undefined on a phone.

@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/device/Device.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scenefile/ScenePreload.h"
 #include "engine/stage/Stage.h"
 
@@ -131,6 +132,8 @@ void TuberGame::initData() {
   tuberImages = {"wt_carrots.png", "wt_potato.png",   "wt_tomato.png",  "wt_broccoli.png",
                  "wt_onions.png",  "wt_cucumber.png", "wt_cabbage.png", "wt_eggplant.png",
                  "wt_peppers.png", "wt_pumpkin.png"};
+  // Each vegetable's picture found on its sheet now, not at its first flight.
+  for (const std::string& image : tuberImages) TextureCache::instance().addImage(image);
 
   QMHelper* helper = QMHelper::getInstance();
   tipLabel =

@@ -175,6 +175,8 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   uint64_t allocs = 0, allocsMax = 0, news = 0, newsMax = 0, newFrames = 0;
   // ARCADE_ALLOC_TRACE=N: the stacks of N operator news from the 100th measured frame on.
   const char* allocTrace = getenv("ARCADE_ALLOC_TRACE");
+  // ARCADE_ALLOC_FRAMES=1: each measured frame that made any, with its count.
+  const bool allocFrames = getenv("ARCADE_ALLOC_FRAMES") != nullptr;
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
     if (allocTrace && frame == 100) benchalloc::traceNews(atoi(allocTrace));
@@ -189,6 +191,8 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
     news += n;
     newsMax = std::max(newsMax, n);
     newFrames += n > 0;
+    if (allocFrames && n > 0)
+      fprintf(stderr, "frame %ld: %llu news\n", frame, (unsigned long long)n);
     ++frame;
     if (!draw) continue;
     const Renderer::Stats& f = Renderer::instance()->getLastFrameStats();
