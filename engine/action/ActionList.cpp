@@ -1,8 +1,18 @@
 #include "engine/action/ActionList.h"
 
+#include "engine/base/VectorShelf.h"
+
 namespace engine {
 
-ActionList::~ActionList() { clear(); }
+namespace {
+// Long lists of sequences gone, for the next long ones.
+using LongLists = VectorShelf<ActionList::Entry, 64, 64>;
+}  // namespace
+
+ActionList::~ActionList() {
+  clear();
+  LongLists::get().giveBack(more);
+}
 
 void ActionList::clear() {
   for (Entry& e : *this) e.action->release();
@@ -20,7 +30,13 @@ void ActionList::assign(FiniteTimeAction* const* list, size_t n) {
       ++given;
     }
   clear();
-  if (given > kInline) more.resize(given);
+  if (given > kInline) {
+    if (more.capacity() < given) {
+      LongLists::get().giveBack(more);
+      more = LongLists::get().take(given);
+    }
+    more.resize(given);
+  }
   Entry* out = given > kInline ? more.data() : held;
   for (size_t i = 0; i < n; ++i)
     if (list[i]) (out++)->action = list[i];

@@ -122,12 +122,14 @@ void Label::relayout() {
   atlas = px > 0 ? FontCache::instance().atlas(fontFile, px, outlinePx) : nullptr;
   layout.glyphs.clear();
   layout.lineWidths.clear();
-  // Room for a short text from the start, so a score that gains a digit costs no heap.
-  const size_t glyphs = std::max(codepoints.size(), kKeptGlyphs);
-  layout.glyphs.reserve(glyphs);
-  layout.lineWidths.reserve(kKeptLines);
-  quads.reserve(3 * glyphs);  // shadow, outline, fill
-  worldQuads.reserve(glyphs);
+  // Room for a short text once there is any, so a score that gains a digit costs no heap.
+  if (!codepoints.empty() && layout.glyphs.capacity() < codepoints.size()) {
+    const size_t glyphs = std::max(codepoints.size(), kKeptGlyphs);
+    layout.glyphs.reserve(glyphs);
+    layout.lineWidths.reserve(kKeptLines);
+    quads.reserve(3 * glyphs);  // shadow, outline, fill
+    worldQuads.reserve(glyphs);
+  }
   layout.lineHeight = 0;
   layout.ascender = 0;
   if (atlas) {
