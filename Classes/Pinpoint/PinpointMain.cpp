@@ -115,6 +115,7 @@ bool PinpointMain::init() {
   // All blue tints every node of the pieces on screen at once: their actions' memory is made
   // now, for up to ten full pieces.
   BlockPool::reserve({sizeof(TintTo)}, kMostTinted);
+  goneSegments.reserve(kMaxSegments);
   setTouchMode(TouchMode::OneByOne);
   setSwallowTouches(true);
   setTouchEnabled(true);
@@ -274,7 +275,8 @@ void PinpointMain::makeSegment() {
   if (text == messageScript.end()) {
     const size_t index =
         static_cast<size_t>(QMHelper::randomIndex(static_cast<int>(segmentFiles.size())));
-    piece = art.sceneFile(segmentFiles[index], this, LoaderLibrary::createDefault());
+    if (!segmentLoaders) segmentLoaders = LoaderLibrary::createDefault();
+    piece = art.sceneFile(segmentFiles[index], this, segmentLoaders.get());
     length = segmentLengths[index];
   } else {
     const std::string font = chineseDevice() ? "yh.ttf" : "codefontbold.ttf";
@@ -304,7 +306,8 @@ void PinpointMain::makeSegment() {
 void PinpointMain::updateGamePlay(float dt) {
   if (segments.size() < kMaxSegments && !segmentFiles.empty()) makeSegment();
 
-  std::vector<Node*> gone;
+  std::vector<Node*>& gone = goneSegments;
+  gone.clear();
   for (const RefPtr<Node>& piece : segments) {
     if (piece->getPositionY() < -300) {
       gone.push_back(piece.get());

@@ -15,6 +15,7 @@
 #include "engine/draw/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/LoaderLibrary.h"
 #include "engine/scenefile/ScenePreload.h"
 
 class PinpointMain : public engine::Layer {
@@ -127,6 +128,8 @@ class PinpointMain : public engine::Layer {
   engine::Label* scoreLabel = nullptr;
   int score = 0;
   std::vector<engine::RefPtr<engine::Node>> segments;
+  std::vector<engine::Node*> goneSegments;               // kept from frame to frame
+  engine::RefPtr<engine::LoaderLibrary> segmentLoaders;  // the standard kinds, for every piece
   // The pop-up labels made so far; one whose pop-up is over (it has left the dot) is used again.
   std::vector<engine::RefPtr<engine::Label>> popLabels;
   float speed = 0;

@@ -1,5 +1,10 @@
 // Contact with the track: eating, sweeping, dying, the combo, the all-blue skill and the
 // speed-ups.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "PinpointFixture.h"
 #include "Shared/QMHelper.h"
 #include "engine/base/Log.h"
@@ -293,4 +298,54 @@ TEST_F(PinpointGame, AnUntaggedDotWithABlueChildIsEatable) {
   EXPECT_FALSE(game->isGameOver());
   EXPECT_EQ(dots[0]->getTag(), 99);
   EXPECT_EQ(game->getScore(), 1);
+}
+
+TEST_F(PinpointGame, PopUpsOverLeaveTheirLabelsToTheNextOnesWithTheirOwnTextAndSize) {
+  start();
+  clearTrack();
+  begin();
+  auto shown = [&] {
+    std::vector<Label*> out;
+    for (Node* child : game->getDotNode()->getChildren())
+      if (auto* l = dynamic_cast<Label*>(child)) out.push_back(l);
+    return out;
+  };
+  // Each row scores, then waits; the labels beside the dot then, by text and font size.
+  struct Row {
+    int points;
+    double wait;
+    std::vector<std::pair<std::string, float>> labels;
+  };
+  const Row rows[] = {
+      {1, 0, {{"1", 20}}},
+      {2, 1.0, {{"1", 20}, {"2", 20}}},                    // the first still shown: two at once
+      {3, 0, {{"3", 20}}},                                 // both over: one of theirs shows 3
+      {4, 3.0, {{"3", 20}, {"4", 20}, {"SPEED UP", 30}}},  // 10 passes the first threshold
+      {5, 0, {{"5", 20}}},
+      {6, 0, {{"5", 20}, {"6", 20}}},
+      {7, 0, {{"5", 20}, {"6", 20}, {"7", 20}}},  // the kept SPEED UP label is not a score's
+  };
+  double pending = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.points);
+    if (pending > 0) stage->advance(pending);
+    game->showScoreNearDot(r.points);
+    std::vector<std::pair<std::string, float>> got;
+    for (Label* l : shown()) {
+      got.emplace_back(l->getString(), l->getFontSize());
+      if (l->getString() == std::to_string(r.points)) {
+        EXPECT_EQ(l->getPosition(), Vec2(20, 0));
+        EXPECT_EQ(l->getOpacity(), 0);
+        EXPECT_EQ(l->getColor(), Color3B(255, 255, 255));
+      }
+    }
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, r.labels);
+    pending = r.wait;
+  }
+  // The label used again fades in again.
+  stage->step(6);
+  const std::vector<Label*> last = shown();
+  ASSERT_EQ(last.size(), 3u);
+  for (Label* l : last) EXPECT_GT(l->getOpacity(), 0) << l->getString();
 }
