@@ -81,6 +81,11 @@ void EndureGame::preload(ScenePreload* into) {
        {"ms_smoke_down.ccbi", "ms_smoke_down_con.ccbi", "ms_smoke_close.ccbi", "ms_blood.ccbi"})
     into->addSceneFile(file);
   into->addText("ws.ttf", kLevelFontSize, QMHelper::getInstance()->localizedString("LEVEL") + ":");
+  // The faces and figures the player's state shows, found on their sheet before play.
+  for (const char* picture :
+       {"ms_face_01.png", "ms_face_02.png", "ms_face_03.png", "ms_face_04.png", "ms_face_05.png",
+        "ms_robbers.png", "ms_robbers_01.png"})
+    into->addPicture(picture);
 }
 
 int EndureGame::safeColumnCount(int level) {
@@ -375,7 +380,8 @@ void EndureGame::startCrush(int mode) {
   const float mean = meanY;
   auto fall = [] { Audio::instance().playEffect("rock_fall.mp3"); };
   auto crashNow = [this, mode, mean] { crash(mode, mean); };
-  std::vector<FiniteTimeAction*> steps;
+  std::vector<FiniteTimeAction*>& steps = crushSteps;  // kept: a crush costs no list
+  steps.clear();
   if (mode == 0) {
     steps = {Delay::create(1.0f), Call::create([this, fall] {
                inputEnabled = false;

@@ -13,6 +13,7 @@
 
 #include "Endure/EndureBlock.h"
 #include "Shared/ResultPanel.h"
+#include "engine/action/FiniteTimeAction.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
@@ -169,6 +170,7 @@ class EndureGame : public engine::Layer {
   bool started = false;
   std::vector<engine::RefPtr<EndureBlock>> upperBlocks;
   std::vector<engine::RefPtr<EndureBlock>> lowerBlocks;
+  std::vector<engine::FiniteTimeAction*> crushSteps;
 
   engine::Button* musicButton = nullptr;
   engine::Button* soundButton = nullptr;
