@@ -132,8 +132,10 @@ void TuberGame::initData() {
   tuberImages = {"wt_carrots.png", "wt_potato.png",   "wt_tomato.png",  "wt_broccoli.png",
                  "wt_onions.png",  "wt_cucumber.png", "wt_cabbage.png", "wt_eggplant.png",
                  "wt_peppers.png", "wt_pumpkin.png"};
-  // Each vegetable's picture found on its sheet now, not at its first flight.
+  // Each vegetable's picture, and the answers' marks, found on their sheet now, not at their
+  // first use.
   for (const std::string& image : tuberImages) TextureCache::instance().addImage(image);
+  for (const char* image : {"wt_yes.png", "wt_no.png"}) TextureCache::instance().addImage(image);
 
   QMHelper* helper = QMHelper::getInstance();
   tipLabel =

@@ -173,13 +173,16 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   double drawsSum = 0, uploadBytes = 0;
   int excess = std::numeric_limits<int>::min();
   uint64_t allocs = 0, allocsMax = 0, news = 0, newsMax = 0, newFrames = 0;
-  // ARCADE_ALLOC_TRACE=N: the stacks of N operator news from the 100th measured frame on.
+  // ARCADE_ALLOC_TRACE=N: the stacks of N operator news from the 100th measured frame on (or
+  // from frame ARCADE_ALLOC_TRACE_FROM).
   const char* allocTrace = getenv("ARCADE_ALLOC_TRACE");
+  const char* traceFrom = getenv("ARCADE_ALLOC_TRACE_FROM");
+  const long traceStart = traceFrom ? atol(traceFrom) : 100;
   // ARCADE_ALLOC_FRAMES=1: each measured frame that made any, with its count.
   const bool allocFrames = getenv("ARCADE_ALLOC_FRAMES") != nullptr;
   for (auto _ : state) {
     if (c.input) c.input(stage, frame);
-    if (allocTrace && frame == 100) benchalloc::traceNews(atoi(allocTrace));
+    if (allocTrace && frame == traceStart) benchalloc::traceNews(atoi(allocTrace));
     const uint64_t a0 = benchalloc::thisThread(), n0 = benchalloc::newsThisThread();
     const double t0 = threadCpuUs();
     Stage::instance().step(1.0f / 60);
