@@ -79,6 +79,8 @@ void CorsairMain::prepareGameOver() {
   totalLabel->setPosition(totalAt);
   totalLabel->setTextColor(Color4B(166, 166, 166, 255));
   root->addChild(totalLabel);
+  for (Label* label : {scoreText, bestLabel, totalLabel})
+    label->reserveText(ResultPanel::kNumberRoom);
   // The coin flies from 67 to the total's place 68 when the run scored.
   Node* start = root->getChildByTag(67);
   panelCoin = art.sprite("cr_ui_coin.png");

@@ -496,6 +496,8 @@ void DodgeRings::prepareEndLayer() {
   bestLabel->setAnchor(Vec2(0, 0.5f));
   bestLabel->setHorizontalAlignment(TextHAlign::Left);
   bestLabel->setPosition(place(15));
+  for (Label* label : {shownLabel.get(), bestLabel.get()})
+    label->reserveText(ResultPanel::kNumberRoom);
 
   endLayerMenu(panel);
 }

@@ -296,6 +296,8 @@ void HoopsMain::prepareGameOver() {
   endPanel.removeChild(4);
   panelScore = score;
   panelBest = best;
+  for (Label* label : {score, best})
+    if (label) label->reserveText(ResultPanel::kNumberRoom);
   endPanel.bindButtons(this);
 }
 

@@ -129,8 +129,11 @@ void PinpointMain::prepareGameOverLayer() {
   auto* bestText = dynamic_cast<Label*>(panel->getChildByTag(6));
   if (!scoreText || !bestText)
     ELOG_ERROR("pinpoint", "endNode.ccbi has no score label 5 or best label 6");
-  for (Label* label : {scoreText, bestText})
-    if (label) label->setFont("codefontbold.ttf", 20);
+  for (Label* label : {scoreText, bestText}) {
+    if (!label) continue;
+    label->setFont("codefontbold.ttf", 20);
+    label->reserveText(ResultPanel::kNumberRoom);
+  }
   panelScore = scoreText;
   panelBest = bestText;
 

@@ -104,7 +104,10 @@ Label* ResultPanel::restyleLabel(int tag, const std::string& font, float size,
     return nullptr;
   }
   Label* label = QMHelper::changeLabelWithFont(old, font, size);
-  if (label) label->setTextColor(color);
+  if (label) {
+    label->setTextColor(color);
+    label->reserveText(kNumberRoom);
+  }
   if (tag == 2) scoreLabel = label;
   if (tag == 3) bestLabel = label;
   return label;

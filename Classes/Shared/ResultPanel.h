@@ -76,7 +76,10 @@ class ResultPanel {
   // child of the panel and on the dimmer, the buttons and the badge), taken now. makePanel does
   // it; games with panels of their own call it on theirs.
   static void reserveActions(const engine::Node* panel);
-  // The panel's label with the tag replaced by a label in the font; null when there is none.
+  // Characters a panel's number label has room for (its format and the number).
+  static constexpr size_t kNumberRoom = 24;
+  // The panel's label with the tag replaced by a label in the font, with room for a number's
+  // text; null when there is none.
   engine::Label* restyleLabel(int tag, const std::string& font = "ws.ttf", float size = 30,
                               const engine::Color4B& color = engine::Color4B(140, 191, 94, 255));
   void removeChild(int tag);

@@ -59,6 +59,16 @@ void Label::setString(const std::string& t) {
   relayout();
 }
 
+void Label::reserveText(size_t characters) {
+  text.reserve(characters * 4);  // UTF-8
+  codepoints.reserve(characters);
+  layout.glyphs.reserve(characters);
+  layout.lineWidths.reserve(2);
+  // A shadow, an outline and the fill.
+  quads.reserve(characters * 3);
+  worldQuads.reserve(characters * 3);
+}
+
 void Label::setFont(const std::string& file, float size) {
   fontFile = file;
   fontSize = size;

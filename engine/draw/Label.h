@@ -32,6 +32,9 @@ class Label : public Node {
 
   void setString(const std::string& text);
   const std::string& getString() const { return text; }
+  // Room for texts of up to that many characters, so that one set later (a score shown at the
+  // end of a run) lays out and draws with no new memory.
+  void reserveText(size_t characters);
 
   // A new font file and size on an existing label; "" is the system font.
   void setFont(const std::string& fontFile, float fontSize);
