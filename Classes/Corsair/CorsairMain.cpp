@@ -9,6 +9,7 @@
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
+#include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
@@ -146,6 +147,17 @@ void CorsairMain::makeSpares() {
   banners.each([this](Node* n) { bannerIn(n); });
   for (Spares* spares : {&booms, &shipBooms, &coins, &popups, &banners})
     spares->each([](Node* n) { n->stopAllActions(); });
+  // Room for every spare and every kept wave's pieces to run actions at once, and for the lists
+  // of what is out.
+  size_t targets = 0;
+  for (Spares* spares : {&booms, &shipBooms, &coins, &popups, &banners, &boxSpares})
+    targets += spares->size();
+  for (const auto& file : waveSpares)
+    for (const WaveSpare& w : file.second) targets += 1 + w.pieces.size();
+  ActionManager::instance().reserveTargets(targets);
+  waves.reserve(16);
+  boxes.reserve(16);
+  standing.reserve(16);
 }
 
 Node* CorsairMain::makeBoom(const char* file, float height) {

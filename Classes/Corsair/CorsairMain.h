@@ -171,6 +171,7 @@ class CorsairMain : public engine::Layer {
     engine::Node* take() const;
     void keep(engine::Node* node) { nodes.emplace_back(node); }
     void each(const std::function<void(engine::Node*)>& f) const;
+    size_t size() const { return nodes.size(); }
 
    private:
     std::vector<engine::RefPtr<engine::Node>> nodes;

@@ -63,7 +63,11 @@ void ActionManager::addAction(Action* action, Node* target) {
 
 void ActionManager::reserveTargets(size_t count) {
   entries.reserve(entries.size() + count);
-  byTarget.reserve(byTarget.size() + count);
+  graveyard.reserve(graveyard.size() + 2 * count);  // their actions dropped in one pass
+  // Never fewer buckets than now (a smaller reserve would shrink another caller's room).
+  if (static_cast<float>(byTarget.size() + count) >
+      static_cast<float>(byTarget.bucket_count()) * byTarget.max_load_factor())
+    byTarget.reserve(byTarget.size() + count);
   spareEntries.reserve(count);
   while (spareEntries.size() < count) spareEntries.push_back(new Entry());
   // Most nodes run one or two actions at a time.
