@@ -115,6 +115,8 @@ bool PinpointMain::init() {
   // All blue tints every node of the pieces on screen at once: their actions' memory is made
   // now, for up to ten full pieces.
   BlockPool::reserve({sizeof(TintTo)}, kMostTinted);
+  // The pieces' pictures too: a run meets its busiest pieces late.
+  BlockPool::reserve({sizeof(Sprite)}, kMostPieceSprites);
   goneSegments.reserve(kMaxSegments);
   setTouchMode(TouchMode::OneByOne);
   setSwallowTouches(true);
@@ -135,6 +137,7 @@ bool PinpointMain::init() {
   preloaded->addSceneFile(QMHelper::convertToLocalFile("pinpt_word_guide.ccbi"));
   preloaded->addParticles("p_bomb.plist");
   preloaded->addParticles("bestscore.plist");
+  preloaded->addPicture("pinpt_combo_bg.png");
   // Every script's messages, not only the one picked: a replay picks again, and its build
   // then finds their glyphs made.
   for (int b = 0; b < kMessageScripts; ++b)
@@ -143,6 +146,11 @@ bool PinpointMain::init() {
                          textPieceFontSize(message.second), message.second);
   preloaded->addText("codefont.ttf", 20);
   preloaded->addText("codefont.ttf", 30, "SPEED UP");
+  // The pop-ups' labels, as many as are seen at once in a busy run, made with glyphs already on
+  // their page.
+  popLabels.reserve(kPopScores + kPopSpeedUps + 4);
+  for (size_t i = 0; i < kPopScores; ++i) makePopLabel("0", 20);
+  for (size_t i = 0; i < kPopSpeedUps; ++i) makePopLabel("SPEED UP", 30);
   speedUpScores = {10, 50, 100, 200, 300, 500};
   for (const Piece& p : kPieces) {
     segmentFiles.push_back(p.file);
@@ -439,6 +447,14 @@ void PinpointMain::eatDot(Node* dot) {
        RemoveSelf::create()}));
 }
 
+Label* PinpointMain::makePopLabel(const std::string& text, float size) {
+  Label* label = Label::create(text, "codefont.ttf", size);
+  label->setAnchor(Vec2(0, 0.5f));
+  label->setHorizontalAlignment(TextHAlign::Left);
+  popLabels.emplace_back(label);
+  return label;
+}
+
 void PinpointMain::popLabel(const std::string& text, float size, const Color3B& color,
                             const Vec2& at, float wait) {
   Label* label = nullptr;
@@ -448,13 +464,7 @@ void PinpointMain::popLabel(const std::string& text, float size, const Color3B& 
       label->setString(text);
       break;
     }
-  if (!label) {
-    if (popLabels.empty()) popLabels.reserve(16);
-    label = Label::create(text, "codefont.ttf", size);
-    label->setAnchor(Vec2(0, 0.5f));
-    label->setHorizontalAlignment(TextHAlign::Left);
-    popLabels.emplace_back(label);
-  }
+  if (!label) label = makePopLabel(text, size);
   label->setColor(color);
   label->setPosition(at);
   label->setOpacity(0);

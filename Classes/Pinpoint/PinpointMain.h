@@ -70,6 +70,9 @@ class PinpointMain : public engine::Layer {
   static constexpr int kComboBgTag = 101;
   static constexpr size_t kMaxSegments = 10;
   static constexpr size_t kMostTinted = 1024;
+  static constexpr size_t kMostPieceSprites = 256;
+  static constexpr size_t kPopScores = 12;
+  static constexpr size_t kPopSpeedUps = 2;
   static constexpr float kComboFull = 50;
   static constexpr float kSkillSeconds = 3;
 
@@ -111,6 +114,7 @@ class PinpointMain : public engine::Layer {
   // The node whose children are a piece's dots.
   static engine::Node* holderOf(engine::Node* piece);
   void eatDot(engine::Node* dot);
+  engine::Label* makePopLabel(const std::string& text, float size);
   // A label that hops in, waits and fades away beside the dot.
   void popLabel(const std::string& text, float size, const engine::Color3B& color,
                 const engine::Vec2& at, float wait);
