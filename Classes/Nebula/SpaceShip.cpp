@@ -58,6 +58,8 @@ void SpaceShip::initData() {
   positionHistory.reserve(kHistoryRoom);
   if (type == kRocketShip) {
     trails.reserve(kTrailRoom);
+    // The history of a full trail at the widest spacing, and the two steps of slack.
+    positionHistory.reserve((kTrailRoom + 1) * 8 + 2);
     mySprite = art.sprite("nr_rocket.png");
     addChild(mySprite);
     Node* smoke = art.sceneFile(kSmokeFile, this);

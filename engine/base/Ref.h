@@ -45,6 +45,11 @@ class Ref {
 class AutoreleasePool {
  public:
   static AutoreleasePool& instance();
+  // Room for a busy frame's objects from the start, so that a new high rarely grows the lists.
+  AutoreleasePool() {
+    objects.reserve(1024);
+    spare.reserve(1024);
+  }
   void add(Ref* obj) { objects.push_back(obj); }
   // Releases every object added so far (objects added while draining too).
   void drain();
