@@ -39,8 +39,11 @@ dsc=${dsc##*/}
 
 # Debian's own compiler flags for the package, with -fcommon as its rules add (1.19 defines its
 # ambisonic scale tables in a header).
-cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fcommon"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+# Asked from the work folder: the flags map the folder they are asked from, so asking from the
+# caller's checkout would change the key with every checkout and rebuild the shared cache.
+mkdir -p "$work"
+cflags="$(cd "$work" && dpkg-buildflags --get CFLAGS) $(cd "$work" && dpkg-buildflags --get CPPFLAGS) -fcommon"
+ldflags=$(cd "$work" && dpkg-buildflags --get LDFLAGS)
 key=$({
   sha256sum < "$0"
   cat "$here"/patches/openal-soft-*.patch | sha256sum
