@@ -27,15 +27,18 @@ constexpr GameArt art(kTag);
 // The timeline bursts play on load and waves run, named once (longer than a short string holds).
 const std::string kDefaultTimeline = "Default Timeline";
 const std::string kWaveTimer = "updateCurrentGameSubRounds";
+const std::string kSpareTimer = "makeSpares";
 
 // How many of each an event may show at once before play makes another.
-constexpr int kBooms = 16;
-constexpr int kShipBooms = 2;
-constexpr int kCoins = 30;
+constexpr size_t kBooms = 16;
+constexpr size_t kShipBooms = 2;
+constexpr size_t kCoins = 30;
 constexpr int kPopups = 4;
-constexpr int kBoxes = 4;
+constexpr size_t kBoxes = 4;
 constexpr int kBanners = 1;
-constexpr int kWavesOfAFile = 2;
+constexpr size_t kWavesOfAFile = 2;
+// Spares made in a frame until all are.
+constexpr int kSparesAFrame = 4;
 
 // A coin piece is told from a shell by its picture's size alone.
 bool isCoin(Node* piece) {
@@ -113,8 +116,9 @@ bool CorsairMain::init() {
   return true;
 }
 
-void CorsairMain::Spares::each(const std::function<void(Node*)>& f) const {
-  for (const RefPtr<Node>& n : nodes) f(n.get());
+void CorsairMain::Spares::eachFree(const std::function<void(Node*)>& f) const {
+  for (const RefPtr<Node>& n : nodes)
+    if (!n->getParent()) f(n.get());
 }
 
 Node* CorsairMain::Spares::take() const {
@@ -124,40 +128,73 @@ Node* CorsairMain::Spares::take() const {
 }
 
 void CorsairMain::makeSpares() {
-  for (int i = 0; i < kBooms; ++i) booms.keep(makeBoom("cr_boom.ccbi", 55));
-  for (int i = 0; i < kShipBooms; ++i) shipBooms.keep(makeBoom("cr_shipboom.ccbi", 92));
-  for (int i = 0; i < kCoins; ++i) coins.keep(art.sprite("cr_coin.png"));
   // Labels made at their longest, so their glyph storage never grows in play.
   for (int i = 0; i < kPopups; ++i)
     popups.keep(Label::create(formatString("+%d", std::max(coinAward(100), boxAward(100))),
                               "ws.ttf", 20, Size::ZERO, TextHAlign::Center));
   for (int i = 0; i < kBanners; ++i) banners.keep(Label::create("ROUND 100", "ws.ttf", 40));
-  for (int i = 0; i < kBoxes; ++i) boxSpares.keep(makeBox());
-  for (const std::vector<std::string>& list : waveLists)
-    for (const std::string& file : list)
-      while (waveSpares[file].size() < kWavesOfAFile) makeWave(file);
-  for (const std::string& file : goldList)
-    while (waveSpares[file].size() < kWavesOfAFile) makeWave(file);
-  // Each one's actions made once and dropped, so that the memory of a busy moment's actions is
-  // kept from now on.
-  booms.each([this](Node* n) { endBurst(n); });
-  shipBooms.each([this](Node* n) { endShipBurst(n); });
-  coins.each([this](Node* n) { flyCoin(n, Vec2::ZERO, 0, 0.5f, 0); });
-  popups.each([this](Node* n) { popUp(n); });
-  banners.each([this](Node* n) { bannerIn(n); });
+  waves.reserve(16);
+  boxes.reserve(16);
+  standing.reserve(16);
+  // The rest a few a frame from the second frame on, so that a scene built in a tap's frame (the
+  // replay) stays quick; an event before its spare is made makes its own.
+  schedule(
+      kSpareTimer,
+      [this](float) {
+        // Not in the scene's first frame, its busiest.
+        if (sparesWaited && makeSomeSpares()) unschedule(kSpareTimer);
+        sparesWaited = true;
+      },
+      0);
+}
+
+bool CorsairMain::makeSomeSpares() {
+  static const std::vector<std::string> waveFiles = [] {
+    std::vector<std::string> all = goldList;
+    for (const std::vector<std::string>& list : waveLists)
+      all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }();
+  for (int budget = kSparesAFrame; budget > 0; --budget) {
+    if (booms.size() < kBooms) {
+      booms.keep(makeBoom("cr_boom.ccbi", 55));
+    } else if (shipBooms.size() < kShipBooms) {
+      shipBooms.keep(makeBoom("cr_shipboom.ccbi", 92));
+    } else if (coins.size() < kCoins) {
+      coins.keep(art.sprite("cr_coin.png"));
+    } else if (boxSpares.size() < kBoxes) {
+      boxSpares.keep(makeBox());
+    } else if (spareWaveFile < waveFiles.size()) {
+      const std::string& file = waveFiles[spareWaveFile];
+      if (waveSpares[file].size() < kWavesOfAFile) makeWave(file);
+      if (waveSpares[file].size() >= kWavesOfAFile) ++spareWaveFile;
+    } else {
+      warmSpares();
+      return true;
+    }
+  }
+  return false;
+}
+
+void CorsairMain::warmSpares() {
+  // Each free one's actions made once and dropped, so that the memory of a busy moment's
+  // actions is kept from now on.
+  booms.eachFree([this](Node* n) { endBurst(n); });
+  shipBooms.eachFree([this](Node* n) { endShipBurst(n); });
+  coins.eachFree([this](Node* n) { flyCoin(n, Vec2::ZERO, 0, 0.5f, 0); });
+  popups.eachFree([this](Node* n) { popUp(n); });
+  banners.eachFree([this](Node* n) { bannerIn(n); });
   for (Spares* spares : {&booms, &shipBooms, &coins, &popups, &banners})
-    spares->each([](Node* n) { n->stopAllActions(); });
-  // Room for every spare and every kept wave's pieces to run actions at once, and for the lists
-  // of what is out.
+    spares->eachFree([](Node* n) { n->stopAllActions(); });
+  // Room for every spare and every kept wave's pieces to run actions at once.
   size_t targets = 0;
   for (Spares* spares : {&booms, &shipBooms, &coins, &popups, &banners, &boxSpares})
     targets += spares->size();
   for (const auto& file : waveSpares)
     for (const WaveSpare& w : file.second) targets += 1 + w.pieces.size();
   ActionManager::instance().reserveTargets(targets);
-  waves.reserve(16);
-  boxes.reserve(16);
-  standing.reserve(16);
 }
 
 Node* CorsairMain::makeBoom(const char* file, float height) {

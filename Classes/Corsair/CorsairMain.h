@@ -170,13 +170,19 @@ class CorsairMain : public engine::Layer {
     // One off the layer, or null when every one is out.
     engine::Node* take() const;
     void keep(engine::Node* node) { nodes.emplace_back(node); }
-    void each(const std::function<void(engine::Node*)>& f) const;
+    // Calls f on each one off the layer.
+    void eachFree(const std::function<void(engine::Node*)>& f) const;
     size_t size() const { return nodes.size(); }
 
    private:
     std::vector<engine::RefPtr<engine::Node>> nodes;
   };
   void makeSpares();
+  // Makes a few more spares; true once all are made (and their actions' memory taken).
+  bool makeSomeSpares();
+  void warmSpares();
+  size_t spareWaveFile = 0;  // the next file whose waves makeSomeSpares makes
+  bool sparesWaited = false;
   engine::Node* makeBoom(const char* file, float height);
   engine::Node* makeBox();
   void riseBox(engine::Node* holder);

@@ -556,7 +556,8 @@ TEST_F(Corsair, AnEventShownAgainLooksAsItsFirstShowing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    start(4);  // three hearts
+    start(4);           // three hearts
+    stage->advance(1);  // what play uses again is made in the frames after the first
     std::vector<std::string> first;
     for (int round = 0; round < 2; ++round) {
       const std::vector<Node*> before = game->getChildren();
@@ -591,6 +592,7 @@ TEST_F(Corsair, AWaveOfAFileFlownAgainStartsAsItsFirstDid) {
     open();
     stage->ships()[0].hp = 1000;  // shells that reach the ship on the way end no game
     build();
+    stage->advance(1);  // the kept waves made
     std::vector<std::string> first;
     for (int showing = 0; showing < 2; ++showing) {
       srand48(11);
