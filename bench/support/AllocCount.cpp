@@ -95,6 +95,7 @@ void* allocate(size_t n) {
 }
 void* allocateAligned(size_t n, std::align_val_t align) {
   ++news;
+  trace();
   const size_t a = static_cast<size_t>(align) < sizeof(void*) ? sizeof(void*) : size_t(align);
   for (;;) {
     void* p = nullptr;
@@ -110,10 +111,12 @@ void* operator new(size_t n) { return allocate(n); }
 void* operator new[](size_t n) { return allocate(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept {
   ++news;
+  trace();
   return malloc(n ? n : 1);
 }
 void* operator new[](size_t n, const std::nothrow_t&) noexcept {
   ++news;
+  trace();
   return malloc(n ? n : 1);
 }
 void* operator new(size_t n, std::align_val_t a) { return allocateAligned(n, a); }
