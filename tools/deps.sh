@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the assets need, when any is missing, then
-# builds what the desktop builds take from a patched source (tools/host-deps.sh: OpenAL Soft).
+# builds what the desktop builds take from a source of ours (tools/host-deps.sh: OpenAL Soft
+# patched, libzip static).
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config python3
   dpkg-dev patch libasound2-dev libpulse-dev
-  libjansson-dev libplist-dev libsqlite3-dev libzip-dev
+  libjansson-dev libplist-dev libsqlite3-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libsdl2-dev libmpg123-dev libfreetype-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev

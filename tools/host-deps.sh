@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds what the desktop builds take from a source of ours instead of Debian's binary packages:
-# OpenAL Soft from Debian's source package with tools/patches/openal-soft-*.patch, for the build
-# machine, with the ALSA, PulseAudio, wave-file and null outputs (ALSA and PulseAudio loaded when
-# first used, as Debian builds it). CMake finds it in ARCADE_HOST_DEPS (CMakeLists.txt).
+# Builds what the desktop builds take from a source of ours instead of Debian's binary packages,
+# for the build machine: OpenAL Soft from Debian's source package with
+# tools/patches/openal-soft-*.patch, with the ALSA, PulseAudio, wave-file and null outputs (ALSA
+# and PulseAudio loaded when first used, as Debian builds it), and libzip, static, built as the
+# Android build makes it. CMake finds them in ARCADE_HOST_DEPS (CMakeLists.txt).
 #
 #   tools/host-deps.sh [PREFIX]     (default: ~/.cache/arcade/deps-host)
 #
@@ -21,8 +22,8 @@ exec 9> "$prefix.lock"
 flock 9
 
 # apt-get source needs Debian's source lists: the same archives as the binary ones.
-if ! dsc=$(apt-get source --print-uris -qq openal-soft 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}') ||
-    [ -z "$dsc" ]; then
+dsc_of() { apt-get source --print-uris -qq "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}'; }
+if ! d=$(dsc_of openal-soft) || [ -z "$d" ]; then
   [ "$(id -u)" -eq 0 ] || { echo "host-deps: no deb-src lines for apt (add them as root)" >&2; exit 1; }
   list=/etc/apt/sources.list.d/arcade-deb-src.sources
   say "adding Debian's source archives ($list)"
@@ -32,10 +33,13 @@ if ! dsc=$(apt-get source --print-uris -qq openal-soft 2>/dev/null | awk '$2 ~ /
     grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "${list%.sources}.list"
   fi
   apt_get update -qq
-  dsc=$(apt-get source --print-uris -qq openal-soft | awk '$2 ~ /\.dsc$/ {print $2; exit}')
-  [ -n "$dsc" ] || { echo "host-deps: apt-get source knows no openal-soft" >&2; exit 1; }
 fi
-dsc=${dsc##*/}
+declare -A dsc
+for p in openal-soft libzip; do
+  d=$(dsc_of "$p" || true)
+  [ -n "$d" ] || { echo "host-deps: apt-get source knows no $p" >&2; exit 1; }
+  dsc[$p]=${d##*/}
+done
 
 # Debian's own compiler flags for the package, with -fcommon as its rules add (1.19 defines its
 # ambisonic scale tables in a header).
@@ -47,7 +51,7 @@ ldflags=$(cd "$work" && dpkg-buildflags --get LDFLAGS)
 key=$({
   sha256sum < "$0"
   cat "$here"/patches/openal-soft-*.patch | sha256sum
-  echo "$dsc $cflags $ldflags"
+  echo "${dsc[openal-soft]} ${dsc[libzip]} $cflags $ldflags"
   cc --version | head -n1
 } | sha256sum | cut -d' ' -f1)
 if [ -f "$prefix/.deps-key" ] && [ "$(cat "$prefix/.deps-key")" = "$key" ]; then
@@ -59,7 +63,7 @@ if [ -d "$prefix" ] && [ ! -f "$prefix/.deps-key" ] && [ -n "$(ls -A "$prefix")"
   exit 1
 fi
 start=$SECONDS
-say "building OpenAL Soft ($dsc, patched) into $prefix"
+say "building OpenAL Soft (${dsc[openal-soft]}, patched) and libzip (${dsc[libzip]}) into $prefix"
 rm -rf "$prefix" "$work/build" "$work/src"
 mkdir -p "$prefix" "$work/build" "$work/src"
 echo incomplete > "$prefix/.deps-key"
@@ -72,24 +76,45 @@ logged() {
     exit 1
   fi
 }
-(cd "$work/src" && logged apt-get source -qq openal-soft)
-src=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d | head -n1)
+# source_of PACKAGE: unpacks it under the work folder, prints its folder.
+source_of() {
+  mkdir -p "$work/src/$1"
+  (cd "$work/src/$1" && logged apt-get source -qq "$1")
+  find "$work/src/$1" -mindepth 1 -maxdepth 1 -type d | head -n1
+}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# cmake_package NAME SOURCE_DIR [-DOPTION=VALUE ...]
+cmake_package() {
+  local name=$1 src=$2
+  shift 2
+  logged cmake -S "$src" -B "$work/build/$name" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=None \
+    -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib "$@"
+  logged cmake --build "$work/build/$name" -j "${JOBS:-$(nproc)}"
+  logged cmake --install "$work/build/$name"
+}
+
+src=$(source_of openal-soft)
 for p in "$here"/patches/openal-soft-*.patch; do
   logged patch -d "$src" -p1 -s --forward -i "$p"
 done
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-logged cmake -S "$src" -B "$work/build" -G Ninja "${launcher[@]}" -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DLIBTYPE=SHARED \
+cmake_package openal-soft "$src" -DLIBTYPE=SHARED \
   -DALSOFT_UTILS=OFF -DALSOFT_NO_CONFIG_UTIL=ON -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
   -DALSOFT_CONFIG=OFF -DALSOFT_HRTF_DEFS=OFF -DALSOFT_AMBDEC_PRESETS=OFF \
   -DALSOFT_REQUIRE_ALSA=ON -DALSOFT_REQUIRE_PULSEAUDIO=ON -DALSOFT_BACKEND_OSS=OFF \
   -DALSOFT_BACKEND_SOLARIS=OFF -DALSOFT_BACKEND_SNDIO=OFF -DALSOFT_BACKEND_QSA=OFF \
   -DALSOFT_BACKEND_PORTAUDIO=OFF -DALSOFT_BACKEND_JACK=OFF -DALSOFT_BACKEND_SDL2=OFF
-logged cmake --build "$work/build" -j "${JOBS:-$(nproc)}"
-logged cmake --install "$work/build"
+
+# libzip static, with the system's zlib and as the Android build makes it: stored and deflated
+# entries only, no encryption. Debian's shared one brings libcrypto, bzip2, lzma and zstd into
+# every process for archives that never use them.
+src=$(source_of libzip)
+cmake_package libzip "$src" -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON \
+  -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF \
+  -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF \
+  -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 rm -rf "$prefix/bin" "$prefix/share"
-echo "openal-soft $dsc" > "$prefix/deps.txt"
+printf "openal-soft %s\nlibzip %s\n" "${dsc[openal-soft]}" "${dsc[libzip]}" > "$prefix/deps.txt"
 echo "$key" > "$prefix/.deps-key"
 say "done in $((SECONDS - start)) s: $prefix"
