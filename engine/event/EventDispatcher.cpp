@@ -110,6 +110,23 @@ bool byOwner(const std::pair<const Node*, int>& a, const std::pair<const Node*, 
 
 }  // namespace
 
+// The lists start with room for a scene's usual listeners and a nested dispatch or two, so
+// that the first touch of a run costs no heap either.
+EventDispatcher::EventDispatcher() {
+  constexpr size_t kListeners = 64;
+  listeners.reserve(kListeners);
+  touches.reserve(8);
+  for (int depth = 0; depth < 4; ++depth) {
+    Scratch& s = scratchAt(depth);
+    s.list.reserve(kListeners);
+    s.set.reserve(8);
+  }
+  before.reserve(kListeners);
+  graph.reserve(kListeners);
+  after.reserve(kListeners);
+  ranks.reserve(kListeners);
+}
+
 EventDispatcher::OpenTouch* EventDispatcher::findTouch(int id) {
   for (OpenTouch& t : touches)
     if (t.id == id) return &t;

@@ -44,7 +44,7 @@ class EventDispatcher {
 
  private:
   friend class Runtime;
-  EventDispatcher() = default;
+  EventDispatcher();
   void registerListener(EventListener* l);
   void ordered(Node* root, EventListener::Kind kind, std::vector<EventListener*>& out);
   void sweep();

@@ -13,7 +13,8 @@ class TouchListener : public EventListener {
  public:
   // Autoreleased.
   static TouchListener* create();
-  TouchListener() : EventListener(Kind::Touch) {}
+  // Room for two touches held at once: claiming one in play costs no heap.
+  TouchListener() : EventListener(Kind::Touch) { claimed.reserve(2); }
   std::function<bool(Touch*)> onBegan;
   std::function<void(Touch*)> onMoved;
   std::function<void(Touch*)> onEnded;

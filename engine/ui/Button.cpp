@@ -150,7 +150,10 @@ void Button::setHighlighted(bool on) {
 }
 
 void Button::addHandler(ButtonEvent event, Handler handler) {
-  if (handler) handlers.emplace_back(event, std::make_shared<const Handler>(std::move(handler)));
+  if (!handler) return;
+  handlers.emplace_back(event, std::make_shared<const Handler>(std::move(handler)));
+  // The list a fire works from has its room when the button is made, not at its first tap.
+  firing.reserve(handlers.size());
 }
 
 void Button::removeHandlers(ButtonEvent event) {
