@@ -829,32 +829,27 @@ void CorsairMain::heartLoss() {
   }
 }
 
-void CorsairMain::generateBoomAtPos(const Point& p) {
+void CorsairMain::burstAt(Spares& pool, const char* file, float height,
+                          void (CorsairMain::*end)(Node*), int z, const Point& p) {
   const Vec2 c = VisibleArea::center();
-  Node* holder = booms.take();
+  Node* holder = pool.take();
   if (!holder) {
-    holder = makeBoom("cr_boom.ccbi", 55);
-    booms.keep(holder);
+    holder = makeBoom(file, height);
+    pool.keep(holder);
   }
   replayBurst(holder);
-  endBurst(holder);
-  addChild(holder, 2);
+  (this->*end)(holder);
+  addChild(holder, z);
   holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
   holder->setPosition(c);
 }
 
+void CorsairMain::generateBoomAtPos(const Point& p) {
+  burstAt(booms, "cr_boom.ccbi", 55, &CorsairMain::endBurst, 2, p);
+}
+
 void CorsairMain::generateShipBoomAtPos(const Point& p) {
-  const Vec2 c = VisibleArea::center();
-  Node* holder = shipBooms.take();
-  if (!holder) {
-    holder = makeBoom("cr_shipboom.ccbi", 92);
-    shipBooms.keep(holder);
-  }
-  replayBurst(holder);
-  endShipBurst(holder);
-  addChild(holder, 5);
-  holder->setRotation(QMHelper::angleWithStartAndDestinationPoints(c, p));
-  holder->setPosition(c);
+  burstAt(shipBooms, "cr_shipboom.ccbi", 92, &CorsairMain::endShipBurst, 5, p);
 }
 
 void CorsairMain::showScoreNearDot(int points) {

@@ -187,6 +187,9 @@ class CorsairMain : public engine::Layer {
   engine::Node* makeBox();
   void riseBox(engine::Node* holder);
   void replayBurst(engine::Node* holder);
+  // A burst of the pool's (made from file when none is free), turned from the centre to p.
+  void burstAt(Spares& pool, const char* file, float height,
+               void (CorsairMain::*end)(engine::Node*), int z, const engine::Point& p);
   // The actions of each event on its node.
   void flyCoin(engine::Node* coin, const engine::Point& target, float d, float t, int share);
   void popUp(engine::Node* label);
