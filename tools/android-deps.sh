@@ -51,17 +51,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # apt-get source needs Debian's source lists: the same archives as the binary ones.
-if ! apt-get source --print-uris -qq jansson >/dev/null 2>&1; then
-  [ "$(id -u)" -eq 0 ] || { echo "android-deps: no deb-src lines for apt (add them as root)" >&2; exit 1; }
-  list=/etc/apt/sources.list.d/arcade-deb-src.sources
-  say "adding Debian's source archives ($list)"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$list"
-  else
-    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "${list%.sources}.list"
-  fi
-  apt_get update -qq
-fi
+. "$here/deb-src.sh"
+deb_src_lists android-deps jansson
 
 mkdir -p "$work/logs"
 

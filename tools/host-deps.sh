@@ -15,25 +15,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 prefix=$(realpath -m "${1:-${XDG_CACHE_HOME:-$HOME/.cache}/arcade/deps-host}")
 work=$prefix.work
 say() { echo "host-deps: $*"; }
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 "$@"; }
 
 mkdir -p "$(dirname "$prefix")"
 exec 9> "$prefix.lock"
 flock 9
 
 # apt-get source needs Debian's source lists: the same archives as the binary ones.
+. "$here/deb-src.sh"
+deb_src_lists host-deps openal-soft
 dsc_of() { apt-get source --print-uris -qq "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ {print $2; exit}'; }
-if ! d=$(dsc_of openal-soft) || [ -z "$d" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "host-deps: no deb-src lines for apt (add them as root)" >&2; exit 1; }
-  list=/etc/apt/sources.list.d/arcade-deb-src.sources
-  say "adding Debian's source archives ($list)"
-  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$list"
-  else
-    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' > "${list%.sources}.list"
-  fi
-  apt_get update -qq
-fi
 declare -A dsc
 for p in openal-soft libzip; do
   d=$(dsc_of "$p" || true)
