@@ -248,11 +248,8 @@ std::shared_ptr<const Value> FileSystem::readPlistShared(const std::string& name
     std::lock_guard<std::mutex> p(plistLock);
     if (findPath(name, plistPath)) {
       auto known = plists.find(plistPath);
-      if (known != plists.end()) {
-        std::lock_guard<std::mutex> g(lock);
-        if (sourceFor(plistPath).hasVersion(plistPath, known->second.version))
-          return known->second.value;
-      }
+      if (known != plists.end() && hasVersion(plistPath, known->second.version))
+        return known->second.value;
     }
   }
   std::string bytes;
