@@ -32,6 +32,7 @@
 #include "bench/support/AllocCount.h"
 #include "engine/base/Ref.h"
 #include "engine/draw/Sprite.h"
+#include "engine/host/SoftwareRaster.h"
 #include "engine/host/egl/EglHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -352,6 +353,8 @@ struct Love {
       error = "no pipe for love";
       return;
     }
+    // The same software rasterizer threads as ours and raw (inherited by the child).
+    SoftwareRaster::limitThreads();
     pid = fork();
     if (pid == 0) {
       dup2(in[0], 0);

@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/device/Device.h"
 #include "engine/files/FileSystem.h"
+#include "engine/host/SoftwareRaster.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Runtime.h"
@@ -69,6 +70,8 @@ int HostRunner::run(App& app) {
   std::string dataDir = opts.dataDir.empty() ? opts.outDir + "/data" : opts.dataDir;
   makeDirs(dataDir);
   FileSystem::instance().setWritableDir(dataDir + "/");
+  // The environment is set before a second thread could read it.
+  SoftwareRaster::limitThreads();
   // The store opens (and a headless run's preparation runs) while the GL surface opens.
   HostOptions early = opts;
   early.headless = true;

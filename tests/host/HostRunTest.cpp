@@ -1,11 +1,16 @@
 // A headless run of the demo through the host runner: screenshots, taps reaching the bridge,
 // lifecycle keys stopping and restarting the frame loop.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +22,7 @@
 #include "engine/host/FrameLoop.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostRunner.h"
+#include "engine/host/SoftwareRaster.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/stage/Stage.h"
@@ -311,4 +317,63 @@ TEST(HostRun, StatisticsShowTheDrawCallsOfTheFrameBefore) {
   }
   loop.close();
   host->close();
+}
+
+namespace {
+
+// The software rasterizer's threads in this process.
+int rasterThreads() {
+  int n = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("llvmpipe", 0) == 0) ++n;
+  }
+  return n;
+}
+
+constexpr int kNotLlvmpipe = 200;
+
+// In a fresh process: LP_NUM_THREADS as given (null: unset), a headless host opened and one
+// frame drawn; exits with the rasterizer's thread count (kNotLlvmpipe under another driver).
+void openAndExitWithRasterThreads(const char* preset) {
+  if (preset)
+    setenv("LP_NUM_THREADS", preset, 1);
+  else
+    unsetenv("LP_NUM_THREADS");
+  auto host = Host::createHeadless();
+  if (!host->open(64, 64, "")) _exit(kNotLlvmpipe + 1);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer || !strstr(renderer, "llvmpipe")) _exit(kNotLlvmpipe);
+  glClear(GL_COLOR_BUFFER_BIT);
+  host->present();
+  _exit(rasterThreads());
+}
+
+int exitCode = -1;
+bool keepExitCode(int status) {
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+}  // namespace
+
+// Mesa's software rasterizer runs on a few threads, not one a core, unless LP_NUM_THREADS asks
+// for a count. Each case runs in a process of its own: the driver reads the count once.
+TEST(HostRun, TheSoftwareRasterizerRunsOnFewThreadsUnlessAskedForMore) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const unsigned cores = std::thread::hardware_concurrency();
+  // With one core the rasterizer draws on the calling thread.
+  const int byDefault = cores > SoftwareRaster::kThreads ? int(SoftwareRaster::kThreads)
+                                                         : (cores > 1 ? int(cores) : 0);
+  const struct {
+    const char* preset;
+    int threads;
+  } cases[] = {{nullptr, byDefault}, {"7", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.preset ? c.preset : "unset");
+    EXPECT_EXIT(openAndExitWithRasterThreads(c.preset), keepExitCode, "");
+    if (exitCode == kNotLlvmpipe) GTEST_SKIP() << "the GL driver is not llvmpipe";
+    EXPECT_EQ(exitCode, c.threads);
+  }
 }

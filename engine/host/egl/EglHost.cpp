@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/host/SoftwareRaster.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
@@ -29,6 +30,7 @@ EGLDisplay surfacelessDisplay() {
 EglHost::~EglHost() { close(); }
 
 bool EglHost::open(int w, int h, const std::string&) {
+  SoftwareRaster::limitThreads();
   // Off screen needs no display server: prefer the surfaceless platform.
   display = surfacelessDisplay();
   EGLint major = 0, minor = 0;

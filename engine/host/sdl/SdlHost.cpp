@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/host/SoftwareRaster.h"
 #include "engine/host/WindowFit.h"
 
 namespace engine {
@@ -78,6 +79,7 @@ bool SdlHost::open(int w, int h, const std::string& title) {
     ELOG_ERROR("host", "sdl: cannot load SDL2: %s", sdl().error.c_str());
     return false;
   }
+  SoftwareRaster::limitThreads();
   sdl().SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ELOG_ERROR("host", "sdl: cannot start video: %s", sdl().GetError());
