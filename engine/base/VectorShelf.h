@@ -40,6 +40,25 @@ class VectorShelf {
     out.reserve(n);
     return out;
   }
+  // Makes lists with room for n until count of the kept ones have that room (at most Lists
+  // kept, none longer than Longest): what a burst of owners made later will take.
+  void stock(size_t count, size_t n) {
+    if (n == 0 || n > Longest) return;
+    std::lock_guard<std::mutex> g(lock);
+    size_t roomy = 0;
+    for (const std::vector<T>& v : kept) roomy += v.capacity() >= n;
+    for (; roomy < count && kept.size() < Lists; ++roomy) {
+      kept.emplace_back();
+      kept.back().reserve(n);
+    }
+  }
+  // The kept lists with room for at least n.
+  size_t keptWithRoom(size_t n) {
+    std::lock_guard<std::mutex> g(lock);
+    size_t roomy = 0;
+    for (const std::vector<T>& v : kept) roomy += v.capacity() >= n;
+    return roomy;
+  }
   // Keeps v's storage (emptied) when there is room; v is left empty either way.
   void giveBack(std::vector<T>& v) {
     if (v.capacity() == 0 || v.capacity() > Longest) return;

@@ -217,15 +217,22 @@ void Node::addChild(Node* child, int z, int t) {
   if (running_) child->onEnter();
 }
 
+void Node::reserveChildren(size_t n) {
+  if (n <= children_.capacity()) return;
+  // A longer list kept from a node gone before the heap's.
+  std::vector<Node*> longer = ChildShelf::get().take(n);
+  longer.assign(children_.begin(), children_.end());
+  ChildShelf::get().giveBack(children_);
+  children_ = std::move(longer);
+}
+
+void Node::keepChildLists(size_t count, size_t n) { ChildShelf::get().stock(count, n); }
+
+size_t Node::keptChildLists(size_t n) { return ChildShelf::get().keptWithRoom(n); }
+
 void Node::insertChild(Node* child) {
-  if (children_.size() == children_.capacity()) {
-    // Full (or none yet): a longer list kept from a node gone before the heap's.
-    std::vector<Node*> longer =
-        ChildShelf::get().take(children_.empty() ? 1 : 2 * children_.size());
-    longer.assign(children_.begin(), children_.end());
-    ChildShelf::get().giveBack(children_);
-    children_ = std::move(longer);
-  }
+  if (children_.size() == children_.capacity())
+    reserveChildren(children_.empty() ? 1 : 2 * children_.size());  // full, or none yet
   auto at =
       std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
         return drawsBefore(a->zOrder_, a->arrival_, b->zOrder_, b->arrival_);
@@ -339,6 +346,9 @@ class Snapshot {
   size_t size() const { return to - from; }
   // By index: a deeper walk may move the stack's storage.
   Node* operator[](size_t i) const { return stack()[from + i].get(); }
+  // A walk over a tree of n nodes holds fewer than n on the stack.
+  static void reserve(size_t n) { stack().reserve(n); }
+  static size_t room() { return stack().capacity(); }
 
  private:
   static std::vector<RefPtr<Node>>& stack() {
@@ -349,6 +359,10 @@ class Snapshot {
 };
 
 }  // namespace
+
+void Node::reserveWalks(size_t nodes) { Snapshot::reserve(nodes); }
+
+size_t Node::walkRoom() { return Snapshot::room(); }
 
 void Node::onEnter() {
   running_ = true;

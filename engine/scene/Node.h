@@ -117,6 +117,18 @@ class Node : public Ref {
   Node* getChildAt(size_t index) const;
   const std::vector<Node*>& getChildren();
   size_t getChildrenCount() const { return children_.size(); }
+  // Room for n children, so that adding up to n takes no memory; never less room than before.
+  void reserveChildren(size_t n);
+  // For trees a game makes in play, their storage taken now. Keeps count children lists with
+  // room for n for the nodes made later, which take one when their children outgrow their own
+  // (at most 256 lists are kept, none with room past 64).
+  static void keepChildLists(size_t count, size_t n);
+  // Room for walks (entering, leaving, cleaning up) over a tree of that many nodes, begun
+  // outside any other walk.
+  static void reserveWalks(size_t nodes);
+  // The kept children lists with room for n, and the room walks have (tests).
+  static size_t keptChildLists(size_t n);
+  static size_t walkRoom();
   Node* getParent() const { return parent_; }
   // The scene this node is in, or null.
   Scene* getScene() const;

@@ -307,6 +307,8 @@ struct SceneReader::Build {
       into = view->getContainer();
       inner = into->getContentSize();
     }
+    // One list with room for the file's children, rather than one a growth.
+    if (!d.children.empty()) into->reserveChildren(into->getChildrenCount() + d.children.size());
     for (const auto& child : d.children) {
       Node* c = build(*child, inner);
       if (!c) return nullptr;

@@ -245,6 +245,46 @@ TEST_F(NodeChildren, ANodeMadeAfterOthersDroppedHasOnlyItsOwnChildren) {
   }
 }
 
+// Room reserved for children holds them where they are, in drawing order; a smaller reserve
+// changes nothing.
+TEST_F(NodeChildren, ReservedRoomKeepsTheChildrenListInPlace) {
+  RefPtr<Node> parent = Node::create();
+  Node* first = Node::create();
+  parent->addChild(first, 5);
+  parent->reserveChildren(40);
+  Node* const* at = parent->getChildren().data();
+  ASSERT_EQ(parent->getChildAt(0), first);
+  for (int i = 0; i < 39; ++i) parent->addChild(Node::create(), i % 3);
+  EXPECT_EQ(parent->getChildren().data(), at);
+  parent->reserveChildren(3);
+  EXPECT_EQ(parent->getChildren().data(), at);
+  ASSERT_EQ(parent->getChildrenCount(), 40u);
+  for (size_t i = 1; i < 40; ++i)
+    EXPECT_LE(parent->getChildAt(i - 1)->getLocalZOrder(), parent->getChildAt(i)->getLocalZOrder());
+  EXPECT_EQ(parent->getChildAt(39), first);
+}
+
+// Child lists kept ahead are what later nodes take, each one once, and come back when those
+// nodes go; none longer than the shelf keeps.
+TEST_F(NodeChildren, ChildListsKeptAheadServeTheNodesMadeLater) {
+  const size_t room = 48;  // longer than most trees here make, so the count is this test's own
+  Node::keepChildLists(5, room);
+  const size_t kept = Node::keptChildLists(room);
+  ASSERT_GE(kept, 5u);
+  {
+    std::vector<RefPtr<Node>> made;
+    for (int i = 0; i < 5; ++i) {
+      made.emplace_back(Node::create());
+      made.back()->reserveChildren(room);
+    }
+    EXPECT_EQ(Node::keptChildLists(room), kept - 5);
+  }
+  AutoreleasePool::instance().drain();
+  EXPECT_EQ(Node::keptChildLists(room), kept);
+  Node::keepChildLists(3, 65);
+  EXPECT_EQ(Node::keptChildLists(65), 0u);
+}
+
 TEST_F(NodeChildren, VisitPassesWorldTransformsThatFollowParentChanges) {
   RefPtr<Node> root = Node::create();
   Node* parent = Node::create();
@@ -488,6 +528,36 @@ TEST_F(NodeOnStage, RunningStateIsRecursiveAndChildrenOfARunningTreeEnterAtOnce)
   scene->addChild(parent);
   EXPECT_EQ(child->getChildAt(0)->getScene(), scene);
   parent->removeFromParent();  // leaves while the log is alive
+}
+
+// With room reserved for walks over a tree, entering, leaving and cleaning up a tree of that
+// many nodes keeps the walks' storage where it is.
+TEST_F(NodeOnStage, WalksOverATreeOfTheReservedSizeTakeNoMoreRoom) {
+  struct Case {
+    const char* shape;
+    int holders, leaves;  // under the root: holders, each with leaves
+  } cases[] = {{"flat", 1, 300}, {"nested", 12, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    RefPtr<Node> root = Node::create();
+    size_t nodes = 1;
+    for (int h = 0; h < c.holders; ++h) {
+      Node* holder = c.holders == 1 ? root.get() : Node::create();
+      if (holder != root.get()) {
+        root->addChild(holder);
+        ++nodes;
+      }
+      for (int i = 0; i < c.leaves; ++i) holder->addChild(Node::create());
+      nodes += c.leaves;
+    }
+    Node::reserveWalks(nodes);
+    const size_t room = Node::walkRoom();
+    EXPECT_GE(room, nodes);
+    scene->addChild(root.get());
+    EXPECT_TRUE(root->getChildAt(0)->isRunning());
+    root->removeFromParent(true);
+    EXPECT_EQ(Node::walkRoom(), room);
+  }
 }
 
 namespace {

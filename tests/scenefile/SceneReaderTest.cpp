@@ -401,3 +401,22 @@ TEST_F(Reader, ARereadFileFollowsItsBytesAndGivesItsOwnTree) {
   EXPECT_EQ(read("again.ccbi"), nullptr);
   EXPECT_NE(allLogs().find("again.ccbi"), std::string::npos);
 }
+
+// A node read from a file takes one children list with room for the file's children. With kept
+// lists of every power of two below 23 and one of just 23, growing a child at a time would climb
+// the small ones and then outgrow the last, taking a list from the heap.
+TEST_F(Reader, ANodeTakesOneListWithRoomForItsFilesChildren) {
+  const size_t children = 23;
+  std::string kids;
+  for (size_t i = 0; i < children; ++i) kids += std::string(i ? ", " : "") + R"({"kind": "node"})";
+  writeFile("room.ccbi", R"({"root": {"kind": "node", "children": [)" + kids + "]}}");
+  for (size_t room = 1; room < children; room *= 2)
+    Node::keepChildLists(Node::keptChildLists(room) + 1, room);
+  Node::keepChildLists(Node::keptChildLists(children) + 1, children);
+  ASSERT_EQ(Node::keptChildLists(32), 0u) << "no longer list to grow into";
+  const size_t kept = Node::keptChildLists(1);
+  Node* root = read("room.ccbi");
+  ASSERT_TRUE(root) << allLogs();
+  ASSERT_EQ(root->getChildrenCount(), children);
+  EXPECT_EQ(Node::keptChildLists(1), kept - 1) << "one list taken, none from the heap";
+}
