@@ -92,6 +92,45 @@ void AnimationManager::stopAll() {
   if (Node* r = root.get()) r->stopAllActionsByTag(actionTag);
 }
 
+bool AnimationManager::prepareTimeline(const std::string& name) {
+  const Timeline* t = find(name);
+  if (!t) {
+    ELOG_WARN("scenefile", "prepareTimeline: no timeline named \"%s\"", name.c_str());
+    return false;
+  }
+  actionsFor(*t);
+  return true;
+}
+
+Node* AnimationManager::trackNode(const Track& tr) const {
+  return tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
+}
+
+AnimationManager::Played& AnimationManager::actionsFor(const Timeline& t) {
+  const float seconds = t.duration / speed;
+  if (played.size() != timelines->size()) played.resize(timelines->size());
+  Played& last = played[static_cast<size_t>(&t - timelines->data())];
+  if (last.seconds != seconds) {
+    last.tracks.clear();
+    last.end = nullptr;
+    last.seconds = seconds;
+  }
+  last.tracks.resize(t.tracks.size());
+  if (t.duration > 0)
+    for (size_t k = 0; k < t.tracks.size(); ++k) {
+      const Track& tr = t.tracks[k];
+      if (last.tracks[k] || !trackNode(tr)) continue;  // made, or removed from the tree
+      last.tracks[k] =
+          TrackAction::create(seconds, t.duration, std::shared_ptr<const Track>(timelines, &tr));
+      last.tracks[k]->setTag(actionTag);
+    }
+  if (!t.next.empty() && !last.end && root.get()) {
+    last.end = TimelineEndAction::create(seconds, this, &t.next);
+    last.end->setTag(actionTag);
+  }
+  return last;
+}
+
 bool AnimationManager::runTimeline(const std::string& name) {
   const Timeline* t = find(name);
   if (!t) {
@@ -111,41 +150,16 @@ bool AnimationManager::runTimeline(const std::string& name) {
     if (b.property == TrackProperty::Texture && b.value.file.empty()) continue;
     if (Node* n = nodes[b.node].get()) applyValue(n, b.property, b.value);
   }
-  float seconds = t->duration / speed;
-  if (played.size() != timelines->size()) played.resize(timelines->size());
-  Played& last = played[static_cast<size_t>(t - timelines->data())];
-  if (last.seconds != seconds) {
-    last.tracks.clear();
-    last.end = nullptr;
-    last.seconds = seconds;
-  }
-  last.tracks.resize(t->tracks.size());
+  Played& last = actionsFor(*t);
   for (size_t k = 0; k < t->tracks.size(); ++k) {
     const Track& tr = t->tracks[k];
-    Node* n =
-        tr.node >= 0 && tr.node < static_cast<int>(nodes.size()) ? nodes[tr.node].get() : nullptr;
+    Node* n = trackNode(tr);
     if (!n) continue;  // removed from the tree since the read
-    if (t->duration <= 0) {
-      applyValue(n, tr.property, tr.valueAt(0));
-      continue;
-    }
     applyValue(n, tr.property, tr.valueAt(0));
-    if (!last.tracks[k]) {
-      last.tracks[k] =
-          TrackAction::create(seconds, t->duration, std::shared_ptr<const Track>(timelines, &tr));
-      last.tracks[k]->setTag(actionTag);
-    }
-    n->runAction(last.tracks[k].get());
+    if (t->duration > 0) n->runAction(last.tracks[k].get());
   }
-  if (!t->next.empty()) {
-    if (Node* r = root.get()) {
-      if (!last.end) {
-        last.end = TimelineEndAction::create(seconds, this, &t->next);
-        last.end->setTag(actionTag);
-      }
-      r->runAction(last.end.get());
-    }
-  }
+  if (last.end)
+    if (Node* r = root.get()) r->runAction(last.end.get());
   return true;
 }
 

@@ -32,6 +32,9 @@ class AnimationManager : public Ref {
 
   // Starts a timeline, replacing the one running. False (logged) when there is none of that name.
   bool runTimeline(const std::string& name);
+  // Makes the actions a start of the timeline runs (at the current speed) without starting it,
+  // so that its first start takes no memory. False (logged) when there is none of that name.
+  bool prepareTimeline(const std::string& name);
   // The timeline last started (by a call, a chain or play on load); "" before any.
   const std::string& getRunningTimelineName() const;
   // Seconds at speed 1; -1 for an unknown name.
@@ -60,6 +63,11 @@ class AnimationManager : public Ref {
   friend class TimelineEndAction;
   AnimationManager() = default;
   const Timeline* find(const std::string& name) const;
+  struct Played;
+  // The actions of t's start at the current speed, made where missing.
+  Played& actionsFor(const Timeline& t);
+  // The node a track animates; null where it has left the tree.
+  Node* trackNode(const Track& tr) const;
   void onTimelineEnd(const std::string& next);
 
   WeakRef<Node> root;

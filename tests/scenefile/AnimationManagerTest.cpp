@@ -1,9 +1,14 @@
 // Timelines played through the animation manager, frame by frame on the stage.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SceneFixture.h"
+#include "engine/base/BlockPool.h"
 #include "engine/draw/Sprite.h"
 #include "engine/scenefile/SceneReader.h"
+#include "engine/scenefile/TimelineEndAction.h"
+#include "engine/scenefile/TrackAction.h"
 
 using namespace engine;
 
@@ -123,6 +128,45 @@ TEST_F(Timelines, DurationSpeedAndUnknownNames) {
   EXPECT_FLOAT_EQ(rotor->getRotation(), 90);
   anim->setSpeed(0);  // refused
   EXPECT_FLOAT_EQ(anim->getSpeed(), 2);
+}
+
+// A timeline made ready starts as one that never was, and its start makes no action: they were
+// made when it was made ready, which changes nothing on the nodes.
+TEST_F(Timelines, ATimelineMadeReadyStartsWithTheActionsMadeAhead) {
+  EXPECT_FALSE(anim->prepareTimeline("nope"));
+  EXPECT_TRUE(logged("nope"));
+  // Blocks of the actions' sizes waiting, so that a start that made its own would take them.
+  BlockPool::reserve({sizeof(TrackAction), sizeof(TimelineEndAction)}, 8);
+  const bool pooled = BlockPool::kept(sizeof(TrackAction)) > 0;
+  struct Case {
+    const char* name;
+    std::function<float()> value;  // what the timeline moves
+    float at15;                    // after 15 frames
+  } cases[] = {
+      {"Default Timeline", [this] { return rotor->getRotation(); }, 22.5f},
+      {"once", [this] { return rotor->getPositionX(); }, 15},  // chains to "spin"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string running = anim->getRunningTimelineName();
+    const float before = c.value();
+    ASSERT_TRUE(anim->prepareTimeline(c.name));
+    EXPECT_EQ(anim->getRunningTimelineName(), running);
+    EXPECT_EQ(rotor->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(c.value(), before);
+    const size_t tracks = BlockPool::kept(sizeof(TrackAction));
+    const size_t ends = BlockPool::kept(sizeof(TimelineEndAction));
+    ASSERT_TRUE(anim->runTimeline(c.name));
+    if (pooled) {
+      EXPECT_EQ(BlockPool::kept(sizeof(TrackAction)), tracks);
+      EXPECT_EQ(BlockPool::kept(sizeof(TimelineEndAction)), ends);
+    }
+    frames(15);
+    EXPECT_NEAR(c.value(), c.at15, 0.01f);
+    anim->stopAll();
+  }
+  frames(16);
+  EXPECT_EQ(anim->getRunningTimelineName(), "once") << "stopped: no chain";
 }
 
 TEST_F(Timelines, ChainingAndLooping) {
