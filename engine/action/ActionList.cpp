@@ -11,7 +11,8 @@ using LongLists = VectorShelf<ActionList::Entry, 64, 64>;
 
 ActionList::~ActionList() {
   clear();
-  LongLists::get().giveBack(more);
+  // A short list never had storage: the shelf is made with the first long one.
+  if (more.capacity() > 0) LongLists::get().giveBack(more);
 }
 
 void ActionList::clear() {

@@ -153,6 +153,10 @@ void Renderer::beginFrame(const Rect& w) {
   // What a wait before the frame did not get through.
   while (!warm && warmUpStep()) {
   }
+  // A frame draws from no more textures than there are, and the white one: room for them all is
+  // taken here, after textures were made, so that no draw grows the list.
+  const size_t most = Texture::namesHeld() + 1;
+  if (boundThisFrame.capacity() < most) boundThisFrame.reserve(most);
   targets.clear();
   clipDepth = 0;
   clips.clear();

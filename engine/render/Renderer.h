@@ -140,6 +140,8 @@ class Renderer : public GlResource {
   };
   const Stats& getStats() const { return stats; }
   const Stats& getLastFrameStats() const { return lastStats; }
+  // How many distinct textures a frame can draw from before its list of them grows (tests).
+  size_t getTexturesRoom() const { return boundThisFrame.capacity(); }
   // Textures report what they upload: w x h pixels of the texture keyed key ("" while new).
   void noteUpload(size_t bytes, const std::string& key = std::string(), int w = 0, int h = 0);
   // Told of every upload as it is noted (traces: which frame loads what). Null: none.

@@ -131,12 +131,29 @@ Texture* Texture::createEmpty(int w, int h, float contentScale) {
   return createWithData(nullptr, w, h, Format::RGBA8, contentScale, Alpha::Premultiplied);
 }
 
+namespace {
+size_t held = 0;  // GL names made and not yet deleted or lost
+}  // namespace
+
+size_t Texture::namesHeld() { return held; }
+
 Texture::~Texture() {
-  if (name) glDeleteTextures(1, &name);
+  if (name) {
+    glDeleteTextures(1, &name);
+    --held;
+  }
+}
+
+void Texture::glLost() {
+  if (name) --held;
+  name = 0;
 }
 
 void Texture::allocate(const void* pixels) {
-  if (!name) glGenTextures(1, &name);
+  if (!name) {
+    glGenTextures(1, &name);
+    if (name) ++held;
+  }
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   GLenum f = format == Format::A8 ? GL_ALPHA : GL_RGBA;

@@ -103,8 +103,12 @@ class Texture : public Ref, public GlResource {
   // Whether it keeps a copy of its pixels for a context loss (Restore::FromCopy).
   bool keepsCopy() const { return !kept.empty(); }
 
-  void glLost() override { name = 0; }
+  void glLost() override;
   void glRestore() override;
+
+  // The GL textures held by textures now (a picture on a sheet holds none of its own). GL
+  // thread only.
+  static size_t namesHeld();
 
   // The file or key it was loaded from, for logs.
   const std::string& getKey() const { return key; }

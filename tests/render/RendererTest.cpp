@@ -1041,3 +1041,40 @@ TEST_F(RendererTest, AWarmUpCutShortIsFinishedByTheFirstFrame) {
     EXPECT_TRUE(r->readFrame() == plain);
   }
 }
+
+// The list of textures a frame draws from has room for every GL texture held, and the white
+// one, from the first frame after they were made: a frame drawing from more textures than any
+// before takes no memory.
+TEST_F(RendererTest, AFrameHasRoomForEveryTextureMadeBeforeIt) {
+  const size_t held = Texture::namesHeld();
+  std::vector<RefPtr<Texture>> made;
+  for (int i = 0; i < 6; ++i)
+    made.push_back(gl->solidTexture("room" + std::to_string(i) + ".png", 4, 4,
+                                    Color4B(uint8_t(40 * i), 0, 0, 255)));
+  EXPECT_EQ(Texture::namesHeld(), held + 6);
+  {
+    // A picture on a sheet holds no GL texture of its own; a texture let go gives its back.
+    RefPtr<Texture> part(Texture::createOnSheet(made[0].get(), 0, 0, 2, 2));
+    RefPtr<Texture> gone(Texture::createEmpty(2, 2));
+    EXPECT_EQ(Texture::namesHeld(), held + 7);
+  }
+  AutoreleasePool::instance().drain();
+  EXPECT_EQ(Texture::namesHeld(), held + 6);
+  // Lost with the context and made again, each is held once.
+  GlResource::contextReplaced();
+  EXPECT_EQ(Texture::namesHeld(), held + 6);
+
+  root->addChild(Sprite::createWithTexture(made[0].get()));
+  gl->draw(root);
+  const size_t room = gl->getRenderer()->getTexturesRoom();
+  EXPECT_GE(room, held + 6 + 1);
+  for (size_t i = 0; i < made.size(); ++i) {
+    Sprite* s = Sprite::createWithTexture(made[i].get());
+    s->setPosition(float(10 + 20 * i), 50);
+    root->addChild(s);
+  }
+  gl->draw(root);
+  EXPECT_EQ(gl->getRenderer()->getLastFrameStats().texturesBound, 6u);
+  EXPECT_EQ(gl->getRenderer()->getTexturesRoom(), room);
+  root->removeAllChildren();
+}
