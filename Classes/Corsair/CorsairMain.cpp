@@ -39,6 +39,9 @@ constexpr int kBanners = 1;
 constexpr size_t kWavesOfAFile = 2;
 // Spares made in a frame until all are.
 constexpr int kSparesAFrame = 4;
+// What comes onto the layer over play besides the spares and a falling heart per heart: the
+// pause menu's dimmer and menu, the end panel's dimmer and panel.
+constexpr size_t kOverlays = 4;
 
 // A coin piece is told from a shell by its picture's size alone.
 bool isCoin(Node* piece) {
@@ -52,6 +55,9 @@ Button* button(const std::string& picture, Button::Handler handler) {
   b->addHandler(ButtonEvent::UpInside, std::move(handler));
   return b;
 }
+
+// Every file a wave comes from, once.
+const std::vector<std::string>& allWaveFiles();
 
 }  // namespace
 
@@ -72,6 +78,20 @@ const std::vector<std::vector<std::string>> CorsairMain::waveLists = {
 const std::vector<std::string> CorsairMain::goldList = {
     "test_m_04_gold.ccbi", "test_m_01_gold.ccbi", "test_m_03_gold.ccbi", "test_m_06_noA.ccbi",
     "test_m_05_noA_gold.ccbi"};
+
+namespace {
+const std::vector<std::string>& allWaveFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> all = CorsairMain::goldList;
+    for (const std::vector<std::string>& list : CorsairMain::waveLists)
+      all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }();
+  return files;
+}
+}  // namespace
 
 Scene* CorsairMain::createScene() {
   Scene* scene = Scene::create();
@@ -99,6 +119,10 @@ bool CorsairMain::init() {
   setTouchMode(TouchMode::AllAtOnce);
   setTouchEnabled(true);
   scheduleUpdate();
+  // The turning step runs from the start: it turns nothing until a sailing touch gives the ship
+  // speed, and its timer is made with the scene rather than at the first touch.
+  schedule(
+      "touchingUpdate", [this](float dt) { touchingUpdate(dt); }, 0);
   const ShipInfo info = equippedShip();
   maxSpeed = 90 * info.speedFactor;
   hearts = std::max(1, info.hp);
@@ -136,6 +160,10 @@ void CorsairMain::makeSpares() {
   waves.reserve(16);
   boxes.reserve(16);
   standing.reserve(16);
+  // Room on the layer for every spare and kept wave out at once (the title's nodes, which leave
+  // at the first tap, cover the intro's).
+  reserveChildren(getChildrenCount() + kBooms + kShipBooms + kCoins + kPopups + kBanners + kBoxes +
+                  allWaveFiles().size() * kWavesOfAFile + size_t(hearts) + kOverlays);
   // The rest a few a frame from the second frame on, so that a scene built in a tap's frame (the
   // replay) stays quick; an event before its spare is made makes its own.
   schedule(
@@ -149,14 +177,7 @@ void CorsairMain::makeSpares() {
 }
 
 bool CorsairMain::makeSomeSpares() {
-  static const std::vector<std::string> waveFiles = [] {
-    std::vector<std::string> all = goldList;
-    for (const std::vector<std::string>& list : waveLists)
-      all.insert(all.end(), list.begin(), list.end());
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
-  }();
+  const std::vector<std::string>& waveFiles = allWaveFiles();
   for (int budget = kSparesAFrame; budget > 0; --budget) {
     if (booms.size() < kBooms) {
       booms.keep(makeBoom("cr_boom.ccbi", 55));
@@ -410,6 +431,10 @@ void CorsairMain::addPlanet(const std::string& shipFile) {
   const float sh = ship->getContentSize().height;
   ship->setPosition(0, ph / 2 + sh / 2 + 8);
   pivot->addChild(ship);
+  // The sailing touches' timelines made now, so that the first touch of play takes no memory.
+  if (AnimationManager* anim = GameArt::animation(ship))
+    for (const char* name : {"go", "stop"})
+      if (anim->hasTimeline(name)) anim->prepareTimeline(name);
 }
 
 void CorsairMain::addScoreHud() {
@@ -495,9 +520,6 @@ bool CorsairMain::onTouchBegan(Touch* touch) {
   art.runTimeline(ship, "go");
   speed = maxSpeed / 4 * 3;
   steerBy(touch);
-  if (!isScheduled("touchingUpdate"))
-    schedule(
-        "touchingUpdate", [this](float dt) { touchingUpdate(dt); }, 0);
   if (sailingSoundId == 0)
     sailingSoundId = Audio::instance().playEffect("sailing.mp3", true, 1.0f, 0, 1.0f);
   return true;

@@ -40,7 +40,7 @@ class CorsairMain : public engine::Layer {
   void onTouchMoved(engine::Touch* touch) override;
   void onTouchEnded(engine::Touch* touch) override;
 
-  // The turning step, every frame from the first sailing touch on.
+  // The turning step, every frame (still until the first sailing touch gives the ship speed).
   void touchingUpdate(float dt);
   void recordingUpdate(float dt);
   // The hit tests, every frame.

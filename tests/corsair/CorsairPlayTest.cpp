@@ -164,6 +164,8 @@ TEST_F(Corsair, TheTouchedHalfSetsTheWayAndTheShipsFacing) {
     stage->ships()[0].speedFactor = 1.5f;
     build();
     firstTap(1);
+    stage->step(30);  // the turning step runs from the start: nothing turns before a touch
+    EXPECT_FLOAT_EQ(game->getPivot()->getRotation(), 0);
     Touch touch(3, Vec2(c.x, 200));
     EXPECT_TRUE(game->onTouchBegan(&touch));
     EXPECT_FLOAT_EQ(game->getSpeed(), 101.25f);
@@ -610,4 +612,30 @@ TEST_F(Corsair, AWaveOfAFileFlownAgainStartsAsItsFirstDid) {
       ASSERT_EQ(w->getParent(), nullptr);
     }
   }
+}
+
+// The layer has room for every event's nodes out at once: all the bursts, the coins and "+N"s
+// of four awards, the banner, four boxes and two waves of every file leave its children where
+// they were.
+TEST_F(Corsair, EveryEventOutAtOnceFitsTheLayersRoom) {
+  start();
+  stage->advance(1);  // the spares made
+  std::vector<std::string> files = CorsairMain::goldList;
+  for (const std::vector<std::string>& list : CorsairMain::waveLists)
+    files.insert(files.end(), list.begin(), list.end());
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+
+  const size_t before = game->getChildrenCount();
+  Node* const* at = game->getChildren().data();
+  for (int i = 0; i < 16; ++i) game->generateBoomAtPos(Vec2(kCx + 10.0f * i, kCy - 60));
+  for (int i = 0; i < 2; ++i) game->generateShipBoomAtPos(game->shipWorldPosition());
+  for (int points : {16, 16, 14, 14}) game->showScoreNearDot(points);  // 30 coins
+  game->beginCurrentGameRounds(0);
+  game->setRound(1);
+  for (int i = 0; i < 4; ++i) game->generateTreasureBox();
+  for (int copy = 0; copy < 2; ++copy)
+    for (const std::string& file : files) game->startWave(file);
+  EXPECT_EQ(game->getChildrenCount(), before + 16 + 2 + 30 + 4 + 1 + 4 + 2 * files.size());
+  EXPECT_EQ(game->getChildren().data(), at);
 }
