@@ -13,7 +13,9 @@
 #include "engine/device/Device.h"
 #include "engine/scenefile/AnimationManager.h"
 #include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/SceneDocument.h"
 #include "engine/scenefile/ScenePreload.h"
+#include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 
 using namespace engine;
@@ -42,6 +44,44 @@ const Piece kPieces[] = {
     {"pinpt_mode_23.ccbi", 380}, {"pinpt_mode_24.ccbi", 580}, {"pinpt_mode_25.ccbi", 480},
     {"pinpt_mode_26.ccbi", 330}, {"pinpt_mode_27.ccbi", 330}, {"pinpt_mode_28.ccbi", 330},
 };
+// Names longer than a short string holds, made once rather than at every event. (The dot's
+// picture keeps its spelling: docs/engine.md, "Names kept as they are spelt".)
+const std::string kFlyer = "pinpt_bule_dot.png";
+const std::string kComboGlow = "pinpt_combo_bg.png";
+
+// What comes onto the layer besides its own nodes and the pieces: the guide, two skill glows (one
+// fading as the next comes), the bomb, the pause menu's background and menu, the end panel and
+// its burst.
+constexpr size_t kOverlays = 8;
+
+// The most one piece's tree holds: nodes, nodes with children, children of one node.
+struct PieceShape {
+  size_t nodes = 0, lists = 0, most = 0;
+};
+
+void measure(const NodeDesc& d, PieceShape& shape) {
+  ++shape.nodes;
+  if (!d.children.empty()) ++shape.lists;
+  shape.most = std::max(shape.most, d.children.size());
+  for (const auto& child : d.children) measure(*child, shape);
+}
+
+// The largest of every piece's, read from their files.
+PieceShape largestPiece() {
+  PieceShape largest;
+  for (const Piece& p : kPieces) {
+    std::string error;
+    const std::shared_ptr<const SceneDocument> doc = SceneReader::parseFile(p.file, error);
+    if (!doc || !doc->root) continue;  // the preload logged it
+    PieceShape one;
+    measure(*doc->root, one);
+    largest.nodes = std::max(largest.nodes, one.nodes);
+    largest.lists = std::max(largest.lists, one.lists);
+    largest.most = std::max(largest.most, one.most);
+  }
+  return largest;
+}
+
 bool chineseDevice() { return Device::language().compare(0, 2, "zh") == 0; }
 
 }  // namespace
@@ -186,6 +226,8 @@ bool PinpointMain::init() {
   Node* halo = art.sceneFile("pinpt_yellow_dot_halo.ccbi", this, LoaderLibrary::createDefault());
   halo->setVisible(false);
   dotNode->addChild(halo, 2, 7);
+  // Its timeline runs at every blue hit: made now, the first hit takes no memory.
+  if (AnimationManager* anim = GameArt::animation(halo)) anim->prepareTimeline("halo");
 
   particles = ParticleSystem::create("ab_par.plist");
   if (particles) {
@@ -221,7 +263,22 @@ bool PinpointMain::init() {
   setupPauseButton();
   scheduleUpdate();
   prepareGameOverLayer();
+  reserveForPieces();
   return true;
+}
+
+void PinpointMain::reserveForPieces() {
+  // At most kMaxSegments pieces are out at once: room for as many of the largest, so that no
+  // piece made, entered or eaten in play finds the kept storage short.
+  const PieceShape piece = largestPiece();
+  segments.reserve(kMaxSegments);
+  Node::keepChildLists(kMaxSegments * piece.lists, piece.most);
+  Node::reserveWalks(piece.nodes);
+  reserveChildren(getChildrenCount() + kMaxSegments + kOverlays);
+  // A dot eaten flies to the player's dot: every dot of the pieces out may fly at once, beside
+  // the pop-ups.
+  dotNode->reserveChildren(dotNode->getChildrenCount() + popLabels.size() +
+                           kMaxSegments * piece.nodes);
 }
 
 void PinpointMain::menuCloseCallback(Ref*) { Stage::instance().stopLoop(); }
@@ -434,8 +491,6 @@ void PinpointMain::eatDot(Node* dot) {
   dot->stopAllActions();
   dot->setTag(kEatenTag);
   dot->setVisible(false);
-  // Kept spelling (docs/engine.md, "Names kept as they are spelt").
-  static const std::string kFlyer = "pinpt_bule_dot.png";  // named once: no string a dot
   Sprite* flyer = art.sprite(kFlyer);
   flyer->setPosition(dotNode->convertToNodeSpace(w));
   dotNode->addChild(flyer);
@@ -493,7 +548,7 @@ void PinpointMain::showSpeedPlusNearDot(int amount) {
 void PinpointMain::startSkillAllBlueWithDuration(float seconds) {
   savedSpeed = speed;
   speed = 2 * speed;
-  Sprite* glow = art.sprite("pinpt_combo_bg.png");
+  Sprite* glow = art.sprite(kComboGlow);
   QMHelper::scaleToSize(glow, Size(VisibleArea::rightX(), VisibleArea::topY()));
   glow->setPosition(VisibleArea::center());
   glow->setOpacity(0);

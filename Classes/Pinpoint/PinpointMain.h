@@ -110,6 +110,8 @@ class PinpointMain : public engine::Layer {
   engine::Node* getEndPanel() const { return endPanel; }
 
  private:
+  // Room for the most pieces out at once, and for what their dots and events bring on.
+  void reserveForPieces();
   void makeSegment();
   // The node whose children are a piece's dots.
   static engine::Node* holderOf(engine::Node* piece);

@@ -7,6 +7,8 @@
 #include "PinpointFixture.h"
 #include "engine/draw/Label.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scenefile/LoaderLibrary.h"
+#include "engine/scenefile/SceneReader.h"
 #include "engine/stage/Stage.h"
 #include "engine/text/FontCache.h"
 #include "engine/text/Utf8.h"
@@ -204,5 +206,34 @@ TEST_F(PinpointGame, ADragMovesTheDotSidewaysOnlyAndWithinTheEdges) {
     Stage::instance().injectTouch(TouchPhase::Ended, 0, Vec2(c.startX + c.dx, 100));
     stage->step(120);
     EXPECT_NEAR(tail->getRotation(), 0, 0.05);  // the tail straightens again
+  }
+}
+
+// The scene keeps child lists for as many of the largest pieces as can be out at once: ten of
+// one file, made together as play makes them, hold only lists that were kept for them.
+TEST_F(PinpointGame, TheMostPiecesOutAtOnceHoldOnlyKeptChildLists) {
+  stage.reset();
+  stage = std::make_unique<PinpointStage>();
+  ASSERT_TRUE(stage->ok());
+  stage->run(PinpointMain::createScene());  // no frame yet: no piece out
+  RefPtr<SceneReader> reader = SceneReader::create(LoaderLibrary::createDefault());
+  struct Case {
+    const char* file;
+    size_t lists;  // nodes with children in one piece
+  } cases[] = {{"pinpt_mode_04.ccbi", 1}, {"pinpt_mode_03_rotate.ccbi", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const size_t kept = Node::keptChildLists(1);
+    {
+      std::vector<RefPtr<Node>> out;
+      for (size_t i = 0; i < PinpointMain::kMaxSegments; ++i) {
+        out.emplace_back(reader->readNodeGraph(c.file));
+        ASSERT_TRUE(out.back());
+      }
+      EXPECT_EQ(Node::keptChildLists(1) + PinpointMain::kMaxSegments * c.lists, kept);
+      for (const RefPtr<Node>& piece : out) piece->cleanup();  // as a piece gone in play
+    }
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Node::keptChildLists(1), kept) << "each list back when its piece goes";
   }
 }
