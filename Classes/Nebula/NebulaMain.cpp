@@ -37,6 +37,8 @@ const std::string kCoinHalo = "nr_coin_halo.ccbi";
 const std::string kGemRing = "nr_coin_halo_01.ccbi";
 const std::string kFirstTrailPicture = "nr_rocket_fire_tail.png";
 const std::string kTrailPicture = "nr_rocket_fire.png";
+const std::string kRocketHit = "nr_rocket_hit.ccbi";
+const std::string kGemShell = "nr_gem_shell.png";
 
 // A place clear of the edges by 5: x drawn first, then y.
 Vec2 randomPlace(float W, float H) {
@@ -361,7 +363,7 @@ void NebulaMain::bumpPlayers() {
   SpaceShip* p2 = players[1].get();
   if (p1->getPosition().distance(p2->getPosition()) >= kBumpReach) return;
   const Vec2 nose = playField->convertToNodeSpace(p1->convertToWorldSpace(Vec2(0, 10)));
-  addEffect("nr_rocket_hit.ccbi", 6, nose, 0.8f);
+  addEffect(kRocketHit, 6, nose, 0.8f);
   Audio::instance().playEffect("rocket_bomb.mp3");
   shake();
   p1->setRotation(p1->getRotation() + 180);
@@ -542,7 +544,7 @@ void NebulaMain::randomGenerateGen() {
   } else {
     kind = d == 8 ? 1 : 2;
     picture = art.sprite(kind == 1 ? "nr_gem_02.png" : "nr_gem_01.png");
-    Sprite* shell = art.sprite("nr_gem_shell.png");
+    Sprite* shell = art.sprite(kGemShell);
     const Size size = picture->getContentSize();
     shell->setPosition(size.width / 2, size.height / 2);
     picture->addChild(shell);
