@@ -169,6 +169,8 @@ void runCase(benchmark::State& state, const Case& c, bool draw) {
   std::vector<double> visitCpu, finishCpu;
   cpu.reserve(kFrames);
   frameUploads.reserve(kFrames);
+  visitCpu.reserve(kFrames);
+  finishCpu.reserve(kFrames);
   unsigned drawsMax = 0, texturesMax = 0, uploads = 0;
   double drawsSum = 0, uploadBytes = 0;
   int excess = std::numeric_limits<int>::min();
@@ -304,7 +306,8 @@ void steerPinpoint(GameStage& s) {
   if (!g || g->isGameOver() || !g->isStarted()) return;
   Node* me = g->getDotNode();
   const Vec2 at = me->getPosition();
-  std::vector<float> reds;
+  static std::vector<float> reds;  // kept: the steering's own news would fill the traces
+  reds.clear();
   for (const auto& piece : g->getSegments()) {
     if (piece->getTag() == PinpointMain::kTextTag) continue;
     Node* holder = piece->getChildrenCount() == 1 ? piece->getChildAt(0) : piece.get();
