@@ -241,9 +241,8 @@ void Renderer::bindQuadIndices(size_t quads) {
   if (!quadIbo) glGenBuffers(1, &quadIbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
   if (quads <= quadIboQuads) return;
-  // Grown by doubling, so that a frame with more quads than ever before is rare.
-  size_t n = std::max(quadIboQuads * 2, (size_t)1024);
-  n = std::min(std::max(n, quads), kMaxVertices / 4);
+  // Made once for the most quads a batch holds: no later frame has to grow it.
+  const size_t n = kMaxVertices / 4;
   std::vector<uint16_t> idx;
   idx.reserve(n * 6);
   appendQuadIndices(idx, 0, n);
@@ -309,7 +308,7 @@ void Renderer::drawRun(Run& run) {
 
 void Renderer::VertexStore::grow(size_t atLeast) {
   const size_t n = std::max({atLeast, capacity * 2, (size_t)256});
-  std::unique_ptr<Vertex[]> more(new Vertex[n]);
+  std::unique_ptr<Vertex, Free> more(static_cast<Vertex*>(::operator new(n * sizeof(Vertex))));
   std::copy(store.get(), store.get() + count, more.get());
   store = std::move(more);
   capacity = n;
@@ -317,7 +316,11 @@ void Renderer::VertexStore::grow(size_t atLeast) {
 
 Renderer::Run& Renderer::newRun() {
   clearedWhole = false;
-  if (runCount == runs.size()) runs.emplace_back();
+  if (runCount == runs.size()) {
+    runs.emplace_back();
+    runs.back().vertices.reserve(kMaxVertices);
+    runs.back().indices.reserve(kMaxVertices / 4 * 6);
+  }
   Run& r = runs[runCount++];
   r.vertices.clear();
   r.indices.clear();

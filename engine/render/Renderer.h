@@ -257,11 +257,15 @@ class Renderer : public GlResource {
   class VertexStore {
    public:
     size_t size() const { return count; }
+    size_t room() const { return capacity; }
     Vertex* data() { return store.get(); }
     Vertex* begin() { return store.get(); }
     Vertex* end() { return store.get() + count; }
-    Vertex& operator[](size_t i) { return store[i]; }
+    Vertex& operator[](size_t i) { return store.get()[i]; }
     void clear() { count = 0; }
+    void reserve(size_t n) {
+      if (n > capacity) grow(n);
+    }
     Vertex* extend(size_t n) {
       if (count + n > capacity) grow(count + n);
       Vertex* at = store.get() + count;
@@ -272,7 +276,12 @@ class Renderer : public GlResource {
 
    private:
     void grow(size_t atLeast);
-    std::unique_ptr<Vertex[]> store;
+    // Raw storage: every vertex handed out is written before it is read, and pages never
+    // written are never touched.
+    struct Free {
+      void operator()(Vertex* p) const { ::operator delete(static_cast<void*>(p)); }
+    };
+    std::unique_ptr<Vertex, Free> store;
     size_t count = 0, capacity = 0;
   };
 
@@ -313,7 +322,10 @@ class Renderer : public GlResource {
   // Quads joining run, which holds their state.
   void appendQuads(Run& run, const Vertex* v, size_t nv);
   void drawRun(Run& run);
-  std::vector<Run> runs;  // the first runCount are pending; the rest keep their storage
+  // The first runCount are pending; the rest keep their storage. Each is made with room for the
+  // most a batch can hold (the vertices 16-bit indices reach, and the indices of as many quads),
+  // so a batch that grows, or that triangles join, takes nothing from the heap.
+  std::vector<Run> runs;
   size_t runCount = 0;
   void bindQuadIndices(size_t quads);
   Program* solidProgram = nullptr;
@@ -321,7 +333,7 @@ class Renderer : public GlResource {
   Program* textProgram = nullptr;
   Program* glyphProgram = nullptr;  // pictures and glyphs; null when it failed to build
   uint32_t vbo = 0, ibo = 0;
-  // Indices of bl, br, tl, tr quads laid end to end, made once for as many quads as were asked.
+  // Indices of bl, br, tl, tr quads laid end to end, made once for as many quads as a batch holds.
   uint32_t quadIbo = 0;
   size_t quadIboQuads = 0;
   uint32_t whiteTexture = 0;

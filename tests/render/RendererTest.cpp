@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocCount.h"
 #include "engine/base/Log.h"
 #include "engine/draw/ClippingNode.h"
 #include "engine/draw/ColorLayer.h"
@@ -908,8 +909,8 @@ class Pieces : public Node {
 
 }  // namespace
 
-// Quads of one batch are drawn with indices shared by every batch, made once and grown when a
-// batch holds more quads than ever before; triangles in the batch bring their own. Both kinds,
+// Quads of one batch are drawn with indices shared by every batch, made once for the most
+// quads a batch holds; triangles in the batch bring their own. Both kinds,
 // in any order and number, go out in one draw call with every shape in place.
 TEST_F(RendererTest, QuadsAndTrianglesShareABatch) {
   const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
@@ -1077,4 +1078,84 @@ TEST_F(RendererTest, AFrameHasRoomForEveryTextureMadeBeforeIt) {
   EXPECT_EQ(gl->getRenderer()->getLastFrameStats().texturesBound, 6u);
   EXPECT_EQ(gl->getRenderer()->getTexturesRoom(), room);
   root->removeAllChildren();
+}
+
+namespace {
+// Draws its first `quads` quads, then a fan of five triangles, all in one batch: its storage is
+// made once, so drawing takes nothing from the heap.
+class Held : public Node {
+ public:
+  static Held* create(size_t most) {
+    auto* n = new Held();
+    n->all.resize(most);
+    for (size_t i = 0; i < most; ++i) {
+      const float x = 2.0f + (float)(i % 300), y = 2.0f + (float)(i % 200);
+      Vertex v[4];
+      const Vec2 corner[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+      for (int k = 0; k < 4; ++k) {
+        v[k].x = x + corner[k].x;
+        v[k].y = y + corner[k].y;
+        v[k].color = Color4B(0, 0, 255, 255);
+      }
+      n->all[i] = {v[0], v[1], v[2], v[3]};
+    }
+    for (int k = 0; k < 7; ++k) {
+      Vertex v;
+      const float a = k == 0 ? 0 : (float)(k - 1) * 0.9f;
+      v.x = 200 + (k == 0 ? 0 : 40 * std::cos(a));
+      v.y = 300 + (k == 0 ? 0 : 40 * std::sin(a));
+      v.color = Color4B(0, 255, 0, 255);
+      n->fan.push_back(v);
+    }
+    for (uint16_t k = 1; k + 1 < 7; ++k)
+      n->fanIdx.insert(n->fanIdx.end(), {0, k, (uint16_t)(k + 1)});
+    n->autorelease();
+    return n;
+  }
+  void draw(Renderer* r, const AffineTransform&) override {
+    r->drawQuads(all.data(), quads, nullptr);
+    if (withFan) r->drawTriangles(fan.data(), fan.size(), fanIdx.data(), fanIdx.size(), nullptr);
+  }
+  size_t quads = 1;
+  bool withFan = false;
+
+ private:
+  std::vector<Quad> all;
+  std::vector<Vertex> fan;
+  std::vector<uint16_t> fanIdx;
+};
+}  // namespace
+
+// A batch is made with room for the most quads it can hold (the vertices 16-bit indices reach)
+// and their indices: once the first frame has made it, a later one that fills it near its most,
+// with triangles joining so that its indices are written out, takes nothing from the heap.
+TEST_F(RendererTest, ABatchFilledNearItsMostWithTrianglesJoiningTakesNoHeap) {
+  if (!benchalloc::counting()) GTEST_SKIP() << "the sanitizers' allocator is not counted";
+  const size_t most = 16300;
+  Held* n = Held::create(most);
+  root->addChild(n);
+  gl->draw(root);
+  ASSERT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), 1u);
+  struct Case {
+    const char* name;
+    size_t quads;
+    bool fan;
+  };
+  const Case cases[] = {
+      {"a thousand quads", 1000, false},
+      {"near the most a batch holds", most, false},
+      {"triangles joining the quads", most, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    n->quads = c.quads;
+    n->withFan = c.fan;
+    const uint64_t before = benchalloc::newsThisThread();
+    gl->draw(root);
+    EXPECT_EQ(benchalloc::newsThisThread() - before, 0u);
+    EXPECT_EQ(gl->getRenderer()->getLastFrameDrawCalls(), 1u);
+    EXPECT_EQ(gl->getRenderer()->getVerticesDrawn(), c.quads * 4 + (c.fan ? 7 : 0));
+  }
+  EXPECT_TRUE(near(gl->at(Vec2(200, 310)), Color4B(0, 255, 0, 255))) << str(gl->at(Vec2(200, 310)));
+  root->removeChild(n);
 }
