@@ -17,9 +17,12 @@ LogSink& sinkRef() {
   return *s;
 }
 
+// Lines shorter than this are formatted on the stack first.
+constexpr size_t kShortLine = 256;
+
 // Formats into out, keeping out's storage: a line no longer than one before costs no heap.
 void vformatInto(std::string& out, const char* fmt, va_list ap) {
-  char small[256];
+  char small[kShortLine];
   va_list copy;
   va_copy(copy, ap);
   int n = std::vsnprintf(small, sizeof small, fmt, copy);
@@ -53,7 +56,12 @@ std::string vformat(const char* fmt, va_list ap) {
 
 void logf(LogLevel level, const char* tag, const char* fmt, ...) {
   // Each thread formats into its own kept line; a sink that logs again gets a fresh one.
-  thread_local std::string kept;
+  // Made with room for any short line, so that a line longer than the ones before costs no heap.
+  thread_local std::string kept = [] {
+    std::string line;
+    line.reserve(kShortLine);
+    return line;
+  }();
   thread_local bool inUse = false;
   struct Use {
     bool outer;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/support/AllocCount.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 
@@ -99,4 +101,28 @@ TEST(Log, ALineLoggedFromInsideTheSinkLeavesTheOuterLineWhole) {
   EXPECT_EQ(seen, want);
   EXPECT_EQ(outerAfter, "second 2");
   EXPECT_EQ(formatString("%s!", longText.c_str()), longText + "!");
+}
+
+// A thread's kept line has room for any line the stack buffer takes: a line longer than every
+// one before it, up to that length, takes nothing from the heap. On a thread of its own, so
+// that no earlier test has grown the line already.
+TEST(Log, ALongerLineThanAnyBeforeTakesNoHeapUpToTheShortLength) {
+  if (!benchalloc::counting()) GTEST_SKIP() << "the sanitizers' allocator is not counted";
+  const std::string longest(240, 'y');
+  size_t lines = 0, lastSize = 0;
+  auto old = setLogSink([&](LogLevel, const std::string&, const std::string& text) {
+    ++lines;
+    lastSize = text.size();
+  });
+  uint64_t news = 0;
+  std::thread([&] {
+    ELOG("main", "short");
+    const uint64_t before = benchalloc::newsThisThread();
+    ELOG("main", "long %s", longest.c_str());
+    news = benchalloc::newsThisThread() - before;
+  }).join();
+  setLogSink(old);
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(lastSize, longest.size() + 5);
+  EXPECT_EQ(news, 0u);
 }
