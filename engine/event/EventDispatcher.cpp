@@ -16,6 +16,16 @@ EventDispatcher& EventDispatcher::instance() {
 void EventDispatcher::registerListener(EventListener* l) {
   l->registered = true;
   l->order = nextOrder++;
+  if (needsSweep) {
+    // Taken off during a dispatch and not swept yet: its entry goes to the end, where a new
+    // one would, and keeps the reference it holds. Listed twice, it would be asked twice.
+    auto stale = std::find(listeners.begin(), listeners.end(), l);
+    if (stale != listeners.end()) {
+      listeners.erase(stale);
+      listeners.push_back(l);
+      return;
+    }
+  }
   l->retain();
   listeners.push_back(l);
 }
@@ -229,11 +239,13 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, const Vec2& at, No
   Scratch& work = scratchAt(dispatching);
   std::vector<EventListener*>& list = work.list;
   ordered(root, EventListener::Kind::Touch, list);
+  // A listener taken off and put back by a handler of this event joins from the next one.
+  const unsigned long long joinedBefore = nextOrder;
   bool swallowed = false;
   for (EventListener* el : list) {
     auto* l = static_cast<TouchListener*>(el);
     if (phase == TouchPhase::Began) {
-      if (!l->isActive() || !l->onBegan) continue;
+      if (!l->isActive() || !l->onBegan || l->order >= joinedBefore) continue;
       if (l->onBegan(&touch) && l->registered) {
         l->claimed.push_back(id);
         if (l->swallow) {

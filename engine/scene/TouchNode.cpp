@@ -5,26 +5,24 @@
 
 namespace engine {
 
-TouchNode::TouchNode() = default;
-TouchNode::~TouchNode() = default;
-
-void TouchNode::onEnter() {
-  Node::onEnter();
-  if (listener) return;
-  listener = TouchListener::create();
+// The listener is made with the node and kept through its exits: a control made ahead (an end
+// panel's buttons) enters the stage without taking from the heap.
+TouchNode::TouchNode() : listener(TouchListener::create()) {
   listener->setSwallow(true);
   listener->onBegan = [this](Touch* t) { return touchBegan(t); };
   listener->onMoved = [this](Touch* t) { touchMoved(t); };
   listener->onEnded = [this](Touch* t) { touchEnded(t); };
   listener->onCancelled = [this](Touch* t) { touchCancelled(t); };
+}
+TouchNode::~TouchNode() = default;
+
+void TouchNode::onEnter() {
+  Node::onEnter();
   EventDispatcher::instance().addListener(listener.get(), this);
 }
 
 void TouchNode::onExit() {
-  if (listener) {
-    EventDispatcher::instance().removeListener(listener.get());
-    listener = nullptr;
-  }
+  EventDispatcher::instance().removeListener(listener.get());
   Node::onExit();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchNode.h"
 #include "support/TestStage.h"
 
 using namespace engine;
@@ -288,4 +289,57 @@ TEST_F(Touches, CustomEventsByNameSynchronouslyWithUserData) {
   owner->removeFromParent();
   EventDispatcher::instance().dispatchCustom("score");
   EXPECT_EQ(got, std::vector<std::string>{"early:score:-"}) << "the node's listener went with it";
+}
+
+namespace {
+// A control that claims every touch inside its 100 x 100 square.
+class Pad : public TouchNode {
+ public:
+  static Pad* create(std::vector<std::string>* log) {
+    auto* p = new Pad();
+    p->log = log;
+    p->setContentSize(Size(100, 100));
+    p->autorelease();
+    return p;
+  }
+
+ protected:
+  bool touchBegan(Touch* t) override {
+    log->push_back("pad.asked");
+    return Rect(0, 0, 100, 100).containsPoint(convertToNodeSpace(t->getLocation()));
+  }
+  void touchEnded(Touch*) override { log->push_back("pad.ended"); }
+
+ private:
+  std::vector<std::string>* log = nullptr;
+};
+}  // namespace
+
+// A control keeps its listener while it is off the stage. Taken off and put back by a handler
+// of one touch, it is not asked for that touch, and is asked once for each touch after.
+TEST_F(Touches, AControlTakenOffAndPutBackInOneDispatchIsAskedOnceAfter) {
+  RefPtr<Pad> pad = Pad::create(&log);
+  scene->addChild(pad.get());
+  bool again = true;
+  auto* first = TouchListener::create();
+  first->onBegan = [&](Touch*) {
+    log.push_back("first");
+    if (again) {
+      pad->removeFromParent();
+      scene->addChild(pad.get());
+      again = false;
+    }
+    return false;
+  };
+  EventDispatcher::instance().addListener(first, -10);
+  EXPECT_EQ(tapAt(Vec2(10, 10)), "first") << "put back during the touch: from the next one";
+  // Outside, so that it claims nothing and every listing of it is asked.
+  EXPECT_EQ(tapAt(Vec2(150, 150)), "first pad.asked");
+  EXPECT_EQ(tapAt(Vec2(10, 10)), "first pad.asked pad.ended");
+  pad->removeFromParent();
+  EXPECT_EQ(tapAt(Vec2(10, 10)), "first") << "off the stage";
+  scene->addChild(pad.get());
+  EXPECT_EQ(tapAt(Vec2(150, 150)), "first pad.asked");
+  EXPECT_EQ(tapAt(Vec2(10, 10)), "first pad.asked pad.ended");
+  EventDispatcher::instance().removeListener(first);
 }
