@@ -1,5 +1,7 @@
 #include "Tuber/TuberGame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -37,6 +39,8 @@ const char* kTag = TuberMain::kTag;
 const float kStartSize = 26, kTimeOutSize = 30, kBigOutline = 3;
 const float kCountdownSize = 100, kCountdownOutline = 5;
 const float kTipSize = 20;
+// A right answer's tick: shown, then faded out.
+const float kTickShown = 0.1f, kTickFade = 0.2f;
 
 bool onAndroid() { return Device::platform() == Platform::Android; }
 
@@ -199,6 +203,7 @@ void TuberGame::setuInGameUI() {
   noButton->setVisible(false);
   inGameUI->addChild(yesButton);
   inGameUI->addChild(noButton);
+  makeMarks();
 
   Sprite* backing = art.sprite("wt_number_hoops.png");
   backing->setPosition(right - 60, top - 70);
@@ -334,10 +339,43 @@ void TuberGame::falseButtonTapped(Ref* sender, ButtonEvent) {
   winAtButton(currentTuber->getTag() != previousTuber->getTag(), dynamic_cast<Button*>(sender));
 }
 
+void TuberGame::makeMarks() {
+  // A tick shows for kTickShown + kTickFade; answers come at least the shortest flight apart.
+  float shortest = levelInfos.empty() ? 0 : levelInfos[0].flyingDuration;
+  for (const LevelInfo& row : levelInfos) shortest = std::min(shortest, row.flyingDuration);
+  const size_t alive =
+      shortest > 0 ? static_cast<size_t>(std::ceil((kTickShown + kTickFade) / shortest)) : 1;
+  ticks.clear();
+  for (size_t i = 0; i < alive; ++i) ticks.emplace_back(art.sprite("wt_yes.png"));
+  cross = art.sprite("wt_no.png");
+  // Each button holds its own children and as many marks as can show at once.
+  for (Button* b : {yesButton, noButton})
+    if (b) b->reserveChildren(b->getChildrenCount() + alive);
+}
+
+Sprite* TuberGame::spareMark(bool tick) {
+  Sprite* found = nullptr;
+  if (!tick) {
+    if (cross && !cross->getParent()) found = cross.get();
+  } else {
+    for (const RefPtr<Sprite>& t : ticks)
+      if (!t->getParent()) {
+        found = t.get();
+        break;
+      }
+  }
+  // More at once than the flights allow (or none made): a fresh one.
+  if (!found) return art.sprite(tick ? "wt_yes.png" : "wt_no.png");
+  // As a fresh one: shown whole, and not left paused by a freeze it was taken away in.
+  found->setOpacity(255);
+  if (found->isPaused()) found->resume();
+  return found;
+}
+
 void TuberGame::winAtButton(bool right, Button* button) {
-  auto mark = [button](const char* file) -> Sprite* {
+  auto mark = [this, button](bool tick) -> Sprite* {
     if (!button) return nullptr;
-    Sprite* s = art.sprite(file);
+    Sprite* s = spareMark(tick);
     const Size size = button->getContentSize();
     s->setPosition(size.width / 2, size.height / 2);
     button->addChild(s, 0, kMarkTag);
@@ -345,7 +383,7 @@ void TuberGame::winAtButton(bool right, Button* button) {
   };
   if (!right) {
     effect("button_no.mp3");
-    mark("wt_no.png");
+    mark(false);
     gameOver();
     return;
   }
@@ -353,9 +391,9 @@ void TuberGame::winAtButton(bool right, Button* button) {
   ++score;
   const int last = static_cast<int>(levelInfos.size()) - 1;
   if (score >= levelInfos[levelIndex].scoreRequired && levelIndex < last) ++levelIndex;
-  if (Sprite* tick = mark("wt_yes.png"))
-    tick->runAction(
-        Sequence::create({Delay::create(0.1f), FadeOut::create(0.2f), RemoveSelf::create()}));
+  if (Sprite* tick = mark(true))
+    tick->runAction(Sequence::create(
+        {Delay::create(kTickShown), FadeOut::create(kTickFade), RemoveSelf::create()}));
   changeTubers();
 }
 

@@ -115,6 +115,10 @@ class TuberGame : public engine::Layer {
   // Pauses or resumes the layer's children to three levels, then the layer.
   void freezeTree(bool pausing);
   engine::Label* bigLabel(const std::string& text, float size, float outline, int z);
+  // The answers' marks, made with the scene: as many ticks as can show at once, and the cross.
+  void makeMarks();
+  // A mark not on a button (made fresh when every one is).
+  engine::Sprite* spareMark(bool tick);
 
   std::vector<LevelInfo> levelInfos;
   std::vector<std::string> tuberImages;
@@ -128,6 +132,8 @@ class TuberGame : public engine::Layer {
   float timeLimit = 0;
   engine::Button* yesButton = nullptr;
   engine::Button* noButton = nullptr;
+  std::vector<engine::RefPtr<engine::Sprite>> ticks;
+  engine::RefPtr<engine::Sprite> cross;
   engine::Label* tapLabel = nullptr;
   engine::Label* tipLabel = nullptr;
   engine::Label* scoreLabel = nullptr;

@@ -1,6 +1,8 @@
 // The play scene's rounds: the start, the answers, the level table, the switch and the timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TuberFixture.h"
 #include "engine/base/Log.h"
 #include "engine/ui/Button.h"
@@ -170,4 +172,38 @@ TEST_F(TuberPlay, NoAnswerInTimeEndsTheRunOnce) {
   // gameOver a second time does nothing.
   game->gameOver();
   EXPECT_EQ(stage->effectCount("gameover.mp3"), 1);
+}
+
+// The answers' marks are made with the scene, as many ticks as the shortest flight lets show at
+// once: a right answer makes only the next vegetable, however fast they come, and a wrong one
+// makes no node. The ticks still leave 0.3 s after their answer.
+TEST_F(TuberPlay, AnswersShowTheMarksMadeWithTheSceneAtAnyPace) {
+  open();
+  startRun();
+  auto marksShown = [this] {
+    int n = 0;
+    for (Button* b : {game->getYesButton(), game->getNoButton()})
+      for (Node* child : b->getChildren()) n += child->getTag() == TuberGame::kMarkTag;
+    return n;
+  };
+  int most = 0;
+  while (game->getScore() < 40) {
+    waitForAnswers();
+    const uint64_t nodes = Node::getMadeCount();
+    answer(true);
+    ASSERT_EQ(game->getState(), TuberGame::kShowing) << "at score " << game->getScore();
+    EXPECT_EQ(Node::getMadeCount() - nodes, 1u)
+        << "nodes made by the answer at score " << game->getScore();
+    most = std::max(most, marksShown());
+  }
+  EXPECT_FLOAT_EQ(game->getLevelInfos()[game->getLevelIndex()].flyingDuration, 0.2f);
+  EXPECT_EQ(most, 2) << "two ticks at once at the shortest flight";
+  stage->advance(0.35);
+  EXPECT_EQ(marksShown(), 0);
+  waitForAnswers();
+  Button* wrong = wrongButton();
+  const uint64_t nodes = Node::getMadeCount();
+  answer(false);
+  EXPECT_EQ(Node::getMadeCount() - nodes, 0u) << "nodes made by the wrong answer";
+  EXPECT_NE(wrong->getChildByTag(TuberGame::kMarkTag), nullptr);
 }
