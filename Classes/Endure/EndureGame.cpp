@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -167,6 +168,9 @@ void EndureGame::initData() {
                          memberHandler(this, &EndureGame::startButtonTapped));
   addChild(playButton.get(), 100);
 
+  // A level's draw of its safe columns, in room for every column.
+  columnOrder.reserve(static_cast<size_t>(columnCount));
+  safeColumns.reserve(static_cast<size_t>(columnCount));
   placeBlocks(8);
 }
 
@@ -178,6 +182,9 @@ void EndureGame::updateScoreLabel() {
     return;
   }
   levelLabel = Label::create(text, "ws.ttf", kLevelFontSize);
+  // Room for the word, the colon and the most digits a level can have: a level of more digits
+  // than the ones before lays out in place.
+  levelLabel->reserveText(word.size() + 1 + std::numeric_limits<int>::digits10 + 1);
   levelLabel->setOpacity(0);
   levelLabel->setPosition(VisibleArea::rightX() - 100, VisibleArea::topY() - 70);
   addChild(levelLabel, 17);
@@ -192,7 +199,8 @@ void EndureGame::placeBlocks(int columns) {
   updateScoreLabel();
 
   const int safe = safeColumnCount(level);
-  std::vector<int> order(static_cast<size_t>(columnCount));
+  std::vector<int>& order = columnOrder;
+  order.resize(static_cast<size_t>(columnCount));
   std::iota(order.begin(), order.end(), 0);
   // Fisher-Yates over the shared draws, so a fixed seed gives a fixed level.
   for (int i = columnCount - 1; i > 0; --i)

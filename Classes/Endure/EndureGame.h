@@ -182,6 +182,7 @@ class EndureGame : public engine::Layer {
   engine::Label* scoreLabel = nullptr;
   engine::Label* bestLabel = nullptr;
   std::vector<int> safeColumns;
+  std::vector<int> columnOrder;  // the columns shuffled for a level's safe ones
   int crushMode = -1;
   int lastMode = -1;
   float minGap = 0;

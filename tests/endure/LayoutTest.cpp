@@ -7,6 +7,7 @@
 #include "EndureFixture.h"
 #include "Shared/QMHelper.h"
 #include "Shared/VisibleArea.h"
+#include "bench/support/AllocCount.h"
 
 using namespace engine;
 using namespace endure_test;
@@ -86,6 +87,26 @@ TEST_P(LayoutTest, EveryLevelKeepsItsRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, LayoutTest, ::testing::Values(1136, 960));
+
+// A level's placement shuffles the columns in room made with the scene: once the first levels
+// have been laid (their actions' blocks kept), laying one takes nothing from the heap.
+TEST(LayoutStorage, ALevelsPlacementTakesNoHeapOnceTheFirstAreLaid) {
+  if (!benchalloc::counting()) GTEST_SKIP() << "the sanitizers' allocator is not counted";
+  EndureStage stage(Platform::Android, "en", 777, 1136);
+  ASSERT_TRUE(stage.ok());
+  EndureGame* game = startGame(stage);
+  ASSERT_NE(game, nullptr);
+  for (int level = 2; level <= 16; ++level) {
+    const uint64_t before = benchalloc::newsThisThread();
+    game->placeBlocks(8);
+    const uint64_t news = benchalloc::newsThisThread() - before;
+    ASSERT_EQ(game->getLevel(), level);
+    if (level > 4) {
+      EXPECT_EQ(news, 0u) << "level " << level;
+    }
+    stage.step(60);
+  }
+}
 
 TEST(LayoutRules, SafeCountsAndFaces) {
   srand48(99);
