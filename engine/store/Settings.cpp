@@ -335,7 +335,8 @@ bool Settings::writeHeld() {
   useLog();
   std::string error;
   const size_t count = held.size();
-  std::vector<Held> all;
+  std::vector<Held>& all = writing;
+  all.clear();
   for (auto it = held.begin(); it != held.end(); ++it) all.push_back(it);
   bool ok = commit(all, error);
   if (!ok && !file.empty()) {
@@ -356,6 +357,7 @@ bool Settings::writeHeld() {
       held.erase(h);
     }
   }
+  all.clear();  // its iterators may be gone now
   if (!held.empty()) {
     if (!failing)
       ELOG_ERROR(kTag,

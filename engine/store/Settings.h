@@ -98,6 +98,7 @@ class Settings {
   std::string file;
   bool busy = false;                  // the last openFile failed on another connection's lock
   std::map<std::string, Value> held;  // writes not in the file yet; Null for a removal
+  std::vector<Held> writing;          // writeHeld's list of them, its storage kept
   // What each key read or written holds (Null: nothing), for reads after the first.
   std::map<std::string, Value, std::less<>> known;
   bool failing = false;  // the last write was refused (and logged)
