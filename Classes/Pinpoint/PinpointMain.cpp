@@ -165,7 +165,8 @@ bool PinpointMain::init() {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
 
-  messageScript = messageScriptFor(QMHelper::randomIndex(kMessageScripts), chineseDevice());
+  const std::map<int, std::string> script =
+      messageScriptFor(QMHelper::randomIndex(kMessageScripts), chineseDevice());
   // What the scene may open in play is loaded now, before its first frame.
   preloaded = ScenePreload::create();
   // Its sounds decoded now: a first play in the middle of the game would decode then.
@@ -184,6 +185,7 @@ bool PinpointMain::init() {
     for (const auto& message : messageScriptFor(b, chineseDevice()))
       preloaded->addText(chineseDevice() ? "yh.ttf" : "codefontbold.ttf",
                          textPieceFontSize(message.second), message.second);
+  setMessageScript(script);  // its pieces with their glyphs on the page
   preloaded->addText("codefont.ttf", 20);
   preloaded->addText("codefont.ttf", 30, "SPEED UP");
   // The pop-ups' labels, as many as are seen at once in a busy run, made with glyphs already on
@@ -331,11 +333,29 @@ Node* PinpointMain::holderOf(Node* piece) {
   return piece->getChildrenCount() == 1 ? piece->getChildAt(0) : piece;
 }
 
+Label* PinpointMain::makeTextPiece(const std::string& text) {
+  const std::string font = chineseDevice() ? "yh.ttf" : "codefontbold.ttf";
+  Label* label = Label::create(text, font, textPieceFontSize(text), Size::ZERO, TextHAlign::Left,
+                               TextVAlign::Top);
+  label->setMaxLineWidth(static_cast<float>(static_cast<int>(VisibleArea::rightX() - 50)));
+  label->setOpacity(150);
+  label->setTag(kTextTag);
+  return label;
+}
+
+void PinpointMain::setMessageScript(const std::map<int, std::string>& script) {
+  messageScript = script;
+  // The script's pieces made now, so that a text coming in play makes nothing.
+  messageLabels.clear();
+  for (const auto& [number, text] : messageScript) messageLabels[number] = makeTextPiece(text);
+}
+
 void PinpointMain::makeSegment() {
   const Vec2 c = VisibleArea::center();
   const float top = VisibleArea::topY();
   auto text = messageScript.find(spawned);
   Node* piece = nullptr;
+  RefPtr<Label> textPiece;  // held until it is on the layer
   float length = 300;
   if (text == messageScript.end()) {
     const size_t index =
@@ -344,13 +364,15 @@ void PinpointMain::makeSegment() {
     piece = art.sceneFile(segmentFiles[index], this, segmentLoaders.get());
     length = segmentLengths[index];
   } else {
-    const std::string font = chineseDevice() ? "yh.ttf" : "codefontbold.ttf";
-    Label* label = Label::create(text->second, font, textPieceFontSize(text->second), Size::ZERO,
-                                 TextHAlign::Left, TextVAlign::Top);
-    label->setMaxLineWidth(static_cast<float>(static_cast<int>(VisibleArea::rightX() - 50)));
-    label->setOpacity(150);
-    label->setTag(kTextTag);
-    piece = label;
+    // Made with the script; used once.
+    auto made = messageLabels.find(spawned);
+    if (made != messageLabels.end()) {
+      textPiece = std::move(made->second);
+      messageLabels.erase(made);
+    } else {
+      textPiece = makeTextPiece(text->second);
+    }
+    piece = textPiece.get();
   }
   addChild(piece, 1);
   if (segments.empty()) {

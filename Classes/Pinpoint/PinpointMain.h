@@ -106,10 +106,13 @@ class PinpointMain : public engine::Layer {
   int getBlueHits() const { return blueHits; }
   int getSpawned() const { return spawned; }
   const std::map<int, std::string>& getMessageScript() const { return messageScript; }
-  void setMessageScript(const std::map<int, std::string>& script) { messageScript = script; }
+  // Replaces the script; its text pieces are made now.
+  void setMessageScript(const std::map<int, std::string>& script);
   engine::Node* getEndPanel() const { return endPanel; }
 
  private:
+  // A text piece of the track, not placed yet.
+  engine::Label* makeTextPiece(const std::string& text);
   // Room for the most pieces out at once, and for what their dots and events bring on.
   void reserveForPieces();
   void makeSegment();
@@ -160,6 +163,7 @@ class PinpointMain : public engine::Layer {
   int blueHits = 0;
   int spawned = 0;
   std::map<int, std::string> messageScript;
+  std::map<int, engine::RefPtr<engine::Label>> messageLabels;  // the script's pieces to come
 
   engine::Node* endPanel = nullptr;  // once shown
   engine::RefPtr<engine::Node> madePanel;

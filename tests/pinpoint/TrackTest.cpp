@@ -237,3 +237,27 @@ TEST_F(PinpointGame, TheMostPiecesOutAtOnceHoldOnlyKeptChildLists) {
     EXPECT_EQ(Node::keptChildLists(1), kept) << "each list back when its piece goes";
   }
 }
+
+// The script's text pieces are made when the script is set: the frames that bring them onto the
+// track make no node, and each shows its own text.
+TEST_F(PinpointGame, TextPiecesComeMadeWithTheScript) {
+  stage.reset();
+  stage = std::make_unique<PinpointStage>();
+  ASSERT_TRUE(stage->ok());
+  stage->run(PinpointMain::createScene());
+  game = stage->top<PinpointMain>();
+  ASSERT_NE(game, nullptr);
+  std::map<int, std::string> script;
+  for (int i = 0; i < 10; ++i) script[i] = i % 2 ? "Keep Calm...." : "GREAT! " + std::to_string(i);
+  game->setMessageScript(script);
+  const uint64_t made = Node::getMadeCount();
+  stage->step(10);
+  EXPECT_EQ(Node::getMadeCount(), made);
+  ASSERT_EQ(game->getSegments().size(), 10u);
+  for (int i = 0; i < 10; ++i) {
+    auto* label = dynamic_cast<Label*>(game->getSegments()[size_t(i)].get());
+    ASSERT_NE(label, nullptr) << i;
+    EXPECT_EQ(label->getString(), script[i]);
+    EXPECT_EQ(label->getTag(), PinpointMain::kTextTag);
+  }
+}
