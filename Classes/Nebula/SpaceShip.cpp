@@ -14,6 +14,7 @@ namespace {
 // Longer than a short string holds: made once, not at every ship.
 const std::string kSmokeFile = "nr_rocket_smoke.ccbi";
 const std::string kHaloFile = "nr_ufo_halo.ccbi";
+const std::string kShieldPicture = "nr_rocket_shell.png";
 // Room for the history of a ship with no trail (the rocket's grows with its trail).
 constexpr size_t kHistoryRoom = 16;
 constexpr size_t kTrailRoom = 32;
@@ -112,7 +113,7 @@ void SpaceShip::update(float dt) {
 void SpaceShip::openShield() {
   if (!isOpeningShield) {
     isOpeningShield = true;
-    shieldSprite = art.sprite("nr_rocket_shell.png");
+    shieldSprite = art.sprite(kShieldPicture);
     addChild(shieldSprite);
     shieldSprite->setOpacity(150);
   }
