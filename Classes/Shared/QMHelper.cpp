@@ -87,6 +87,11 @@ std::string QMHelper::translationCode() {
   return "";
 }
 
+void QMHelper::preloadStrings() {
+  engine::FileSystem& files = engine::FileSystem::instance();
+  if (files.exists(kStringsFile)) files.readPlistShared(kStringsFile);
+}
+
 void QMHelper::loadStrings(const std::string& file) {
   localizedTexts.clear();
   missions.clear();

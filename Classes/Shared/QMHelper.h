@@ -41,6 +41,9 @@ class QMHelper : public engine::Node {
   // Rebuilds the texts (and the built-in mission) from a strings file; init reads
   // "Strings.plist". A missing file or one without "translations" leaves both empty.
   void loadStrings(const std::string& file);
+  // Reads "Strings.plist" into the file system's kept plists without making the instance (no
+  // seeding), so that an instance first made in play (a share tap) reads no file.
+  static void preloadStrings();
 
   // The ship catalogue (a copy); entry 0 is the free starting ship.
   std::vector<ShipInfo> getAllShipInfos() const;

@@ -26,6 +26,8 @@ void ResultPanel::preload(ScenePreload* into, const std::string& file,
   if (!into) return;
   into->addSceneFile(file);
   for (float size : restyleSizes) into->addRestyledTexts(file, font, size);
+  // Its share button may be what first makes the shared service, which reads the texts then.
+  QMHelper::preloadStrings();
 }
 
 void ResultPanel::sendShowBanner() { Bridge::instance().send(Messages::kShowBanner); }

@@ -51,7 +51,8 @@ class ResultPanel {
   void setScore(int runScore) { score = runScore; }
 
   // Loads ahead what the panel of the file shows, with its labels restyled in the font at each
-  // of the sizes, so that the end of a run loads nothing. Games call it as their scene is made.
+  // of the sizes, and the texts its share button localizes, so that the end of a run and its
+  // buttons load nothing. Games call it as their scene is made.
   static void preload(engine::ScenePreload* into, const std::string& file = "endNode.ccbi",
                       std::initializer_list<float> restyleSizes = {30},
                       const std::string& font = "ws.ttf");

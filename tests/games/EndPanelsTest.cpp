@@ -184,3 +184,39 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
     EXPECT_TRUE(onScreen(middle())) << middle().x << "," << middle().y;
   }
 }
+
+// A share tap on a panel whose game has not made the shared service yet makes it there, and
+// the service's texts are read by then: the tap loads nothing, and the message still goes.
+TEST(EndPanels, AShareTapBeforeTheServiceIsMadeLoadsNothing) {
+  struct Case {
+    const char* game;
+    std::function<Scene*()> make;
+    std::function<Node*(GameStage&)> end;
+  } cases[] = {
+      {"hover", &HoverGameScene::createScene, &endRun<HoverGameScene>},
+      {"circle", &CircleGame::createScene, &endRun<CircleGame>},
+      {"hoops", &HoopsMain::createScene, &endRun<HoopsMain>},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    GameStage::Setup setup = GameStage::Setup::game(c.game);
+    setup.folders = GameList::find(c.game)->folders;
+    setup.service = GameStage::Service::Untouched;
+    GameStage stage(setup);
+    ASSERT_TRUE(stage.ok());
+    stage.run(c.make());
+    stage.step(2);
+    Node* panel = c.end(stage);
+    ASSERT_NE(panel, nullptr);
+    stage.advance(2.5);
+    Node* share = panel->getChildByTag(7);
+    ASSERT_NE(share, nullptr);
+    stage.clearSent();
+
+    const LoadCounts loads = LoadCounters::counts();
+    stage.tapNode(share);
+    stage.step();
+    EXPECT_EQ(LoadCounters::counts().total() - loads.total(), 0u) << "loads at the share tap";
+    EXPECT_EQ(stage.sentNames(), std::vector<std::string>{"popShare"});
+  }
+}
