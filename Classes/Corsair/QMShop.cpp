@@ -144,6 +144,15 @@ bool QMShop::init() {
     shipRows.push_back(row);
   }
   updateSelectingIndexAndPurchasingStatus();
+  // What a row's tap opens is loaded with the yard: each ship's preview, the texts of its box
+  // (to buy and to equip) and the box a short bank shows.
+  preloaded = ScenePreload::create();
+  for (int i = 0; i < rowCount; ++i) {
+    preloaded->addSceneFile(ships[i].previewCcbi);
+    for (bool owned : {false, true})
+      QMAlertView::preloadMessage(preloaded.get(), shipMessage(i, owned));
+  }
+  QMAlertView::preloadMessage(preloaded.get(), helper->localizedString("Money is not enough"));
   list->setContainer(content);
   list->setContentOffset(Vec2(0, list->getViewSize().height - content->getContentSize().height),
                          false);

@@ -9,6 +9,7 @@
 #include "engine/draw/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 
@@ -50,4 +51,5 @@ class QMShop : public engine::Layer {
   int pendingShipIndex = 0;
   std::vector<engine::Node*> shipRows;
   engine::ScrollView* list = nullptr;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

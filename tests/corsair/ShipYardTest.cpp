@@ -8,6 +8,7 @@
 #include "Corsair/QMShop.h"
 #include "CorsairStage.h"
 #include "Shared/QMAlertView.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/base/Log.h"
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
@@ -124,6 +125,8 @@ TEST_F(ShipYard, BuyingSpendsTheBankOnlyWhenItCovers) {
     Settings::instance().setInt("sIndex", 4);
     if (c.owned) Settings::instance().setBool("sU:" + std::to_string(c.index), true);
     build();
+    // The box, its preview and its texts were loaded with the yard: the taps load nothing.
+    const LoadCounts loads = LoadCounters::counts();
     tapRow(c.index);
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(yard->getPendingShipIndex(), c.index);
@@ -131,6 +134,7 @@ TEST_F(ShipYard, BuyingSpendsTheBankOnlyWhenItCovers) {
     EXPECT_EQ(message.rfind(c.asks), message.size() - std::string(c.asks).size());
     EXPECT_EQ(message.find(stage->ships()[c.index].name + ":\n"), 0u);
     confirm();
+    EXPECT_EQ(LoadCounters::counts().total() - loads.total(), 0u) << "loads at the taps";
     Settings& settings = Settings::instance();
     EXPECT_EQ(settings.getInt("mKey", -1), c.left);
     EXPECT_EQ(settings.getInt("sIndex", -1), c.bought ? c.index : 4);
