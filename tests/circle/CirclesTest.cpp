@@ -171,7 +171,9 @@ TEST_F(CirclesTest, LoadersMakeTheKindOfTheirName) {
     auto* c = dynamic_cast<GameCircle*>(made.get());
     ASSERT_NE(c, nullptr) << k.name;
     RefPtr<GameCircle> direct = k.make();
-    EXPECT_EQ(typeid(*c), typeid(*direct)) << k.name;
+    const GameCircle& viaLoader = *c;
+    const GameCircle& viaMake = *direct;
+    EXPECT_EQ(typeid(viaLoader), typeid(viaMake)) << k.name;
     EXPECT_EQ(c->getRadius(), k.radius) << k.name;
   }
 }
