@@ -20,10 +20,25 @@ constexpr GameArt art("tuber");
 TuberCarrotShop::TuberCarrotShop(Node* into, Handlers calls)
     : owner(into), handlers(std::move(calls)) {}
 
+void TuberCarrotShop::preload(ScenePreload* into) {
+  // On Android the window never opens: neither the carrot button nor the continue offer shows.
+  if (!into || Device::platform() == Platform::Android) return;
+  QMHelper* helper = QMHelper::getInstance();
+  into->addText(TuberMain::kFont, kTitleSize, helper->localizedString("More Carrots"));
+  into->addText(
+      TuberMain::kFont, kCaptionSize,
+      helper->localizedString("2 FREE - RATE US") + helper->localizedString("2 FREE - SHARE"));
+  QMAlertView::preloadMessage(into, "");  // the window's pictures
+  for (const char* picture : {"wt_button_shop_03.png", "wt_button_shop_02.png",
+                              "wt_button_home.png", "wt_yes.png", "wt_windows_carrots.png"})
+    into->addPicture(picture);
+}
+
 void TuberCarrotShop::open(bool showOptions) {
   if (popup) return;  // one window at a time
   QMHelper* helper = QMHelper::getInstance();
-  Label* title = Label::create(helper->localizedString("More Carrots"), TuberMain::kFont, 30);
+  Label* title =
+      Label::create(helper->localizedString("More Carrots"), TuberMain::kFont, kTitleSize);
   popup = QMAlertView::createEmpty(Size(VisibleArea::rightX() * 0.9f, 360));
   if (!popup) {
     ELOG_ERROR(TuberMain::kTag, "the carrot popup could not be made");
@@ -34,7 +49,7 @@ void TuberCarrotShop::open(bool showOptions) {
   Button* closeButton = TuberMain::button("wt_button_home.png");
 
   auto caption = [helper](Button* b, const char* key) {
-    Label* l = Label::create(helper->localizedString(key), TuberMain::kFont, 20);
+    Label* l = Label::create(helper->localizedString(key), TuberMain::kFont, kCaptionSize);
     const Size s = b->getContentSize();
     l->setPosition(s.width / 2 + 20, s.height / 2 + 2);
     b->addChild(l);

@@ -11,6 +11,7 @@
 #include "Shared/QMAlertView.h"
 #include "engine/bridge/Bridge.h"
 #include "engine/scene/Node.h"
+#include "engine/scenefile/ScenePreload.h"
 #include "engine/ui/Button.h"
 
 class TuberCarrotShop {
@@ -28,6 +29,9 @@ class TuberCarrotShop {
 
   // Builds the window and shows it in the owner; the offers show only when showOptions is set.
   void open(bool showOptions);
+  // Loads ahead the window's pictures and the glyphs of its texts, so that opening it loads
+  // nothing (off Android, where it can open). Its owner calls it as its scene is made.
+  static void preload(engine::ScenePreload* into);
   // The rate offer: waits for "rateBack" and pays when the player was away 17 s or more.
   void rateToGetHeart();
   // The share offer: "popShare" with the invitation text; the reply pays.
@@ -47,6 +51,8 @@ class TuberCarrotShop {
   static constexpr long long kRateAwaySeconds = 16;
   static constexpr int kReward = 2;
   static constexpr int kTickTag = 9;
+  static constexpr float kTitleSize = 30;
+  static constexpr float kCaptionSize = 20;
 
  private:
   void grantRate(long long t0);

@@ -16,6 +16,7 @@
 #include "Shared/SoundSwitch.h"
 #include "Shared/StoreKeys.h"
 #include "Shared/VisibleArea.h"
+#include "Tuber/TuberCarrotShop.h"
 #include "Tuber/TuberMain.h"
 #include "Tuber/TuberPopShop.h"
 #include "engine/action/Actions.h"
@@ -102,6 +103,7 @@ bool TuberGame::init() {
                      kBigOutline);
   preloaded->addText(TuberMain::kFont, kCountdownSize, "321GO", kCountdownOutline);
   QMAlertView::preloadMessage(preloaded.get(), continueMessage(0));
+  TuberCarrotShop::preload(preloaded.get());  // the offer's popup when no carrot is left
   initData();
   prepareGameOver();
   return true;

@@ -164,6 +164,8 @@ void TuberMain::initData() {
   h.shareDone = [this](Node* s, const ValueMap* d) { shareDoneCallBack(s, d); };
   h.refresh = [this] { refreshHearsLabel(0); };
   shop = std::make_unique<TuberCarrotShop>(this, std::move(h));
+  preloaded = ScenePreload::create();
+  TuberCarrotShop::preload(preloaded.get());
   built = true;
 }
 

@@ -90,4 +90,5 @@ class TuberMain : public engine::Layer {
   std::vector<engine::RefPtr<engine::Button>> hintedButtons;
   std::vector<std::pair<std::string, engine::Button*>> buttons;
   bool built = false;
+  engine::RefPtr<engine::ScenePreload> preloaded;  // kept while the scene runs
 };

@@ -12,6 +12,7 @@
 #include "engine/draw/Label.h"
 #include "engine/draw/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/text/FontCache.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -95,13 +96,16 @@ TEST_F(TuberContinue, EachContinueCostsACarrotAndCountsDownBeforePlayGoesOn) {
     waitForAnswers();
     ASSERT_EQ(game->getState(), TuberGame::kAnswering);
   }
-  // No carrot left: the fourth confirm opens the popup instead.
+  // No carrot left: the fourth confirm opens the popup instead, its texts' glyphs made with the
+  // scene.
   answer(false);
+  const size_t glyphs = FontCache::instance().getGlyphsMade();
   press(true);
   EXPECT_EQ(heart(), 0);
   std::vector<TuberPopShop*> shops;
   collect(game, shops);
   ASSERT_EQ(shops.size(), 1u);
+  EXPECT_EQ(FontCache::instance().getGlyphsMade() - glyphs, 0u) << "glyphs made by the popup";
   EXPECT_EQ(game->getState(), TuberGame::kOver);
   EXPECT_FALSE(game->isPaused());
   // The clock sound does not come back on a continued run.

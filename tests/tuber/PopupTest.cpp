@@ -10,8 +10,10 @@
 #include "Shared/QMHelper.h"
 #include "Tuber/TuberMain.h"
 #include "TuberStage.h"
+#include "engine/base/LoadCounters.h"
 #include "engine/draw/Label.h"
 #include "engine/stage/Stage.h"
+#include "engine/text/FontCache.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;
@@ -37,10 +39,16 @@ class TuberCarrots : public ::testing::Test {
       stage->reply(params);
       stage->step(2);
     }
+    // The window's pictures and texts were loaded with the home scene: opening loads nothing
+    // and makes no glyph.
+    const LoadCounts loads = LoadCounters::counts();
+    const size_t glyphs = FontCache::instance().getGlyphsMade();
     stage->tapNode(main->getButton("carrot"));
     stage->step();
     stage->advance(0.4);  // the window drops in
     ASSERT_NE(main->getPopup(), nullptr);
+    EXPECT_EQ(LoadCounters::counts().total() - loads.total(), 0u) << "loads opening the popup";
+    EXPECT_EQ(FontCache::instance().getGlyphsMade() - glyphs, 0u) << "glyphs made opening it";
     stage->clearSent();
   }
   int counter(const char* name) const { return QMHelper::getInstance()->getCountOfThings(name); }
