@@ -15,15 +15,20 @@ struct PinpointGame : ::testing::Test {
   std::unique_ptr<PinpointStage> stage;
   PinpointMain* game = nullptr;
 
-  // A new scene with an empty message script; the track fills to ten pieces.
-  void start(engine::Platform platform = engine::Platform::Android,
-             const std::string& lang = "en") {
+  // A new scene, before its first frame.
+  void open(engine::Platform platform = engine::Platform::Android, const std::string& lang = "en") {
     stage.reset();
     stage = std::make_unique<PinpointStage>(platform, lang);
     ASSERT_TRUE(stage->ok());
     stage->run(PinpointMain::createScene());
     game = stage->top<PinpointMain>();
     ASSERT_NE(game, nullptr);
+  }
+  // A new scene with an empty message script; the track fills to ten pieces.
+  void start(engine::Platform platform = engine::Platform::Android,
+             const std::string& lang = "en") {
+    open(platform, lang);
+    if (HasFatalFailure()) return;
     game->setMessageScript({});
     stage->step(10);
   }

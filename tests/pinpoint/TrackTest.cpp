@@ -93,12 +93,8 @@ TEST_F(PinpointGame, EveryScriptsTextsHaveTheirGlyphsOnceTheSceneIsMade) {
 }
 
 TEST_F(PinpointGame, TheTrackFillsAboveTheScreenAndWaitsForTheFirstTouch) {
-  stage.reset();
-  stage = std::make_unique<PinpointStage>();
-  ASSERT_TRUE(stage->ok());
-  stage->run(PinpointMain::createScene());
-  game = stage->top<PinpointMain>();
-  ASSERT_NE(game, nullptr);
+  open();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(game->getSegmentFiles().size(), 27u);
   EXPECT_EQ(game->getSegmentFiles()[21], "pinpt_mode_23.ccbi");
   EXPECT_FLOAT_EQ(game->getSegmentLengths()[3], 680);
@@ -241,12 +237,8 @@ TEST_F(PinpointGame, TheMostPiecesOutAtOnceHoldOnlyKeptChildLists) {
 // The script's text pieces are made when the script is set: the frames that bring them onto the
 // track make no node, and each shows its own text.
 TEST_F(PinpointGame, TextPiecesComeMadeWithTheScript) {
-  stage.reset();
-  stage = std::make_unique<PinpointStage>();
-  ASSERT_TRUE(stage->ok());
-  stage->run(PinpointMain::createScene());
-  game = stage->top<PinpointMain>();
-  ASSERT_NE(game, nullptr);
+  open();
+  if (HasFatalFailure()) return;
   std::map<int, std::string> script;
   for (int i = 0; i < 10; ++i) script[i] = i % 2 ? "Keep Calm...." : "GREAT! " + std::to_string(i);
   game->setMessageScript(script);
