@@ -40,6 +40,8 @@ const char* kTag = TuberMain::kTag;
 const float kStartSize = 26, kTimeOutSize = 30, kBigOutline = 3;
 const float kCountdownSize = 100, kCountdownOutline = 5;
 const float kTipSize = 20;
+// The result panel's score and best.
+const float kPanelSize = 30;
 // A right answer's tick: shown, then faded out.
 const float kTickShown = 0.1f, kTickFade = 0.2f;
 
@@ -93,6 +95,13 @@ bool TuberGame::init() {
     Audio::instance().preloadEffect(sound);
   preloaded->addSceneFile(PauseMenu::kFile);
   ResultPanel::preload(preloaded.get(), "endNode.ccbi", {30}, TuberMain::kFont);
+  // The panel's two formats as the device's language has them (not the file's texts), without
+  // their "%d": the digits come with any text.
+  std::string formats = GameShare::checkedFormat(TuberMain::kTag, "SCORE : %d", "d") +
+                        GameShare::checkedFormat(TuberMain::kTag, "BEST : %d", "d");
+  for (size_t at = formats.find("%d"); at != std::string::npos; at = formats.find("%d"))
+    formats.erase(at, 2);
+  preloaded->addText(TuberMain::kFont, kPanelSize, formats);
   // The tip's second text, and the outlined labels play makes: the start, the time out, the
   // countdown after a continue, and the continue offer's message.
   QMHelper* helper = QMHelper::getInstance();
@@ -532,9 +541,9 @@ void TuberGame::prepareGameOver() {
   ResultPanel& panel = endPanel;
   panel.makeDimmer(Color3B(0, 0, 0));
   if (!panel.makePanel()) return;
-  Label* scoreText = panel.restyleLabel(2, TuberMain::kFont, 30, white);
+  Label* scoreText = panel.restyleLabel(2, TuberMain::kFont, kPanelSize, white);
   if (scoreText) scoreText->enableShadow(gold, Size(2, -2), 0);
-  Label* bestText = panel.restyleLabel(3, TuberMain::kFont, 30, white);
+  Label* bestText = panel.restyleLabel(3, TuberMain::kFont, kPanelSize, white);
   if (bestText) bestText->enableShadow(gold, Size(1.5f, -1.5f), 0);
   panel.removeChild(4);
   panel.bindButtons(this);

@@ -74,6 +74,7 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
     std::string scoreText, bestText;
     Badge badge;
     const char* bestKey = StoreKeys::kBest;
+    const char* language = "en";
   } cases[] = {
       {"hover", "hover", &HoverGameScene::createScene, &endRun<HoverGameScene>, nullptr, 0, "0",
        "7", Badge::Hidden},
@@ -89,6 +90,11 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
        Badge::Hidden},
       {"tuber", "tuber", &TuberGame::createScene, &endRun<TuberGame>, nullptr, 0, "SCORE : 0",
        "BEST : 7", Badge::Hidden},
+      // Its formats are translated: their glyphs are other than the file's texts'.
+      {"tuber, Chinese", "tuber", &TuberGame::createScene, &endRun<TuberGame>, nullptr, 0,
+       "得分 : 0", "最高 : 7", Badge::Hidden, StoreKeys::kBest, "zh-Hans"},
+      {"tuber, Japanese", "tuber", &TuberGame::createScene, &endRun<TuberGame>, nullptr, 0,
+       "スコア : 0", "ベスト : 7", Badge::Hidden, StoreKeys::kBest, "ja"},
       {"nebula", "nebula", [] { return NebulaMain::createSceneWithDouble(false); },
        &endRun<NebulaMain>, nullptr, 0, "0", "7", Badge::Hidden},
       {"nebula, new best", "nebula", [] { return NebulaMain::createSceneWithDouble(false); },
@@ -137,7 +143,7 @@ TEST(EndPanels, TheEndOfARunAttachesThePanelMadeWithTheScene) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameStage::Setup setup = GameStage::Setup::game(c.game);
+    GameStage::Setup setup = GameStage::Setup::game(c.game, Platform::Android, c.language);
     setup.folders = GameList::find(c.game)->folders;
     GameStage stage(setup);
     ASSERT_TRUE(stage.ok());
