@@ -59,6 +59,11 @@ class VectorShelf {
     for (const std::vector<T>& v : kept) roomy += v.capacity() >= n;
     return roomy;
   }
+  // Lets every kept list go.
+  void clear() {
+    std::lock_guard<std::mutex> g(lock);
+    kept.clear();
+  }
   // Keeps v's storage (emptied) when there is room; v is left empty either way.
   void giveBack(std::vector<T>& v) {
     if (v.capacity() == 0 || v.capacity() > Longest) return;

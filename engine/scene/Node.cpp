@@ -230,6 +230,8 @@ void Node::keepChildLists(size_t count, size_t n) { ChildShelf::get().stock(coun
 
 size_t Node::keptChildLists(size_t n) { return ChildShelf::get().keptWithRoom(n); }
 
+void Node::dropKeptChildLists() { ChildShelf::get().clear(); }
+
 void Node::insertChild(Node* child) {
   if (children_.size() == children_.capacity())
     reserveChildren(children_.empty() ? 1 : 2 * children_.size());  // full, or none yet

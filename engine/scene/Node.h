@@ -128,6 +128,8 @@ class Node : public Ref {
   static void reserveWalks(size_t nodes);
   // The kept children lists with room for n, and the room walks have (tests).
   static size_t keptChildLists(size_t n);
+  // Lets every kept children list go (tests start from none).
+  static void dropKeptChildLists();
   static size_t walkRoom();
   Node* getParent() const { return parent_; }
   // The scene this node is in, or null.

@@ -410,6 +410,9 @@ TEST_F(Reader, ANodeTakesOneListWithRoomForItsFilesChildren) {
   std::string kids;
   for (size_t i = 0; i < children; ++i) kids += std::string(i ? ", " : "") + R"({"kind": "node"})";
   writeFile("room.ccbi", R"({"root": {"kind": "node", "children": [)" + kids + "]}}");
+  // The shelf holds only what is stocked here, not what earlier tests' nodes left (a full shelf
+  // takes no more).
+  Node::dropKeptChildLists();
   for (size_t room = 1; room < children; room *= 2)
     Node::keepChildLists(Node::keptChildLists(room) + 1, room);
   Node::keepChildLists(Node::keptChildLists(children) + 1, children);
