@@ -37,6 +37,10 @@ bool AppDelegate::launch() {
   order.push_back("resources-iphonehd");
   files.setResolutionOrder(order);
 
+  // The texts file the helper reads when it is first made: a return to the foreground makes it
+  // in whatever scene is running.
+  QMHelper::preloadStrings();
+
   stage.setStatsShown(false);
   stage.setFrameInterval(1.0 / 60);
   if (firstGame.empty() || firstGame == GameList::kStartGame || !GameList::open(firstGame))

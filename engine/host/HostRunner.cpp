@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,8 +166,21 @@ int HostRunner::run(App& app) {
   for (int frame = 1; opts.frames < 0 || frame <= opts.frames; ++frame) {
     if (!host->pollEvents(events)) break;
     std::vector<InputEvent> now = script.eventsAt(frame);
-    for (const InputEvent& e : now)
-      if (e.kind != InputEvent::Kind::Shot) apply(e);
+    // What a line loads as the host applies it (a foreground, a reply) counts for this frame;
+    // what a lost context's restore uploads again does not.
+    loaded.clear();
+    const uint64_t loadsBefore = LoadCounters::counts().total();
+    uint64_t restoreLoads = 0;
+    for (const InputEvent& e : now) {
+      if (e.kind == InputEvent::Kind::Shot) continue;
+      const size_t listed = loaded.size();
+      const uint64_t before = LoadCounters::counts().total();
+      apply(e);
+      if (e.kind == InputEvent::Kind::ContextLoss) {
+        loaded.resize(std::min(loaded.size(), listed));
+        restoreLoads += LoadCounters::counts().total() - before;
+      }
+    }
     // Headless frames are one step each; a window's are its wall time (the frame loop caps it).
     float dt = 1.0f / 60;
     if (!headless) {
@@ -176,8 +190,6 @@ int HostRunner::run(App& app) {
     }
     simTime += dt;
     Scene* before = stage.getRunningScene();
-    loaded.clear();
-    const uint64_t loadsBefore = LoadCounters::counts().total();
     const double cpuBefore = threadCpuMicros();
     loop.frame(dt);
     double frameCpu = threadCpuMicros() - cpuBefore;  // screenshots left out
@@ -200,7 +212,8 @@ int HostRunner::run(App& app) {
         const Renderer::Stats& s = Renderer::instance()->getLastFrameStats();
         std::fprintf(frameStats, "%d %.1f %u %u %u %llu %d %d\n", frame, frameCpu, s.drawCalls,
                      s.texturesBound, s.textureUploads,
-                     static_cast<unsigned long long>(LoadCounters::counts().total() - loadsBefore),
+                     static_cast<unsigned long long>(LoadCounters::counts().total() - loadsBefore -
+                                                     restoreLoads),
                      stage.getRunningScene() != before ? 1 : 0, settled ? 1 : 0);
       }
     } else {

@@ -187,6 +187,25 @@ TEST(HostLaunch, StartUpGameSwitchDemoAndBridge) {
   }
 }
 
+// A return to the foreground in each game's first scene loads nothing in play: the start-up
+// hook makes the helper then, whose texts were read at launch (--check-loads counts what the host
+// does as it applies a line).
+TEST(HostLaunch, AReturnToTheForegroundLoadsNothingInAnyGame) {
+  std::vector<std::future<HostRun>> runs;
+  for (const GameEntry& g : GameList::games())
+    runs.push_back(std::async(std::launch::async, [&g] {
+      const std::string dir = std::string(SCENARIO_OUT) + "/foreground-" + g.name;
+      return runArcade(dir, {"--game", g.name, "--size", "320x568", "--check-loads"},
+                       "10 background\n14 foreground\n24 shot s.png\n", "");
+    }));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(GameList::games()[i].name);
+    const HostRun run = runs[i].get();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("loads in play"), std::string::npos) << run.output;
+  }
+}
+
 // Each game's session script (what ./run --game plays) goes from its title through play, its
 // pause menu and its end panel to a replay, on the host's fixed clock: every screenshot is
 // written, the end panel has spoken to the app side, and nothing was read, parsed, decoded or
