@@ -61,6 +61,16 @@ class Timelines : public SceneFixture {
     anim = dynamic_cast<AnimationManager*>(root->getUserObject());
     ASSERT_TRUE(rotor && anim);
   }
+  // Another instance of rotor.ccbi read by r and added to the scene: its manager (null, with a
+  // failure, when the read fails) and its rotor sprite.
+  AnimationManager* addInstance(SceneReader* r, Sprite*& sprite) {
+    Node* n = r->readNodeGraph("rotor.ccbi", scene);
+    EXPECT_TRUE(n) << allLogs();
+    if (!n) return nullptr;
+    scene->addChild(n);
+    sprite = n->getChildByTag<Sprite>(44);
+    return dynamic_cast<AnimationManager*>(n->getUserObject());
+  }
   Node* root = nullptr;
   Sprite* rotor = nullptr;
   AnimationManager* anim = nullptr;
@@ -219,14 +229,7 @@ TEST_F(Timelines, EachStartBeginsAtTheTopAtTheSpeedSetSince) {
 // what they were read from.
 TEST_F(Timelines, InstancesOfOneFileShareTheTimelinesButNotWhatEachSets) {
   RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
-  auto instance = [&](Sprite*& sprite) {
-    Node* n = r->readNodeGraph("rotor.ccbi", scene);
-    EXPECT_TRUE(n) << allLogs();
-    if (!n) return static_cast<AnimationManager*>(nullptr);
-    scene->addChild(n);
-    sprite = n->getChildByTag<Sprite>(44);
-    return dynamic_cast<AnimationManager*>(n->getUserObject());
-  };
+  auto instance = [&](Sprite*& sprite) { return addInstance(r.get(), sprite); };
   Sprite* rotor2 = nullptr;
   AnimationManager* anim2 = instance(rotor2);
   ASSERT_TRUE(anim2 && rotor2);
@@ -263,14 +266,7 @@ TEST_F(Timelines, InstancesOfOneFileShareTheTimelinesButNotWhatEachSets) {
 // after another was dropped (in its memory, where the pool hands it back) starts as read.
 TEST_F(Timelines, AnInstanceOutlivesItsParseAndTheNextStartsAsRead) {
   RefPtr<SceneReader> r = SceneReader::create(LoaderLibrary::createDefault());
-  auto instance = [&](Sprite*& sprite) {
-    Node* n = r->readNodeGraph("rotor.ccbi", scene);
-    EXPECT_TRUE(n) << allLogs();
-    if (!n) return static_cast<AnimationManager*>(nullptr);
-    scene->addChild(n);
-    sprite = n->getChildByTag<Sprite>(44);
-    return dynamic_cast<AnimationManager*>(n->getUserObject());
-  };
+  auto instance = [&](Sprite*& sprite) { return addInstance(r.get(), sprite); };
   anim->runTimeline("once");
   // Now "once" chains to "stop" and "spin" is "turn": only the first instance holds the old.
   std::string changed = kRotor;
